@@ -1,0 +1,184 @@
+#include "platform/fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <random>
+
+#include "platform/error.h"
+
+namespace tw::fs {
+
+Kind KindOf(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) return Kind::Missing;
+  if (S_ISLNK(st.st_mode)) return Kind::Link;
+  if (S_ISREG(st.st_mode)) return Kind::File;
+  if (S_ISDIR(st.st_mode)) return Kind::Directory;
+  return Kind::Other;
+}
+
+std::vector<Entry> List(const std::string& dir) {
+  std::vector<Entry> out;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  const int dfd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    Entry entry{name, Kind::Missing, false};
+    if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.kind = S_ISLNK(st.st_mode)   ? Kind::Link
+                   : S_ISREG(st.st_mode) ? Kind::File
+                   : S_ISDIR(st.st_mode) ? Kind::Directory
+                                         : Kind::Other;
+      entry.ownerWritable = (st.st_mode & S_IWUSR) != 0;
+    }
+    out.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  return out;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw OpenError(path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    throw OpenError(path, err ? err : EINVAL);
+  }
+  std::vector<std::uint8_t> data;
+  data.reserve(std::size_t(st.st_size));
+  std::uint8_t buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      throw OpenError(path, err);
+    }
+    if (n == 0) break;
+    data.insert(data.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return data;
+}
+
+namespace {
+
+std::string TempNameBeside(const std::string& path) {
+  static std::mt19937_64 rng{std::random_device{}()};
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, "%016llx", (unsigned long long)rng());
+  return dir + "." + base + "." + suffix + ".tmp";
+}
+
+void WriteAll(const std::string& path, const void* data, std::size_t size) {
+  const std::string tmp = TempNameBeside(path);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw CreateError(path, errno);
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  std::size_t left = size;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      throw CreateError(path, err);
+    }
+    p += n;
+    left -= std::size_t(n);
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    throw CreateError(path, err);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    throw CreateError(path, err);
+  }
+}
+
+}  // namespace
+
+void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  WriteAll(path, bytes.data(), bytes.size());
+}
+
+void WriteFileReplacing(const std::string& path, const std::string& text) {
+  WriteAll(path, text.data(), text.size());
+}
+
+bool CreateDir(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), mode) == 0; }
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveEmptyDir(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  try {
+    if (!IsFile(from)) return false;
+    WriteFileReplacing(to, ReadFile(from));
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+std::string CurrentDir() {
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) return "";
+  return WithSlash(buf);
+}
+
+bool ChangeDir(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+std::string ExeDir() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return CurrentDir();
+  std::string p(buf, std::size_t(n));
+  return p.substr(0, p.rfind('/') + 1);
+}
+
+namespace {
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c); };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::string ResolveName(const std::string& dir, const std::string& name) {
+  if (KindOf(dir + name) != Kind::Missing) return name;
+  for (const Entry& e : List(dir)) {
+    if (SameIgnoringCase(e.name, name)) return e.name;
+  }
+  return name;
+}
+
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace tw::fs

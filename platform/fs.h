@@ -1,0 +1,58 @@
+#pragma once
+// The Linux file system as the program uses it. Folder paths end with "/". Nothing here follows
+// a symbolic link unless it says so.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tw::fs {
+
+enum class Kind { Missing, File, Directory, Link, Other };
+
+// The kind of the entry itself (lstat): a link is a Link, whatever it points to.
+Kind KindOf(const std::string& path);
+inline bool IsFile(const std::string& p) { return KindOf(p) == Kind::File; }
+inline bool IsDirectory(const std::string& p) { return KindOf(p) == Kind::Directory; }
+
+struct Entry {
+  std::string name;
+  Kind kind = Kind::Missing;
+  bool ownerWritable = false;
+};
+// The entries of a folder except "." and "..", in the order the file system gives them.
+// Empty when the folder cannot be read.
+std::vector<Entry> List(const std::string& dir);
+
+// Reads a whole file; throws the open error naming it.
+std::vector<std::uint8_t> ReadFile(const std::string& path);
+
+// Replaces path with bytes: written to a temporary file in the same folder and renamed over the
+// target, so a failure never leaves a half-written file in its place. Throws the create error.
+void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void WriteFileReplacing(const std::string& path, const std::string& text);
+
+// Results not examined, as the program never checks them.
+bool CreateDir(const std::string& path, unsigned mode = 0777);
+bool RemoveFile(const std::string& path);
+bool RemoveEmptyDir(const std::string& path);
+// Copies a regular file, replacing the target (through a temporary file and rename).
+bool CopyFile(const std::string& from, const std::string& to);
+
+std::string CurrentDir();  // with a final "/"
+bool ChangeDir(const std::string& path);
+
+// The folder of the running executable, with a final "/".
+std::string ExeDir();
+
+// The name of the entry of dir that equals name without regard to letter case, as Windows
+// matches it: the exact spelling when it exists, else the first entry that matches ignoring ASCII
+// letter case, else name itself (for a file about to be created).
+std::string ResolveName(const std::string& dir, const std::string& name);
+inline std::string ResolvePath(const std::string& dir, const std::string& name) {
+  return dir + ResolveName(dir, name);
+}
+
+// Adds a final "/" unless the path has one.
+std::string WithSlash(std::string path);
+
+}  // namespace tw::fs

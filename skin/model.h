@@ -1,0 +1,98 @@
+#pragma once
+// The skin being edited: twelve objects with sizes and positions on the sheet, the style table and
+// the button-set settings, with the fixed name tables the drawing routines use.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tw {
+
+enum SkinObject : int {
+  StopButton = 0,
+  PlayButton,
+  BackButton,
+  ForwardButton,
+  ShuffleMark,
+  RepeatMark,
+  ListUpArrow,
+  ListDownArrow,
+  TrackName,
+  FileInfo,
+  TrackTime,
+  TrackBar,
+};
+constexpr int kObjectCount = 12;
+
+// Sheet and picture geometry.
+constexpr int SheetWidth = 176;
+constexpr int SheetHeight = 229;
+constexpr int PlayAreaHeight = 144;
+constexpr int PictureOffset = 56;
+constexpr int PictureWidth = 176;
+constexpr int PictureHeight = 200;
+constexpr int ButtonSize = 28;
+// Where the sheet (Image2) stands on the window; object (x, y) is shown at (56 + x, 148 + y).
+constexpr int SheetLeft = 56;
+constexpr int SheetTop = 148;
+
+struct ObjectSize {
+  int w, h;
+};
+constexpr std::array<ObjectSize, kObjectCount> kObjectSizes{{
+    {28, 28}, {28, 28}, {28, 28}, {28, 28}, {30, 11}, {30, 11},
+    {12, 7}, {12, 7}, {151, 10}, {126, 10}, {74, 13}, {65, 8},
+}};
+constexpr std::array<std::int32_t, kObjectCount> kDefaultLeft{5, 143, 5, 143, 4, 141, 82, 82, 10, 26, 44, 51};
+constexpr std::array<std::int32_t, kObjectCount> kDefaultTop{25, 25, 53, 53, 92, 92, 33, 71, 114, 11, 90, 82};
+
+// FileInfo keeps its place; every other object can be dragged.
+constexpr bool IsDraggable(int object) { return object != FileInfo; }
+
+struct SkinState {
+  std::array<std::int32_t, kObjectCount> ObjectLeft = kDefaultLeft;
+  std::array<std::int32_t, kObjectCount> ObjectTop = kDefaultTop;
+  // 0-3 ButtonFiles index of each button; 4, 5 text and timer colours (COLORREF);
+  // 6, 8, 10 text red, green, blue; 7, 9, 11 timer red, green, blue.
+  std::array<std::int32_t, 12> SkinStyle{};
+  std::int32_t DistinctButtons = 1;  // 1: own pictures; 0: all share "Buttonall.bmp"
+  std::int32_t SelectedButton = 1;   // 1 to 4: the button a button import replaces
+};
+
+constexpr std::array<std::string_view, 5> ButtonFiles{"Buttonall.bmp", "Button1.bmp", "Button2.bmp",
+                                                      "Button3.bmp", "Button4.bmp"};
+constexpr std::array<std::string_view, 4> ButtonIconFiles{"StopBlue.bmp", "PauseBlue.bmp", "BackBlue.bmp",
+                                                          "ForwardBlue.bmp"};
+constexpr std::array<std::string_view, 6> PlayStateIconFiles{"PlayPauseBlue.bmp", "PlayBlue.bmp",
+                                                             "PauseBlue.bmp",     "PlayPauseRed.bmp",
+                                                             "PlayRed.bmp",       "PauseRed.bmp"};
+// Captions of objects 8 to 10.
+constexpr std::array<std::string_view, 3> ObjectCaptions{"Информация о названии песни", "Информация о файле",
+                                                         " Время песни "};
+constexpr std::array<std::string_view, 12> ActionIconFiles{
+    "BackBlue.bmp",     "Backred.bmp",       "ForwardBlue.bmp",  "ForwardRed.bmp",
+    "PauseBlue.bmp",    "PauseRed.bmp",      "PlayBlue.bmp",     "PlayPauseBlue.bmp",
+    "PlayPauseRed.bmp", "PlayRed.bmp",       "StopBlue.bmp",     "StopRed.bmp"};
+
+struct ObjectRect {
+  int left, top, right, bottom;
+};
+inline ObjectRect RectOf(int object, int left, int top) {
+  return {left, top, left + kObjectSizes[object].w, top + kObjectSizes[object].h};
+}
+
+// Strict overlap: rectangles that only share an edge do not overlap.
+inline bool Overlap(const ObjectRect& a, const ObjectRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// At least one pixel inside the play area: 1 <= x <= 175 - w and 1 <= y <= 143 - h.
+bool InsidePlayArea(int object, int left, int top);
+
+// True when any two of the twelve objects at these positions overlap.
+bool AnyOverlap(const std::array<std::int32_t, kObjectCount>& left,
+                const std::array<std::int32_t, kObjectCount>& top);
+
+// Both position invariants: every object inside the play area, no two overlapping.
+bool PositionsValid(const SkinState& s);
+
+}  // namespace tw
