@@ -1,0 +1,134 @@
+#include "assets/work_folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "assets/builtin.h"
+#include "platform/error.h"
+#include "platform/fs.h"
+#include "raster/bmp.h"
+
+namespace tw {
+
+std::string WorkRootPath() {
+  if (const char* r = std::getenv("TALIWEN_TEMP_ROOT"); r && *r) return fs::WithSlash(r);
+  if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) return fs::WithSlash(x) + "Temp/";
+  return "/tmp/Temp-" + std::to_string(::getuid()) + "/";
+}
+
+void CheckWorkRoot(const std::string& root) {
+  std::string p = root;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  ::mkdir(p.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) {
+    throw Error("Не удалось создать рабочую папку " + root + ": " + std::strerror(errno));
+  }
+  if (S_ISLNK(st.st_mode)) throw Error("Рабочая папка " + root + " является символической ссылкой");
+  if (!S_ISDIR(st.st_mode)) throw Error("Рабочая папка " + root + " не является папкой");
+  if (st.st_uid != ::getuid()) throw Error("Рабочая папка " + root + " принадлежит другому пользователю");
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+    throw Error("Рабочая папка " + root + " доступна для записи другим пользователям");
+  }
+}
+
+void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir) {
+  const std::string root = WorkRootPath();
+  CheckWorkRoot(root);
+  f.TempRoot = root;
+  f.ButtonsDir = root + "Temp_MP3_Buttons/";
+  f.PlayerDir = root + "MP3_Player_files/";
+  f.ExeDir = fs::WithSlash(exeDir);
+  f.set = true;
+
+  fs::CreateDir(f.ButtonsDir, 0700);
+  fs::CreateDir(f.PlayerDir, 0700);
+
+  for (std::size_t i = 0; i < AssetResourceNames.size(); ++i) {
+    SaveBmpFile(AssetPath(f, AssetFileNames[i]), LoadBuiltinBitmap(AssetResourceNames[i]));
+  }
+  SaveBmpFile(AssetPath(f, "NullPicture.bmp"), LoadBuiltinBitmap("Picture"));
+
+  f.PlayerSourceDir = f.ExeDir + "MP3_Player/";
+  // A link in place of the player folder is not entered, like every link in the walk.
+  if (fs::IsDirectory(f.PlayerSourceDir) && fs::ChangeDir(f.PlayerSourceDir)) CopyTree(f.PlayerDir);
+}
+
+void CopyTree(const std::string& playerDir) {
+  const std::string source = fs::CurrentDir();
+  std::vector<fs::Entry> entries = fs::List(source);
+  std::sort(entries.begin(), entries.end(), [](const fs::Entry& a, const fs::Entry& b) { return a.name < b.name; });
+  for (const fs::Entry& e : entries) {
+    if (e.kind == fs::Kind::File && e.name[0] != '.') fs::CopyFile(source + e.name, playerDir + e.name);
+  }
+  for (const fs::Entry& e : entries) {
+    if (e.kind != fs::Kind::Directory || e.name[0] == '.' || !e.ownerWritable) continue;
+    if (!fs::ChangeDir(e.name)) throw Error(source + e.name + ": " + std::strerror(errno));
+    CopyTree(playerDir);
+    if (!fs::ChangeDir("..")) throw Error(source + ": " + std::strerror(errno));
+  }
+}
+
+namespace {
+
+// Empties the folder open at dirFd, entry by entry, without following any link.
+void EmptyFolderAt(int dirFd) {
+  DIR* d = ::fdopendir(dirFd);
+  if (!d) {
+    ::close(dirFd);
+    return;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  }
+  const int fd = ::dirfd(d);
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) EmptyFolderAt(sub);
+      ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    } else {
+      ::unlinkat(fd, name.c_str(), 0);
+    }
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
+void DeleteTree(const std::string& folder) {
+  std::string p = folder;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (fs::KindOf(p) != fs::Kind::Directory) {
+    if (fs::KindOf(p) == fs::Kind::Link) fs::RemoveFile(p);
+    return;
+  }
+  const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) EmptyFolderAt(fd);
+  fs::RemoveEmptyDir(p);
+}
+
+void RemoveWorkFolders(const WorkFolders& f) {
+  if (!f.set) return;
+  DeleteTree(f.ButtonsDir);
+  DeleteTree(f.PlayerDir);
+  fs::RemoveEmptyDir(f.TempRoot);
+}
+
+std::string AssetPath(const WorkFolders& f, std::string_view name) {
+  return fs::ResolvePath(f.ButtonsDir, std::string(name));
+}
+
+Bitmap LoadAsset(const WorkFolders& f, std::string_view name) { return LoadBmpFile(AssetPath(f, name)); }
+
+}  // namespace tw

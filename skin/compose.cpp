@@ -1,0 +1,81 @@
+#include "skin/compose.h"
+
+#include "raster/draw.h"
+#include "skin/previews.h"
+
+namespace tw {
+
+namespace {
+
+// Copies a w x h region of the sheet at (sx, sy) into the sprite buffer and draws it back at
+// (dx, dy). Where the source lies outside the sheet (an object one pixel from an edge), the
+// sprite holds white, the colour of the sheet's never-written regions.
+void Cut(Editor& e, int w, int h, int sx, int sy, int dx, int dy) {
+  Bitmap& sheet = e.sheet.Canvas();
+  e.spriteBuffer.SetSize(w, h);
+  e.spriteBuffer.Fill(kWhite);
+  CopyRect(e.spriteBuffer, RectAt(0, 0, w, h), sheet, RectAt(sx, sy, w, h));
+  e.spriteBuffer.transparent = false;
+  Draw(sheet, dx, dy, e.spriteBuffer);
+}
+
+}  // namespace
+
+void Button1Click(Editor& e) {
+  Bitmap& sheet = e.sheet.Canvas();
+  const auto& L = e.state.ObjectLeft;
+  const auto& T = e.state.ObjectTop;
+  const int d = e.state.DistinctButtons;
+  auto draw = [&](std::string_view file, int x, int y) { Draw(sheet, x, y, e.LoadAsset(file, true)); };
+
+  // 1. Background: picture rows 56 to 199 become the play area.
+  e.loadedPicture = e.LoadAsset("Picture.bmp", false);
+  Draw(sheet, 0, -PictureOffset, e.loadedPicture);
+
+  // 2. The four buttons with their resting icons.
+  for (int i = 0; i < 4; ++i) {
+    const int k = (i + 1) * d;
+    const Bitmap button = e.LoadAsset(ButtonFiles[k], true);
+    e.state.SkinStyle[i] = k;
+    Draw(sheet, L[i], T[i], button);
+    draw(ButtonIconFiles[i], L[i] + 9, T[i] + 9);
+  }
+
+  // 3. The six states of the Play button, each cut from a freshly redrawn button.
+  const std::string_view playPicture = ButtonFiles[2 * d];
+  for (int n = 0; n < 6; ++n) {
+    draw(playPicture, L[1], T[1]);
+    draw(PlayStateIconFiles[n], L[1] + 9, T[1] + 9);
+    Cut(e, 23, 18, L[1] - 3, T[1] + 4, 23 * n, 144);
+  }
+
+  // 4. Highlights: Play still shows "PauseRed.bmp"; the others get their red icon just before
+  // their cut.
+  Cut(e, 36, 50, L[1] - 3, T[1] - 12, 72, 162);
+  draw("stopred.bmp", L[0] + 9, T[0] + 9);
+  Cut(e, 36, 50, L[0] - 5, T[0] - 12, 108, 162);
+  draw("backRed.bmp", L[2] + 9, T[2] + 9);
+  Cut(e, 36, 50, L[2] - 4, T[2] - 12, 36, 162);
+  draw("forwardRed.bmp", L[3] + 9, T[3] + 9);
+  Cut(e, 36, 50, L[3] - 3, T[3] - 12, 0, 162);
+
+  // 5. Backgrounds under the marks; the arrows' cuts stand one column right of their pictures.
+  Cut(e, 30, 11, L[4], T[4], 0, 212);
+  Cut(e, 30, 11, L[5], T[5], 30, 212);
+  Cut(e, 12, 7, L[6], T[6], 61, 212);
+  Cut(e, 12, 7, L[7], T[7], 74, 212);
+
+  // 6. The marks themselves.
+  draw("shuffle.bmp", 0, 212);
+  draw("repeat.bmp", 30, 212);
+  draw("PreviousSong.bmp", 60, 212);
+  draw("NextSong.bmp", 73, 212);
+
+  // 7. Blue icons over the red ones left in the play area.
+  for (int i = 0; i < 4; ++i) draw(ButtonIconFiles[i], L[i] + 9, T[i] + 9);
+
+  // 8.
+  DrawObjectPreviews(e);
+}
+
+}  // namespace tw

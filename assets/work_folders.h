@@ -1,0 +1,49 @@
+#pragma once
+// The working folders: one holds every picture the skin is made of, one a copy of the player's
+// files. Made at start-up under a root private to the user, removed at close.
+#include <string>
+
+#include "raster/bitmap.h"
+
+namespace tw {
+
+struct WorkFolders {
+  std::string TempRoot;         // private root, e.g. $XDG_RUNTIME_DIR/Temp/
+  std::string ButtonsDir;       // TempRoot + "Temp_MP3_Buttons/"
+  std::string PlayerDir;        // TempRoot + "MP3_Player_files/"
+  std::string ExeDir;           // folder of the executable
+  std::string PlayerSourceDir;  // ExeDir + "MP3_Player/"
+  bool set = false;             // paths are set: close may remove the folders
+};
+
+// The root: $TALIWEN_TEMP_ROOT when set, else $XDG_RUNTIME_DIR/Temp/, else /tmp/Temp-<uid>/.
+std::string WorkRootPath();
+
+// Creates the root (mode 0700) when missing and checks that it is a real folder of ours that
+// nobody else can write; throws Error otherwise. A fixed folder in a shared place could be a
+// link planted by another user, and close would then delete what it points to.
+void CheckWorkRoot(const std::string& root);
+
+// Sets the paths, creates the folders, writes the 23 built-in pictures and "NullPicture.bmp" into
+// ButtonsDir and copies the player's files flat into PlayerDir. Leaves the process's current
+// folder at PlayerSourceDir when that exists. Throws Error at the first step that fails; the
+// paths are set by then unless the root itself was refused.
+void PrepareWorkFolders(WorkFolders& folders, const std::string& exeDir);
+
+// Copies the eligible files of the current folder and of its eligible sub-folders into
+// playerDir, flat: regular files not hidden; sub-folders that are real folders, not hidden and
+// writable by their owner. Links and special files are never copied or entered.
+void CopyTree(const std::string& playerDir);
+
+// Deletes the folder with everything in it; never follows a link and never leaves the folder.
+void DeleteTree(const std::string& folder);
+
+// Deletes ButtonsDir and PlayerDir, then TempRoot when it is empty. Nothing when the paths were
+// never set. Reports nothing.
+void RemoveWorkFolders(const WorkFolders& folders);
+
+// An asset of ButtonsDir by any spelling of its name.
+std::string AssetPath(const WorkFolders& folders, std::string_view name);
+Bitmap LoadAsset(const WorkFolders& folders, std::string_view name);
+
+}  // namespace tw

@@ -1,0 +1,32 @@
+#include "export/skin_export.h"
+
+#include "export/description.h"
+#include "export/png.h"
+#include "platform/fs.h"
+#include "raster/bmp.h"
+
+namespace tw {
+
+void SaveSheetAsPng(Editor& e, const std::string& path) {
+  const std::string temp = fs::ResolvePath(e.folders.ButtonsDir, "BMP.bmp");
+  SaveBmpFile(temp, e.sheet.Canvas());
+  Bitmap sheet;
+  try {
+    sheet = LoadBmpFile(temp);
+  } catch (...) {
+    fs::RemoveFile(temp);
+    throw;
+  }
+  fs::RemoveFile(temp);
+  WriteSheetPng(path, sheet);
+}
+
+void Button8Click(Editor& e) {
+  const std::string files = e.folders.ExeDir + "Files";
+  fs::CreateDir(files);
+  fs::RemoveFile(fs::ResolvePath(e.folders.PlayerDir, "MP3.SIS"));
+  SaveSheetAsPng(e, files + "/siemens_iw.png");
+  WriteSkinDescription(e, files + "/siemens_iw.txt");
+}
+
+}  // namespace tw

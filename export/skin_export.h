@@ -1,0 +1,15 @@
+#pragma once
+// "Сохранить": the skin sheet as siemens_iw.png and its description as siemens_iw.txt.
+#include <string>
+
+#include "skin/editor.h"
+
+namespace tw {
+
+// Writes the sheet as a PNG file, through a temporary "BMP.bmp" in ButtonsDir that it removes.
+void SaveSheetAsPng(Editor& editor, const std::string& path);
+
+// "Сохранить" (Button8): both files into ExeDir + "Files/". Never changes the sheet or the state.
+void Button8Click(Editor& editor);
+
+}  // namespace tw

@@ -1,0 +1,96 @@
+#include "export/skin_export.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "export/description.h"
+#include "export/png.h"
+#include "platform/error.h"
+#include "skin/compose.h"
+#include "skin/test_fixture.h"
+
+namespace tw {
+namespace {
+
+class SaveCommand : public ::testing::Test, public testing::EditorFixture {
+ protected:
+  void SetUp() override { Button1Click(editor); }
+  std::string Files() const { return editor.folders.ExeDir + "Files/"; }
+  std::string Read(const std::string& path) {
+    const auto b = fs::ReadFile(path);
+    return {b.begin(), b.end()};
+  }
+  std::string Description() {
+    std::string text;
+    for (const auto& line : SkinDescriptionLines(editor.state)) text += line + "\r\n";
+    return text;
+  }
+};
+
+TEST_F(SaveCommand, WritesBothFilesAndChangesNothing) {
+  fs::WriteFileReplacing(editor.folders.PlayerDir + "MP3.SIS", std::string("old package"));
+  const Bitmap sheet = editor.sheet.Picture();
+  const SkinState state = editor.state;
+
+  Button8Click(editor);
+  Button8Click(editor);  // "Files" existing already is no error; both files are replaced
+
+  const auto png = fs::ReadFile(Files() + "siemens_iw.png");
+  EXPECT_EQ(png, EncodeSheetPng(sheet));
+  EXPECT_EQ(Read(Files() + "siemens_iw.txt"), Description());
+  EXPECT_FALSE(fs::IsFile(editor.folders.ButtonsDir + "BMP.bmp"));
+  EXPECT_FALSE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
+  EXPECT_EQ(editor.sheet.Picture(), sheet);
+  EXPECT_EQ(editor.state.ObjectLeft, state.ObjectLeft);
+  EXPECT_EQ(editor.state.SkinStyle, state.SkinStyle);
+  // Nothing but the two files is left beside them (no temporary files).
+  EXPECT_EQ(fs::List(Files()).size(), 2u);
+}
+
+TEST_F(SaveCommand, FailureStopsAtTheFirstFileAndKeepsWhatWasWritten) {
+  Button8Click(editor);
+  editor.state.ObjectLeft[TrackBar] = 60;
+  // The description cannot replace a folder of its name: the PNG is new, the old text stays.
+  fs::RemoveFile(Files() + "siemens_iw.txt");
+  fs::CreateDir(Files() + "siemens_iw.txt");
+  EXPECT_THROW(Button8Click(editor), Error);
+  EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), EncodeSheetPng(editor.sheet.Picture()));
+  EXPECT_TRUE(fs::IsDirectory(Files() + "siemens_iw.txt"));
+  EXPECT_FALSE(fs::IsFile(editor.folders.ButtonsDir + "BMP.bmp"));
+}
+
+TEST_F(SaveCommand, UnwritableTargetGivesTheCreateError) {
+  // "Files" cannot be made because a file stands in its place (works for root too).
+  fs::WriteFileReplacing(editor.folders.ExeDir + "Files", std::string("not a folder"));
+  try {
+    Button8Click(editor);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("siemens_iw.png"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::IsFile(editor.folders.ButtonsDir + "BMP.bmp"));
+}
+
+TEST_F(SaveCommand, ReadOnlyFolderKeepsTheEarlierFiles) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  Button8Click(editor);
+  const auto png = fs::ReadFile(Files() + "siemens_iw.png");
+  const std::string txt = Read(Files() + "siemens_iw.txt");
+  editor.state.ObjectLeft[TrackBar] = 60;
+  ::chmod(Files().c_str(), 0555);
+  EXPECT_THROW(Button8Click(editor), Error);
+  ::chmod(Files().c_str(), 0755);
+  EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
+  EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
+}
+
+TEST_F(SaveCommand, MissingButtonsDirExportsNothing) {
+  testing::RemoveTreeForTests(editor.folders.ButtonsDir);
+  EXPECT_THROW(Button8Click(editor), Error);
+  EXPECT_FALSE(fs::IsFile(Files() + "siemens_iw.png"));
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,35 @@
+#pragma once
+// For tests: a fresh private folder under /tmp, removed with everything in it.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/fs.h"
+
+namespace tw::testing {
+
+// std::filesystem::remove_all removes links, never what they point to.
+inline void RemoveTreeForTests(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/taliwen-test-XXXXXX";
+    const char* made = ::mkdtemp(tmpl);
+    path_ = fs::WithSlash(made ? made : "/tmp/taliwen-test-failed");
+  }
+  ~TempDir() { RemoveTreeForTests(path_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tw::testing

@@ -1,0 +1,200 @@
+#include "skin/compose.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/error.h"
+#include "raster/draw.h"
+#include "skin/test_fixture.h"
+
+namespace tw {
+namespace {
+
+using Icons = std::array<std::string, 4>;
+const Icons kBlue{"StopBlue.bmp", "PauseBlue.bmp", "BackBlue.bmp", "ForwardBlue.bmp"};
+const Icons kRed{"StopRed.bmp", "PauseRed.bmp", "Backred.bmp", "ForwardRed.bmp"};
+
+// What the play area shows at sheet (x, y) when button i carries icons[i]: the picture, then each
+// button and icon where it is not see-through. Outside the sheet: white.
+Rgb PlayArea(const std::map<std::string, Bitmap>& a, const SkinState& s, const Icons& icons, int x, int y) {
+  if (x < 0 || y < 0 || x >= SheetWidth || y >= PlayAreaHeight) return kWhite;
+  Rgb c = a.at("Picture.bmp").Pixel(x, y + PictureOffset);
+  auto over = [&](const Bitmap& b, int left, int top) {
+    if (x < left || y < top || x >= left + b.Width() || y >= top + b.Height()) return;
+    const Rgb p = b.Pixel(x - left, y - top);
+    if (!(p == b.Pixel(0, b.Height() - 1))) c = p;
+  };
+  for (int i = 0; i < 4; ++i) {
+    over(a.at(std::string(ButtonFiles[(i + 1) * s.DistinctButtons])), s.ObjectLeft[i], s.ObjectTop[i]);
+    over(a.at(icons[i]), s.ObjectLeft[i] + 9, s.ObjectTop[i] + 9);
+  }
+  return c;
+}
+
+
+class Compose : public ::testing::Test, public testing::EditorFixture {
+ protected:
+  const Bitmap& Sheet() { return editor.sheet.Picture(); }
+  void ExpectCut(const char* what, int w, int h, int sx, int sy, int dx, int dy, const Icons& icons) {
+    int wrong = 0;
+    for (int v = 0; v < h; ++v) {
+      for (int u = 0; u < w; ++u) {
+        if (!(Sheet().Pixel(dx + u, dy + v) == PlayArea(assets, editor.state, icons, sx + u, sy + v))) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << what << " cut from (" << sx << ", " << sy << ")";
+  }
+  void ExpectWhite(int x, int y, int w, int h) {
+    for (int v = y; v < y + h; ++v) {
+      for (int u = x; u < x + w; ++u) ASSERT_EQ(Sheet().Pixel(u, v), kWhite) << u << "," << v;
+    }
+  }
+  // The mark strip's sprite: the mark picture over the background cut placed `shift` columns
+  // right; a column the cut does not reach keeps only the mark's own pixels.
+  void ExpectMark(const std::string& file, int object, int dx, int shift) {
+    const Bitmap& mark = assets.at(file);
+    const Rgb key = mark.Pixel(0, mark.Height() - 1);
+    const int L = editor.state.ObjectLeft[object], T = editor.state.ObjectTop[object];
+    int wrong = 0;
+    for (int v = 0; v < mark.Height(); ++v) {
+      for (int u = 0; u < mark.Width() + shift; ++u) {
+        Rgb want = u - shift >= 0 ? PlayArea(assets, editor.state, kRed, L + u - shift, T + v) : kWhite;
+        if (u < mark.Width() && !(mark.Pixel(u, v) == key)) want = mark.Pixel(u, v);
+        if (!(Sheet().Pixel(dx + u, 212 + v) == want)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << file;
+  }
+};
+
+TEST_F(Compose, DefaultSheetFollowsTheLayout) {
+  Button1Click(editor);
+  const auto& L = editor.state.ObjectLeft;
+  const auto& T = editor.state.ObjectTop;
+
+  // Play area: picture rows 56 to 199 and the buttons with their blue icons.
+  ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
+  EXPECT_EQ(Sheet().Pixel(0, 0), (Rgb{0, 56, 77}));
+
+  for (int n = 0; n < 6; ++n) {
+    const Icons icons{"StopBlue.bmp", std::string(PlayStateIconFiles[n]), "BackBlue.bmp", "ForwardBlue.bmp"};
+    ExpectCut("state", 23, 18, L[1] - 3, T[1] + 4, 23 * n, 144, icons);
+  }
+  EXPECT_EQ(L[1] - 3, 140);
+  EXPECT_EQ(T[1] + 4, 29);
+
+  // Each highlight sees its neighbours as they are at the moment of its cut.
+  ExpectCut("play highlight", 36, 50, 140, 13, 72, 162, {"StopBlue.bmp", "PauseRed.bmp", "BackBlue.bmp", "ForwardBlue.bmp"});
+  ExpectCut("stop highlight", 36, 50, 0, 13, 108, 162, {"StopRed.bmp", "PauseRed.bmp", "BackBlue.bmp", "ForwardBlue.bmp"});
+  ExpectCut("back highlight", 36, 50, 1, 41, 36, 162, {"StopRed.bmp", "PauseRed.bmp", "Backred.bmp", "ForwardBlue.bmp"});
+  ExpectCut("forward highlight", 36, 50, 140, 41, 0, 162, kRed);
+
+  ExpectMark("Shuffle.bmp", ShuffleMark, 0, 0);
+  ExpectMark("Repeat.bmp", RepeatMark, 30, 0);
+  ExpectMark("PreviousSong.bmp", ListUpArrow, 60, 1);
+  ExpectMark("NextSong.bmp", ListDownArrow, 73, 1);
+
+  ExpectWhite(138, 144, 38, 18);
+  ExpectWhite(144, 162, 32, 50);
+  ExpectWhite(86, 212, 90, 7);
+  ExpectWhite(60, 219, 116, 4);
+  ExpectWhite(0, 223, 176, 6);
+
+  EXPECT_EQ(editor.state.SkinStyle, (std::array<std::int32_t, 12>{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Compose, SameLookButtonsUseButtonallEverywhere) {
+  editor.state.DistinctButtons = 0;
+  Button1Click(editor);
+  ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
+  for (int n = 0; n < 6; ++n) {
+    const Icons icons{"StopBlue.bmp", std::string(PlayStateIconFiles[n]), "BackBlue.bmp", "ForwardBlue.bmp"};
+    ExpectCut("state", 23, 18, 140, 29, 23 * n, 144, icons);
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(editor.state.SkinStyle[i], 0);
+}
+
+TEST_F(Compose, IsAFunctionOfFilesAndStateAndRereadsTheFiles) {
+  Button1Click(editor);
+  const Bitmap first = Sheet();
+  Button1Click(editor);
+  EXPECT_EQ(Sheet(), first);
+
+  // Another program rewrites an asset: the next composition shows it.
+  assets["Button2.bmp"] = Sparse(28, 28, Rgb{9, 99, 0});
+  WriteAssets();
+  Button1Click(editor);
+  ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
+  EXPECT_NE(Sheet(), first);
+}
+
+TEST_F(Compose, MovingAMarkChangesOnlyItsCut) {
+  Button1Click(editor);
+  const Bitmap before = Sheet();
+  editor.state.ObjectTop[ShuffleMark] = 100;
+  ASSERT_TRUE(PositionsValid(editor.state));
+  Button1Click(editor);
+  for (int y = 0; y < SheetHeight; ++y) {
+    for (int x = 0; x < SheetWidth; ++x) {
+      const bool inCut = x < 30 && y >= 212 && y < 223;
+      if (!inCut) ASSERT_EQ(Sheet().Pixel(x, y), before.Pixel(x, y)) << x << "," << y;
+    }
+  }
+  ExpectMark("Shuffle.bmp", ShuffleMark, 0, 0);
+  EXPECT_NE(Sheet(), before);
+}
+
+TEST_F(Compose, CutsFromBeyondTheEdgesHoldWhite) {
+  auto& s = editor.state;
+  s.ObjectLeft[StopButton] = 1, s.ObjectTop[StopButton] = 1;     // highlight from (-4, -11)
+  s.ObjectLeft[PlayButton] = 147, s.ObjectTop[PlayButton] = 115;  // reaches right and into row 144+
+  s.ObjectLeft[ForwardButton] = 147, s.ObjectTop[ForwardButton] = 53;
+  Button1Click(editor);
+  ExpectCut("stop highlight", 36, 50, -4, -11, 108, 162, {"StopRed.bmp", "PauseRed.bmp", "BackBlue.bmp", "ForwardBlue.bmp"});
+  // The Forward highlight reads columns 176 to 179, past the right edge.
+  ExpectCut("forward highlight", 36, 50, 144, 41, 0, 162, kRed);
+  // Play sits low: its highlight reaches rows 144 to 152, where the state strip is white
+  // right of column 137.
+  ExpectCut("play highlight", 36, 50, 144, 103, 72, 162, {"StopBlue.bmp", "PauseRed.bmp", "BackBlue.bmp", "ForwardBlue.bmp"});
+}
+
+TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
+  Button1Click(editor);
+  const std::array<int, 2> previewAt{editor.objects[ShuffleMark].left, editor.objects[ShuffleMark].top};
+  const Bitmap preview = editor.objects[PlayButton].Picture();
+
+  editor.state.ObjectTop[ShuffleMark] = 100;
+  fs::RemoveFile(Asset("Shuffle.bmp"));
+  try {
+    Button1Click(editor);
+    FAIL() << "composition went on without Shuffle.bmp";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("huffle.bmp"), std::string::npos) << e.what();
+  }
+  // The play area still shows the red icons, the mark background is new, no mark is drawn.
+  ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kRed);
+  ExpectCut("shuffle background", 30, 11, 4, 100, 0, 212, kRed);
+  // Previews keep their old look and place.
+  EXPECT_EQ(editor.objects[ShuffleMark].left, previewAt[0]);
+  EXPECT_EQ(editor.objects[ShuffleMark].top, previewAt[1]);
+  EXPECT_EQ(editor.objects[PlayButton].Picture(), preview);
+}
+
+TEST_F(Compose, InvalidButtonPictureStopsAtTheButtons) {
+  fs::WriteFileReplacing(Asset("Button3.bmp"), std::string("BM not really"));
+  try {
+    Button1Click(editor);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), kInvalidBitmap);
+  }
+  // Slots set before the failing button keep their new values.
+  EXPECT_EQ(editor.state.SkinStyle[0], 1);
+  EXPECT_EQ(editor.state.SkinStyle[1], 2);
+  EXPECT_EQ(editor.state.SkinStyle[2], 0);
+}
+
+}  // namespace
+}  // namespace tw

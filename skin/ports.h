@@ -1,0 +1,58 @@
+#pragma once
+// What the commands need from the window, as small interfaces: the window implements them with
+// Qt, the tests with scripted answers.
+#include <optional>
+#include <string>
+
+#include "raster/color.h"
+
+namespace tw {
+
+struct InfoPanel {
+  virtual ~InfoPanel() = default;
+  virtual void AppendLine(const std::string& line) = 0;
+};
+
+// A file-open dialog that remembers its own last folder and file between uses.
+struct OpenDialog {
+  virtual ~OpenDialog() = default;
+  // The chosen file, or nothing when the user cancels.
+  virtual std::optional<std::string> Execute() = 0;
+};
+
+// The save dialog keeps its file name between uses; a cancel leaves it as it was.
+struct SaveDialog {
+  virtual ~SaveDialog() = default;
+  virtual bool Execute() = 0;
+  virtual std::string FileName() const = 0;
+};
+
+// One colour dialog for both colour commands: it opens on the colour last chosen in it.
+struct ColorDialog {
+  virtual ~ColorDialog() = default;
+  virtual std::optional<Color> Execute() = 0;
+};
+
+// Starting outside programs, detached, with no shell.
+struct Shell {
+  virtual ~Shell() = default;
+  // Opens an address in the user's browser; the result is not examined.
+  virtual void OpenUrl(const std::string& url) = 0;
+  // Runs a batch file of the working folder; true when its program could be started.
+  virtual bool RunBatch(const std::string& batchFile, const std::string& workDir) = 0;
+};
+
+// A label whose text the commands set (Label2: two lines split at a carriage return).
+struct TextLabel {
+  virtual ~TextLabel() = default;
+  virtual void SetText(const std::string& text) = 0;
+};
+
+// Dotted focus rectangles drawn over the window's controls by inverting pixels: drawing the same
+// rectangle again removes it. Window coordinates; right and bottom exclusive.
+struct FocusOverlay {
+  virtual ~FocusOverlay() = default;
+  virtual void ToggleFocusRect(int left, int top, int right, int bottom) = 0;
+};
+
+}  // namespace tw
