@@ -22,6 +22,7 @@ void Cut(Editor& e, int w, int h, int sx, int sy, int dx, int dy) {
 }  // namespace
 
 void Button1Click(Editor& e) {
+  ++e.compositionCount;
   Bitmap& sheet = e.sheet.Canvas();
   const auto& L = e.state.ObjectLeft;
   const auto& T = e.state.ObjectTop;

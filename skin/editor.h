@@ -53,6 +53,8 @@ struct Editor {
   Bitmap loadedPicture;
 
   TextBuffer mmDst;
+  // How many compositions have started, for the window's and the tests' eyes.
+  int compositionCount = 0;
 
   // Filled by the window (or a test).
   InfoPanel* panel = nullptr;

@@ -42,6 +42,12 @@ struct Shell {
   virtual bool RunBatch(const std::string& batchFile, const std::string& workDir) = 0;
 };
 
+// The error box: shows an error a command did not handle itself.
+struct ErrorBox {
+  virtual ~ErrorBox() = default;
+  virtual void Show(const std::string& text) = 0;
+};
+
 // A label whose text the commands set (Label2: two lines split at a carriage return).
 struct TextLabel {
   virtual ~TextLabel() = default;
