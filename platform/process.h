@@ -16,4 +16,9 @@ std::string FindProgram(const std::string& name, const std::vector<std::string>&
 bool StartDetached(const std::vector<std::string>& argv, const std::string& workDir = "",
                    const std::string& logFile = "");
 
+// Runs the commands one after another (each waits for the one before) in a detached process of
+// its own; returns at once, true when the first one was started.
+bool StartDetachedSequence(const std::vector<std::vector<std::string>>& commands, const std::string& workDir = "",
+                           const std::string& logFile = "");
+
 }  // namespace tw::process

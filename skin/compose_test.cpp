@@ -123,7 +123,7 @@ TEST_F(Compose, IsAFunctionOfFilesAndStateAndRereadsTheFiles) {
   EXPECT_EQ(Sheet(), first);
 
   // Another program rewrites an asset: the next composition shows it.
-  assets["Button2.bmp"] = Sparse(28, 28, Rgb{9, 99, 0});
+  assets["Button2.bmp"] = testing::Sparse(28, 28, Rgb{9, 99, 0});
   WriteAssets();
   Button1Click(editor);
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
