@@ -1,0 +1,39 @@
+#pragma once
+// JPEG pictures, decoded at the library's best quality (accurate integer IDCT, smooth chroma
+// upsampling, no reduced-size decoding) into 24-bit RGB.
+//
+// Colour: YCbCr, RGB and greyscale files come out as RGB. CMYK and YCCK files are read as CMYK and
+// turned into RGB without a colour profile, red = cyan's complement times black's complement and
+// so on. A file with Adobe's APP14 marker (which Photoshop always writes) stores every channel
+// inverted, 255 meaning no ink, so R = C * K / 255 on the stored values; a file without it stores
+// ink amounts, so R = (255 - C) * (255 - K) / 255.
+//
+// Errors are tw::Error with the library's own message ("Not a JPEG file: starts with 0x42 0x4d").
+// A file whose data runs out while the decoder still reads is "JPEG file is truncated" rather than
+// the grey the library would fill in; the scaled decode stops after the last row it samples, so
+// a cut below that row goes unnoticed there. Damaged data inside the file decodes as far as the
+// library can take it, as other viewers show it.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "raster/bitmap.h"
+
+namespace tw {
+
+// The whole picture. Pictures larger than BitmapSizeAllowed are refused before decoding.
+Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
+
+// The picture scaled to w x h by nearest-pixel sampling, exactly as StretchDraw of the full decode
+// onto a w x h bitmap, but decoded one source row at a time and keeping only the rows and columns
+// it samples, so a 50-megapixel photo needs a few megabytes. The source may be as large as JPEG
+// allows (65,500 a side) unless the decoder itself would need more than 256 MiB (a progressive
+// file holds all its coefficients, about two bytes a sample). w or h of 0 or less gives an empty bitmap
+// once the header has been read.
+Bitmap DecodeJpegScaled(std::span<const std::uint8_t> bytes, int w, int h);
+
+// As DecodeJpegScaled, reading the file as it decodes rather than whole. A file that cannot be
+// opened is the open error naming it.
+Bitmap LoadJpegFileScaled(const std::string& path, int w, int h);
+
+}  // namespace tw
