@@ -61,9 +61,11 @@ std::vector<std::vector<std::string>> ParseBatch(std::string_view text) {
 }
 
 std::string FindBatchProgram(const std::string& name, const std::string& workDir) {
-  std::string found = process::FindProgram(name, {workDir});
+  // Our own tools are built beside the program, so its folder is searched after the working one.
+  const std::vector<std::string> dirs{workDir, fs::ExeDir()};
+  std::string found = process::FindProgram(name, dirs);
   if (found.empty() && name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".exe") {
-    found = process::FindProgram(name.substr(0, name.size() - 4), {workDir});
+    found = process::FindProgram(name.substr(0, name.size() - 4), dirs);
   }
   return found;
 }

@@ -15,8 +15,8 @@ std::vector<std::string> SplitCommandLine(std::string_view line);
 // lines are passed over; a leading "@" is dropped.
 std::vector<std::vector<std::string>> ParseBatch(std::string_view text);
 
-// A program of a batch line: the working folder first, then PATH; a name ending in ".exe" is
-// also tried without it. Empty when nothing is found.
+// A program of a batch line: the working folder first, then the folder of the running program,
+// then PATH; a name ending in ".exe" is also tried without it. Empty when nothing is found.
 std::string FindBatchProgram(const std::string& name, const std::string& workDir);
 
 // Where the programs' output goes: the batch file's name with ".log" in place of ".bat".

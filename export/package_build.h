@@ -1,0 +1,21 @@
+#pragma once
+// "Сохранить sis" (Button4): an installation package of the phone's player with the new skin,
+// made by the package tool from a script, copied to the name the user chose with ".SIS" added.
+#include <string>
+#include <vector>
+
+#include "skin/editor.h"
+#include "skin/ports.h"
+
+namespace tw {
+
+// The 16 lines of "MP3.pkg" for the player's files in playerDir.
+std::vector<std::string> PackageScriptLines(const std::string& playerDir);
+
+// How long the command waits for the package tool, and then for the copy.
+constexpr int kPackageWaitMs = 60000;
+
+void Button4Click(Editor& editor, SaveDialog& saveDialog, Shell& shell, Waiter& waiter,
+                  int waitMs = kPackageWaitMs);
+
+}  // namespace tw

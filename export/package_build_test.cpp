@@ -1,0 +1,142 @@
+#include "export/package_build.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "export/skin_export.h"
+#include "export/test_ports.h"
+#include "platform/error.h"
+#include "skin/compose.h"
+#include "skin/test_fixture.h"
+
+namespace tw {
+namespace {
+
+const char* kPlayerFiles[] = {"Mp3Player.aif",         "Mp3Player.app",         "Mp3Player.r01",
+                              "Mp3Player.r03",         "Mp3Player_caption.r01", "Mp3Player_caption.r03",
+                              "mp3Player_data.mbm",    "SIEMENSMP3DLL.dll"};
+
+class PackageBuild : public ::testing::Test, public testing::EditorFixture {
+ protected:
+  void SetUp() override {
+    editor.panel = &panel;
+    for (const char* f : kPlayerFiles) fs::WriteFileReplacing(editor.folders.PlayerDir + f, std::string("player file ") + f);
+    cwd = fs::CurrentDir();
+    out = dir.path() + "Out/";
+    fs::CreateDir(out);
+    Button1Click(editor);
+  }
+  void TearDown() override { fs::ChangeDir(cwd); }
+  // A stand-in for the package tool, in the player folder where the batch finds it first.
+  void StandIn(const std::string& script) {
+    const std::string path = editor.folders.PlayerDir + "makesis";
+    fs::WriteFileReplacing(path, "#!/bin/sh\n" + script + "\n");
+    ::chmod(path.c_str(), 0755);
+  }
+  std::string Read(const std::string& path) {
+    const auto b = fs::ReadFile(path);
+    return {b.begin(), b.end()};
+  }
+  void Build(int waitMs = 20000) { Button4Click(editor, save, shell, waiter, waitMs); }
+
+  testing::LinesPanel panel;
+  testing::ScriptedSave save;
+  testing::BatchShell shell;
+  testing::PollingWaiter waiter;
+  std::string cwd, out;
+};
+
+TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
+  StandIn("cp MP3.pkg MP3.SIS");
+  save.answers = {out + "Skin"};
+  Build();
+  const std::string& d = editor.folders.PlayerDir;
+  std::string expected = "&EN\r\n\r\n#{\"MP3Player_Taliwen\"},(0x101F75EC),1,03,0\r\n\r\n"
+                         "(0x101F6F88), 0, 0, 0, {\"Series60ProductID\"}\r\n\r\n";
+  expected += "\"" + d + "siemens_iw.png\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png\",FF\r\n";
+  expected += "\"" + d + "siemens_iw.txt\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.txt\",FF\r\n";
+  for (const char* f : kPlayerFiles) {
+    expected += "\"" + d + f + "\"-\"e:\\system\\apps\\Mp3Player\\" + f + "\",FF\r\n";
+  }
+  EXPECT_EQ(Read(d + "MP3.pkg"), expected);
+  EXPECT_EQ(Read(d + "Startmakesis.bat"), "makesis.exe MP3.pkg\r\n");
+  EXPECT_EQ(Read(out + "Skin.SIS"), expected);  // the stand-in's "package" is the script
+  ASSERT_FALSE(panel.lines.empty());
+  EXPECT_EQ(panel.lines.back(), "Файл сохранен!");
+  ASSERT_EQ(shell.runs.size(), 1u);
+  EXPECT_EQ(shell.runs[0].second, d);
+}
+
+TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
+  // The package tool is built beside the tests, as beside the program.
+  ASSERT_TRUE(fs::IsFile(fs::ExeDir() + "makesis")) << "build the makesis target";
+  fs::WriteFileReplacing(editor.folders.PlayerDir + "MP3.SIS", std::string("an old package"));
+  save.answers = {out + "Skin"};
+  Build();
+  const auto package = fs::ReadFile(out + "Skin.SIS");
+  EXPECT_EQ(fs::ReadFile(editor.folders.PlayerDir + "MP3.SIS"), package);
+  ASSERT_GT(package.size(), 100u);
+  EXPECT_EQ(package[4], 0x12);  // UID2 0x10003A12: an EPOC release 6 package
+  EXPECT_EQ(package[5], 0x3A);
+
+  // The skin files in the player folder are those "Сохранить" writes.
+  Button8Click(editor);
+  for (const char* f : {"siemens_iw.png", "siemens_iw.txt"}) {
+    EXPECT_EQ(fs::ReadFile(editor.folders.PlayerDir + f), fs::ReadFile(editor.folders.ExeDir + "Files/" + f)) << f;
+  }
+}
+
+TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
+  StandIn("printf 'pkg %s' \"$1\" > MP3.SIS");
+  fs::ChangeDir(out);
+  save.answers = {std::nullopt};  // cancelled on the first build: "MP3_SX1" in the current folder
+  Build();
+  EXPECT_TRUE(fs::IsFile(out + "MP3_SX1.SIS"));
+
+  save.answers = {out + "Skin.sis"};
+  Build();
+  EXPECT_TRUE(fs::IsFile(out + "Skin.sis.SIS"));
+
+  fs::WriteFileReplacing(out + "Skin.sis.SIS", std::string("stale"));
+  save.answers = {std::nullopt};  // a later cancel keeps the last confirmed name
+  Build();
+  EXPECT_EQ(Read(out + "Skin.sis.SIS"), "pkg MP3.pkg");
+}
+
+TEST_F(PackageBuild, AToolThatNeverWritesEndsWithAnErrorNamingTheLog) {
+  StandIn("echo refused >&2");
+  try {
+    Build(300);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Startmakesis.log"), std::string::npos) << e.what();
+  }
+  EXPECT_NE(panel.lines.empty() ? "" : panel.lines.back(), "Файл сохранен!");
+  EXPECT_FALSE(fs::IsFile(out + "MP3_SX1.SIS"));
+}
+
+TEST_F(PackageBuild, AToolThatWritesLateIsWaitedFor) {
+  StandIn("sleep 0.4; echo late > MP3.SIS");
+  save.answers = {out + "Late"};
+  Build();
+  EXPECT_EQ(Read(out + "Late.SIS"), "late\n");
+}
+
+TEST_F(PackageBuild, ACopyThatKeepsFailingEndsWithAnError) {
+  StandIn("echo p > MP3.SIS");
+  save.answers = {out + "missing-folder/Skin"};
+  EXPECT_THROW(Build(500), Error);
+  EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
+}
+
+TEST_F(PackageBuild, UnwritableSkinFileStopsBeforeTheTool) {
+  StandIn("echo p > MP3.SIS; echo ran > ran.txt");
+  fs::CreateDir(editor.folders.PlayerDir + "siemens_iw.txt");
+  EXPECT_THROW(Build(), Error);
+  EXPECT_TRUE(shell.runs.empty());
+  EXPECT_TRUE(panel.lines.empty());
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,28 @@
+#include "export/paint_launch.h"
+
+#include "platform/process.h"
+
+namespace tw {
+
+std::string PaintProgram() {
+  for (const char* p : {"kolourpaint", "mtpaint", "pinta", "gimp"}) {
+    if (!process::FindProgram(p).empty()) return p;
+  }
+  return "xdg-open";
+}
+
+std::string PaintLauncherLine(const std::string& program, const std::string& assetPath) {
+  const bool quote = assetPath.find_first_of(" \t") != std::string::npos;
+  return program + " " + (quote ? "\"" + assetPath + "\"" : assetPath);
+}
+
+void OpenInPaint(Editor& e, Shell& shell, const std::string& file) {
+  e.mmDst.Clear();
+  e.mmDst.Add(PaintLauncherLine(PaintProgram(), AssetPath(e.folders, file)));
+  e.mmDst.SaveToFile(e.folders.PlayerDir + "StartPicture.bat");
+  if (!shell.RunBatch("StartPicture.bat", e.folders.PlayerDir)) {
+    e.AppendInfo("Не удалось запустить графический редактор");
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,23 @@
+#pragma once
+// Double-clicking the shuffle and repeat marks or a list arrow opens its picture in a paint
+// program through the batch file "StartPicture.bat"; the next composition shows the edit.
+#include <string>
+
+#include "skin/editor.h"
+#include "skin/ports.h"
+
+namespace tw {
+
+// The paint program: the first of kolourpaint, mtpaint, pinta and gimp found on PATH, else
+// xdg-open.
+std::string PaintProgram();
+
+// The launcher line for an asset: the program, a space, the asset's full path (quoted when it
+// holds spaces).
+std::string PaintLauncherLine(const std::string& program, const std::string& assetPath);
+
+// Image8DblClick to Image11DblClick: file is "Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp" or
+// "NextSong.bmp". Does not wait and does not compose.
+void OpenInPaint(Editor& editor, Shell& shell, const std::string& file);
+
+}  // namespace tw
