@@ -1,6 +1,7 @@
 #pragma once
 // What the commands need from the window, as small interfaces: the window implements them with
 // Qt, the tests with scripted answers.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,13 @@ struct Shell {
   virtual void OpenUrl(const std::string& url) = 0;
   // Runs a batch file of the working folder; true when its program could be started.
   virtual bool RunBatch(const std::string& batchFile, const std::string& workDir) = 0;
+};
+
+// Waits for something an outside program does, keeping the window responsive meanwhile.
+struct Waiter {
+  virtual ~Waiter() = default;
+  // Tests `done` now and then until it is true (then true) or the time runs out (then false).
+  virtual bool WaitUntil(const std::function<bool()>& done, int timeoutMs) = 0;
 };
 
 // The error box: shows an error a command did not handle itself.
