@@ -78,9 +78,9 @@ TEST_F(BatchRun, RunsLinesInOrderAndNeverThroughAShell) {
 }
 
 TEST_F(BatchRun, MissingProgramIsNotedInTheLog) {
-  fs::WriteFileReplacing(dir.path() + "Startmakesis.bat", std::string("makesis.exe MP3.pkg\r\n"));
+  fs::WriteFileReplacing(dir.path() + "Startmakesis.bat", std::string("no-such-tool.exe MP3.pkg\r\n"));
   EXPECT_FALSE(batch::RunBatchFile("Startmakesis.bat", dir.path()));
-  EXPECT_NE(Read("Startmakesis.log").find("makesis.exe"), std::string::npos);
+  EXPECT_NE(Read("Startmakesis.log").find("no-such-tool.exe"), std::string::npos);
   EXPECT_FALSE(batch::RunBatchFile("missing.bat", dir.path()));
 }
 

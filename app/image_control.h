@@ -1,0 +1,41 @@
+#pragma once
+// An image control: shows a surface's picture at 1:1 from its top-left corner (nothing when it has
+// none) and passes the mouse on to the window's handlers.
+#include <QWidget>
+
+#include "raster/surface.h"
+
+namespace tw::app {
+
+class ImageControl : public QWidget {
+  Q_OBJECT
+ public:
+  ImageControl(const QString& name, Surface* surface, int tag, QWidget* parent);
+
+  Surface* surface() const { return surface_; }
+  int tag() const { return tag_; }
+  // Takes the surface's place and size, and repaints.
+  void Sync();
+
+ signals:
+  void pressed(ImageControl* self, Qt::MouseButton button, int x, int y);
+  void moved(ImageControl* self, int x, int y);
+  void released(ImageControl* self, Qt::MouseButton button, int x, int y);
+  void doubleClicked(ImageControl* self);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+
+ private:
+  Surface* surface_;
+  int tag_;
+};
+
+// The surface's picture as a Qt image (a copy).
+QImage ToQImage(const Bitmap& bitmap);
+
+}  // namespace tw::app

@@ -1,0 +1,139 @@
+#include "app/qt_ports.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+
+#include "app/error_box.h"
+#include "platform/batch.h"
+#include "platform/process.h"
+
+namespace tw::app {
+
+const char kPictureFilter[] =
+    "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
+    "Bitmaps (*.bmp)|*.bmp";
+
+QStringList QtNameFilters(const QString& windowsFilter) {
+  const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString caption = parts[i];
+    // Qt reads the patterns from the last brackets of a filter, separated by spaces.
+    const int bracket = caption.lastIndexOf(QLatin1Char('('));
+    if (bracket > 0 && caption.endsWith(QLatin1Char(')'))) caption = caption.left(bracket).trimmed();
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << caption + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  }
+  return filters;
+}
+
+std::optional<std::string> QtOpenPictureDialog::Execute() {
+  QFileDialog dialog(parent_);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters.front());
+  if (!lastFile_.isEmpty()) {
+    dialog.setDirectory(QFileInfo(lastFile_).absolutePath());
+    dialog.selectFile(lastFile_);
+  }
+  // The picture preview beside the list.
+  auto* preview = new QLabel(&dialog);
+  preview->setFixedSize(180, 180);
+  preview->setAlignment(Qt::AlignCenter);
+  preview->setFrameShape(QFrame::StyledPanel);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+  }
+  QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && size.width() > 0 && size.height() > 0) {
+      reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+      preview->setText(QString());
+      preview->setPixmap(QPixmap());
+    } else {
+      preview->setPixmap(QPixmap::fromImage(image));
+    }
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  lastFile_ = dialog.selectedFiles().front();
+  return lastFile_.toStdString();
+}
+
+bool QtSaveDialog::Execute() {
+  QFileDialog dialog(parent_);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setNameFilters(QtNameFilters(QStringLiteral("All files (*.sis)|*.*")));
+  dialog.setDefaultSuffix(QString());
+  const QFileInfo last(fileName_);
+  if (last.isAbsolute()) dialog.setDirectory(last.absolutePath());
+  dialog.selectFile(last.fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName_ = dialog.selectedFiles().front();
+  return true;
+}
+
+std::optional<Color> QtColorDialog::Execute() {
+  const QColor chosen = QColorDialog::getColor(last_, parent_);
+  if (!chosen.isValid()) return std::nullopt;
+  last_ = chosen;
+  return MakeColor(std::uint8_t(chosen.red()), std::uint8_t(chosen.green()), std::uint8_t(chosen.blue()));
+}
+
+void QtErrorBox::Show(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Taliwen"), ErrorBoxText(text), QMessageBox::Ok, parent_);
+  box.exec();
+}
+
+void ProcessShell::OpenUrl(const std::string& url) {
+  const std::string opener = process::FindProgram("xdg-open");
+  if (!opener.empty()) process::StartDetached({opener, url});
+}
+
+bool ProcessShell::RunBatch(const std::string& batchFile, const std::string& workDir) {
+  return batch::RunBatchFile(batchFile, workDir);
+}
+
+bool QtWaiter::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  if (done()) return true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool wasEnabled = window_->isEnabled();
+  window_->setEnabled(false);
+  QElapsedTimer clock;
+  clock.start();
+  bool ok = false;
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) {
+      ok = true;
+      loop.quit();
+    } else if (clock.elapsed() >= timeoutMs) {
+      loop.quit();
+    }
+  });
+  poll.start(50);
+  loop.exec();
+  window_->setEnabled(wasEnabled);
+  QApplication::restoreOverrideCursor();
+  return ok;
+}
+
+}  // namespace tw::app

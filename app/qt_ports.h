@@ -1,0 +1,78 @@
+#pragma once
+// The Qt faces of what the commands ask of the window: file and colour dialogs, the error box,
+// starting outside programs.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "skin/ports.h"
+
+namespace tw::app {
+
+// "Caption|patterns|Caption|patterns" (patterns joined by ';') as Qt's name filters.
+QStringList QtNameFilters(const QString& windowsFilter);
+
+extern const char kPictureFilter[];
+
+// Qt's own file dialog (not the desktop's) with a picture preview beside the list. It reopens at
+// its own last folder and file.
+class QtOpenPictureDialog : public OpenDialog {
+ public:
+  explicit QtOpenPictureDialog(QWidget* parent) : parent_(parent) {}
+  std::optional<std::string> Execute() override;
+
+ private:
+  QWidget* parent_;
+  QString lastFile_;
+};
+
+class QtSaveDialog : public SaveDialog {
+ public:
+  explicit QtSaveDialog(QWidget* parent) : parent_(parent) {}
+  bool Execute() override;
+  std::string FileName() const override { return fileName_.toStdString(); }
+
+ private:
+  QWidget* parent_;
+  QString fileName_ = QStringLiteral("MP3_SX1");
+};
+
+class QtColorDialog : public ColorDialog {
+ public:
+  explicit QtColorDialog(QWidget* parent) : parent_(parent) {}
+  std::optional<Color> Execute() override;
+
+ private:
+  QWidget* parent_;
+  QColor last_ = Qt::black;
+};
+
+class QtErrorBox : public ErrorBox {
+ public:
+  explicit QtErrorBox(QWidget* parent) : parent_(parent) {}
+  void Show(const std::string& text) override;
+
+ private:
+  QWidget* parent_;
+};
+
+// Keeps the window painting while it waits, with a busy cursor and the controls locked so no other
+// command starts meanwhile.
+class QtWaiter : public Waiter {
+ public:
+  explicit QtWaiter(QWidget* window) : window_(window) {}
+  bool WaitUntil(const std::function<bool()>& done, int timeoutMs) override;
+
+ private:
+  QWidget* window_;
+};
+
+// xdg-open for addresses; batch files through our own runner.
+class ProcessShell : public Shell {
+ public:
+  void OpenUrl(const std::string& url) override;
+  bool RunBatch(const std::string& batchFile, const std::string& workDir) override;
+};
+
+}  // namespace tw::app

@@ -1,0 +1,10 @@
+#pragma once
+#include <QObject>
+
+namespace tw::app {
+
+// Turns SIGTERM, SIGINT and SIGHUP into a normal close of the window, so the working folders are
+// removed as at any close.
+void CloseOnTerminationSignals(QObject* receiverWithCloseSlot);
+
+}  // namespace tw::app

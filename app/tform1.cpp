@@ -1,0 +1,291 @@
+#include "app/tform1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "app/frame_pictures.h"
+#include "app/qt_ports.h"
+#include "export/package_build.h"
+#include "export/paint_launch.h"
+#include "export/skin_export.h"
+#include "platform/fs.h"
+#include "raster/bmp.h"
+#include "raster/draw.h"
+#include "skin/button_column.h"
+#include "skin/compose.h"
+
+namespace tw::app {
+
+const char kPortalDomain[] = "taliwen.example";
+const char kPortalUrl[] = "http://taliwen.example/";
+const char kCaption[] = "Taliwen версия 1.39";
+
+namespace {
+
+const char kLabel1Text[] = "                Автор программы Vantro специально для пользователей портала";
+const char kLabel2AtRest[] = "Координаты\rобъекта";
+
+QString ShownText(const std::string& text) {
+  QString s = QString::fromStdString(text);
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+Rgb FromQColor(const QColor& c) { return Rgb{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())}; }
+
+}  // namespace
+
+TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
+    : QWidget(parent), exeDir_(std::move(exeDir)), ports_(ports) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QString::fromUtf8(kCaption));
+
+  // System colours resolve through the desktop's palette.
+  const QPalette pal = QApplication::palette();
+  SystemPalette().btnFace = FromQColor(pal.color(QPalette::Button));
+  SystemPalette().windowText = FromQColor(pal.color(QPalette::WindowText));
+  SystemPalette().hotLight = FromQColor(pal.color(QPalette::Link));
+  QPalette own = palette();
+  own.setColor(QPalette::Window, pal.color(QPalette::Button));
+  setPalette(own);
+  setAutoFillBackground(true);
+
+  // The controls are laid out for an 11-pixel Windows font.
+  QFont font = this->font();
+  const int tahoma = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+  if (tahoma >= 0) font.setFamily(QFontDatabase::applicationFontFamilies(tahoma).value(0));
+  font.setPixelSize(11);
+  setFont(font);
+
+  if (!ports_.openPicture1) ports_.openPicture1 = (ownOpen1_ = std::make_unique<QtOpenPictureDialog>(this)).get();
+  if (!ports_.openPicture2) ports_.openPicture2 = (ownOpen2_ = std::make_unique<QtOpenPictureDialog>(this)).get();
+  if (!ports_.save) ports_.save = (ownSave_ = std::make_unique<QtSaveDialog>(this)).get();
+  if (!ports_.color) ports_.color = (ownColor_ = std::make_unique<QtColorDialog>(this)).get();
+  if (!ports_.errors) ports_.errors = (ownErrors_ = std::make_unique<QtErrorBox>(this)).get();
+  if (!ports_.shell) ports_.shell = (ownShell_ = std::make_unique<ProcessShell>()).get();
+  if (!ports_.waiter) ports_.waiter = (ownWaiter_ = std::make_unique<QtWaiter>(this)).get();
+  editor_.panel = this;
+
+  BuildControls();
+  resize(473, 563);
+  move(205, 108);
+}
+
+TForm1::~TForm1() { FormClose(); }
+
+void TForm1::BuildControls() {
+  auto image = [this](const char* name, Surface* surface, int tag = -1) {
+    auto* control = new ImageControl(QString::fromLatin1(name), surface, tag, this);
+    images_.push_back(control);
+    return control;
+  };
+  // Painted in this order: later ones over earlier ones.
+  image("Image1001", &editor_.buttonStaging);
+  image("Image1000", &editor_.pictureStaging)->hide();
+  image("Image100", &image100_);
+  image("Image2", &editor_.sheet);
+  static const char* kObjectNames[kObjectCount] = {"Image4", "Image5",  "Image6",  "Image7",  "Image8",  "Image9",
+                                                   "Image10", "Image11", "Image12", "Image13", "Image14", "Image15"};
+  auto object = [&](int tag) { objectImages_[tag] = image(kObjectNames[tag], &editor_.objects[tag], tag); };
+  object(3);
+  object(0);
+  object(1);
+  object(2);
+  label1_ = new QLabel(QString::fromUtf8(kLabel1Text), this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->move(0, 550);
+  image("Image1", &editor_.column);
+  image("Image3", &editor_.pictureTop);
+  for (int tag = 4; tag < kObjectCount; ++tag) object(tag);
+  for (int i = 0; i < 4; ++i) {
+    const FramePicture& f = kFramePictures[i];
+    frames_[i] = Surface(f.left, f.top, f.width, f.height);
+    frames_[i].SetPicture(LoadFramePicture(f));
+    image(f.name, &frames_[i]);
+  }
+  label2_ = new QLabel(QStringLiteral("Label2"), this);
+  label2_->setObjectName(QStringLiteral("Label2"));
+  label2_->move(320, 378);
+  label2_->setToolTip(QStringLiteral("Координаты расположения объектов"));
+  label3_ = new QLabel(QString::fromLatin1(kPortalDomain), this);
+  label3_->setObjectName(QStringLiteral("Label3"));
+  QFont bold = font();
+  bold.setBold(true);
+  label3_->setFont(bold);
+  QPalette link = label3_->palette();
+  link.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Link));
+  label3_->setPalette(link);
+  label3_->setCursor(Qt::PointingHandCursor);
+  label3_->move(384, 550);
+  for (QLabel* l : {label1_, label2_, label3_}) l->adjustSize();
+  label1_->installEventFilter(this);
+  label3_->installEventFilter(this);
+
+  // Windowed controls, above all the images, in tab order.
+  auto button = [this](const char* name, const char* text, QRect r, const char* hint) {
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(r);
+    if (hint) b->setToolTip(QString::fromUtf8(hint));
+    return b;
+  };
+  checkBox1_ = new QCheckBox(QStringLiteral("Одинаковый вид кнопок"), this);
+  checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
+  checkBox1_->setGeometry(307, 266, 150, 11);
+  checkBox1_->setToolTip(QStringLiteral("Выбор вида для кнопок"));
+  button1_ = button("Button1", "Создать", QRect(473, 0, 0, 0), nullptr);
+  button1_->hide();
+  connect(button1_, &QPushButton::clicked, this, [this] { Run([this] { Button1Click(); }); });
+  static const char* kRadioText[4] = {"Stop", "Play", "Back", "forward"};
+  for (int i = 0; i < 4; ++i) {
+    radio_[i] = new QRadioButton(QString::fromLatin1(kRadioText[i]), this);
+    radio_[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+    radio_[i]->setGeometry(307, 125 + 35 * i, 61, 17);
+  }
+  radio_[0]->setChecked(true);
+  QPushButton* b2 = button("Button2", "Загрузить картинку", QRect(307, 32, 111, 25), "Загрузить картинку для скина");
+  QPushButton* b3 = button("Button3", "Загрузить кнопку", QRect(307, 72, 97, 25), "Загрузить новую кнопку");
+  QPushButton* b4 = button("Button4", "Сохранить sis", QRect(376, 328, 81, 25), "Сохранить созданный МП3");
+  mmDst_ = new QPlainTextEdit(QStringLiteral("mmDst"), this);
+  mmDst_->setObjectName(QStringLiteral("mmDst"));
+  mmDst_->setGeometry(423, 103, 2, 0);
+  mmDst_->hide();
+  infopanel_ = new QPlainTextEdit(QStringLiteral("infopanel"), this);
+  infopanel_->setObjectName(QStringLiteral("infopanel"));
+  infopanel_->setGeometry(283, 423, 182, 88);
+  infopanel_->setToolTip(QStringLiteral("Панель информации"));
+  infopanel_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  infopanel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPushButton* b6 = button("Button6", "Цвет текста", QRect(300, 297, 69, 25), "Изменение цвета информации");
+  QPushButton* b7 = button("Button7", "Цвет таймера", QRect(379, 297, 75, 25), "Изменение цвета таймера");
+  QPushButton* b5 = button("Button5", " Све\nт\nлее", QRect(423, 120, 19, 132), "Изменение яркости значков действия кнопок");
+  QPushButton* b8 = button("Button8", "Сохранить", QRect(300, 328, 69, 25), nullptr);
+  connect(b8, &QPushButton::clicked, this, [this] { Run([this] { Button8Click(); }); });
+  connect(b4, &QPushButton::clicked, this, [this] { Run([this] { Button4Click(); }); });
+  for (int tag = ShuffleMark; tag <= ListDownArrow; ++tag) {
+    connect(objectImages_[tag], &ImageControl::doubleClicked, this, [this, tag] { Run([this, tag] { ImageDblClick(tag); }); });
+  }
+  (void)b2, (void)b3, (void)b5, (void)b6, (void)b7;
+
+  QWidget* order[] = {checkBox1_, button1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3,
+                      b4,         mmDst_,   infopanel_, b6,       b7,       b5,       b8};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void TForm1::Run(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    ports_.errors->Show("Out of memory");
+  } catch (const std::exception& e) {
+    ports_.errors->Show(e.what());
+  }
+  Refresh();
+}
+
+void TForm1::Refresh() {
+  for (ImageControl* c : images_) c->Sync();
+}
+
+void TForm1::AppendLine(const std::string& line) { infopanel_->appendPlainText(QString::fromStdString(line)); }
+
+void TForm1::SetText(const std::string& text) {
+  label2Text_ = text;
+  label2_->setText(ShownText(text));
+  label2_->adjustSize();
+}
+
+bool TForm1::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && !started_) {
+    started_ = true;
+    // After the activation has been handled, so that an error box can take the focus.
+    QTimer::singleShot(0, this, [this] { Run([this] { FormActivate(); }); });
+  } else if (e->type() == QEvent::Show && !started_) {
+    // A desktop without a window manager may never activate the window.
+    QTimer::singleShot(1500, this, [this] {
+      if (!started_) {
+        started_ = true;
+        Run([this] { FormActivate(); });
+      }
+    });
+  }
+  return QWidget::event(e);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  if ((watched == label1_ || watched == label3_) && e->type() == QEvent::MouseButtonRelease) {
+    Run([this] { Label1Click(); });
+    return true;
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  // Not while a package is being built: the build still needs the working folders.
+  if (!isEnabled()) {
+    e->ignore();
+    return;
+  }
+  FormClose();
+  e->accept();
+}
+
+void TForm1::FormActivate() {
+  // 1, 2. ObjectImages are the controls made above; the button settings start over.
+  editor_.state.DistinctButtons = 1;
+  editor_.state.SelectedButton = 1;
+  // 3. The white surround of the phone takes the window's face colour.
+  static const int kFillOrder[4] = {3, 1, 0, 2};  // Image200, Image201, Image202, Image203
+  for (int i : kFillOrder) FillFrameSurround(frames_[i], kFramePictures[i]);
+  Refresh();
+  // 4. Work bitmaps start empty.
+  editor_.spriteBuffer = Bitmap();
+  editor_.pictureBitmap = Bitmap();
+  editor_.iconBitmap = Bitmap();
+  // 5.
+  PrepareWorkFolders(editor_.folders, exeDir_.empty() ? fs::ExeDir() : exeDir_);
+  // 6. The background into the sheet and above it.
+  const Bitmap picture = LoadBmpFile(AssetPath(editor_.folders, "Picture.bmp"));
+  Draw(editor_.sheet.Canvas(), 0, -PictureOffset, picture);
+  Draw(editor_.pictureTop.Canvas(), 0, 0, picture);
+  // 7.
+  infopanel_->clear();
+  // 8.
+  DrawButtonColumn(editor_, true);
+  // 9.
+  SetText(kLabel2AtRest);
+  // 10.
+  Button1Click();
+}
+
+void TForm1::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  editor_.spriteBuffer = Bitmap();
+  editor_.pictureBitmap = Bitmap();
+  editor_.iconBitmap = Bitmap();
+  RemoveWorkFolders(editor_.folders);
+}
+
+void TForm1::Label1Click() { ports_.shell->OpenUrl(kPortalUrl); }
+
+void TForm1::Button1Click() { tw::Button1Click(editor_); }
+
+void TForm1::Button8Click() { tw::Button8Click(editor_); }
+
+void TForm1::Button4Click() { tw::Button4Click(editor_, *ports_.save, *ports_.shell, *ports_.waiter); }
+
+void TForm1::ImageDblClick(int object) {
+  static constexpr const char* kFiles[4] = {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"};
+  OpenInPaint(editor_, *ports_.shell, kFiles[object - ShuffleMark]);
+}
+
+}  // namespace tw::app

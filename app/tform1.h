@@ -1,0 +1,104 @@
+#pragma once
+// The main window Form1: the phone with the skin previewed in its screen, the commands to the
+// right. One handler per user action; the commands themselves live in the core.
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/image_control.h"
+#include "skin/editor.h"
+#include "skin/ports.h"
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace tw::app {
+
+// The dialogs, the error box and the shell the commands use; null entries get the Qt ones.
+struct FormPorts {
+  OpenDialog* openPicture1 = nullptr;  // OpenPictureDialog1
+  OpenDialog* openPicture2 = nullptr;  // OpenPictureDialog2
+  SaveDialog* save = nullptr;          // SaveDialog1
+  ColorDialog* color = nullptr;        // ColorDialog1
+  ErrorBox* errors = nullptr;
+  Shell* shell = nullptr;
+  Waiter* waiter = nullptr;
+};
+
+// The maker's portal: Label3 shows the domain, both credit labels open the page.
+extern const char kPortalDomain[];
+extern const char kPortalUrl[];
+extern const char kCaption[];
+
+class TForm1 : public QWidget, private InfoPanel, private TextLabel {
+  Q_OBJECT
+ public:
+  explicit TForm1(FormPorts ports = {}, std::string exeDir = "", QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  Editor& editor() { return editor_; }
+  bool startedUp() const { return started_; }
+  ImageControl* objectControl(int object) const { return objectImages_[object]; }
+  // Label2's text as set, with its carriage return.
+  const std::string& label2Text() const { return label2Text_; }
+
+  // Handlers.
+  void FormActivate();
+  void FormClose();
+  void Label1Click();
+  void Button1Click();
+  void Button8Click();
+  void Button4Click();
+  void ImageDblClick(int object);  // Image8DblClick to Image11DblClick
+
+ public slots:
+  bool close() { return QWidget::close(); }
+
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void AppendLine(const std::string& line) override;
+  void SetText(const std::string& text) override;
+
+  void BuildControls();
+  // Runs a handler; an error it does not handle becomes the error box and ends it there.
+  void Run(const std::function<void()>& handler);
+  // Shows what the commands changed: object places and every surface.
+  void Refresh();
+
+  Editor editor_;
+  std::string exeDir_;
+  FormPorts ports_;
+  std::unique_ptr<OpenDialog> ownOpen1_, ownOpen2_;
+  std::unique_ptr<SaveDialog> ownSave_;
+  std::unique_ptr<ColorDialog> ownColor_;
+  std::unique_ptr<ErrorBox> ownErrors_;
+  std::unique_ptr<Shell> ownShell_;
+  std::unique_ptr<Waiter> ownWaiter_;
+
+  std::array<Surface, 4> frames_;
+  Surface image100_{SheetLeft, SheetTop, SheetWidth, PlayAreaHeight};
+  std::vector<ImageControl*> images_;
+  std::array<ImageControl*, kObjectCount> objectImages_{};  // ObjectImages
+  QLabel* label1_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QLabel* label3_ = nullptr;
+  QPushButton* button1_ = nullptr;
+  QCheckBox* checkBox1_ = nullptr;
+  std::array<QRadioButton*, 4> radio_{};
+  QPlainTextEdit* mmDst_ = nullptr;
+  QPlainTextEdit* infopanel_ = nullptr;
+  std::string label2Text_ = "Label2";
+  bool started_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace tw::app

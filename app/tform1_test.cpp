@@ -1,0 +1,254 @@
+#include "app/tform1.h"
+
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/error_box.h"
+#include "app/frame_pictures.h"
+#include "app/qt_ports.h"
+#include "app/test_ports.h"
+#include "assets/builtin.h"
+#include "platform/fs.h"
+#include "platform/test_support.h"
+#include "raster/bmp.h"
+#include "raster/draw.h"
+
+using namespace tw;
+using namespace tw::app;
+
+class FormTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<tw::testing::TempDir> tmp_;
+  app::testing::ScriptedOpen open1_, open2_;
+  app::testing::ScriptedSave save_;
+  app::testing::ScriptedColor color_;
+  app::testing::RecordingErrors errors_;
+  app::testing::RecordingShell shell_;
+
+  FormPorts Ports() { return {&open1_, &open2_, &save_, &color_, &errors_, &shell_}; }
+  std::string Root() const { return tmp_->path() + "root/"; }
+  std::string Exe() const { return tmp_->path() + "exe/"; }
+
+  // Shows the form and waits for its start-up to run.
+  void Start(TForm1& form) {
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.startedUp(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.editor().compositionCount >= 1 || !errors_.shown.empty(), 5000);
+  }
+
+ private slots:
+  void init() {
+    tmp_ = std::make_unique<tw::testing::TempDir>();
+    fs::CreateDir(Exe());
+    qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(Root()));
+    errors_.shown.clear();
+    shell_.urls.clear();
+  }
+  void cleanup() { tmp_.reset(); }
+
+  void startUpLeavesTheWindowReady() {
+    TForm1 form(Ports(), Exe());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Taliwen версия 1.39"));
+    QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), QStringLiteral("infopanel"));
+    Start(form);
+    QVERIFY(errors_.shown.empty());
+    Editor& e = form.editor();
+    QCOMPARE(e.compositionCount, 1);
+    QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), QString());
+    QCOMPARE(form.label2Text(), std::string("Координаты\rобъекта"));
+    QCOMPARE(form.findChild<QLabel*>("Label2")->text(), QStringLiteral("Координаты\nобъекта"));
+    QVERIFY(form.findChild<QRadioButton*>("RadioButton1")->isChecked());
+    QVERIFY(!form.findChild<QCheckBox*>("CheckBox1")->isChecked());
+    QCOMPARE(e.state.SkinStyle[3], 4);
+    QCOMPARE(form.findChild<QWidget*>("Image5")->geometry(), QRect(199, 173, 28, 28));
+    QCOMPARE(form.findChild<QWidget*>("Image13")->geometry(), QRect(82, 159, 126, 10));
+
+    // The column shows each stock button on the face colour.
+    const Bitmap& column = e.column.Picture();
+    const Rgb face = Resolve(clBtnFace);
+    for (int i = 0; i < 4; ++i) {
+      const Bitmap button = LoadBuiltinBitmap("Button" + std::to_string(i + 1));
+      for (int y = 0; y < 28; ++y) {
+        for (int x = 0; x < 28; ++x) {
+          if (x >= 9 && x < 19 && y >= 9 && y < 18) continue;  // the icon
+          const Rgb b = button.Pixel(x, y);
+          const Rgb want = b == kWhite ? face : b;
+          QVERIFY2(column.Pixel(x, 35 * i + y) == want, qPrintable(QStringLiteral("row %1 at %2,%3").arg(i).arg(x).arg(y)));
+        }
+      }
+    }
+  }
+
+  void frameSurroundTakesTheFaceColourOnly() {
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    const Rgb face = Resolve(clBtnFace);
+    for (const FramePicture& f : kFramePictures) {
+      auto* control = form.findChild<ImageControl*>(f.name);
+      QVERIFY(control);
+      QCOMPARE(control->geometry(), QRect(f.left, f.top, f.width, f.height));
+      const Bitmap& shown = control->surface()->Picture();
+      Bitmap original = LoadFramePicture(f);
+      for (const auto& [x, y] : f.fillPoints) {
+        QVERIFY(original.Pixel(x, y) == kWhite);
+        QVERIFY(shown.Pixel(x, y) == face);
+      }
+      // What the fills reach, worked out on the original: only those pixels change.
+      Bitmap reach = original;
+      for (const auto& [x, y] : f.fillPoints) FloodFill(reach, x, y, reach.Pixel(x, y), Rgb{1, 2, 3});
+      int changed = 0;
+      for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+          const bool reached = reach.Pixel(x, y) == Rgb{1, 2, 3};
+          QVERIFY(shown.Pixel(x, y) == (reached ? face : original.Pixel(x, y)));
+          changed += reached;
+        }
+      }
+      QVERIFY2(changed > 0, f.name);
+    }
+  }
+
+  void startUpRunsOncePerRun() {
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    Editor& e = form.editor();
+    const std::string picture = AssetPath(e.folders, "Picture.bmp");
+    SaveBmpFile(picture, Bitmap(176, 200, Rgb{9, 8, 7}));
+    const auto imported = fs::ReadFile(picture);
+    // Coming back from a dialog or another program activates the window again.
+    for (int i = 0; i < 3; ++i) {
+      QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+      QApplication::sendEvent(&form, &deactivate);
+      QApplication::sendEvent(&form, &activate);
+      form.showMinimized();
+      form.showNormal();
+    }
+    QTest::qWait(50);
+    QCOMPARE(e.compositionCount, 1);
+    QVERIFY(fs::ReadFile(picture) == imported);
+  }
+
+  void closingRemovesTheWorkingFolders() {
+    {
+      TForm1 form(Ports(), Exe());
+      Start(form);
+      QVERIFY(fs::IsDirectory(form.editor().folders.ButtonsDir));
+      form.close();
+      QVERIFY(!fs::IsDirectory(Root() + "Temp_MP3_Buttons"));
+      QCOMPARE(fs::KindOf(Root()), fs::Kind::Missing);
+    }
+    // Start-up that fails part-way: the root exists but a file stands where ButtonsDir goes.
+    fs::CreateDir(Root(), 0700);
+    fs::WriteFileReplacing(Root() + "Temp_MP3_Buttons", std::string("in the way"));
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    QCOMPARE(errors_.shown.size(), std::size_t(1));
+    fs::RemoveFile(Root() + "Temp_MP3_Buttons");
+    form.close();
+    QVERIFY(!fs::IsDirectory(Root() + "MP3_Player_files"));
+  }
+
+  void unusableRootGivesOneErrorBoxAndALivingWindow() {
+    fs::CreateDir(tmp_->path() + "elsewhere");
+    ::symlink((tmp_->path() + "elsewhere").c_str(), (tmp_->path() + "root").c_str());
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    QTest::qWait(50);
+    QCOMPARE(errors_.shown.size(), std::size_t(1));
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.editor().sheet.HasPicture());  // an empty screen area
+    QCOMPARE(form.editor().compositionCount, 0);
+    const Bitmap& top = form.findChild<ImageControl*>("Image201")->surface()->Picture();
+    QVERIFY(top.Pixel(1, 1) == Resolve(clBtnFace));
+    form.close();
+    QVERIFY(fs::List(tmp_->path() + "elsewhere").empty());
+  }
+
+  void creditLabelsOpenThePortal() {
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    const auto before = form.editor().state.ObjectLeft;
+    for (const char* name : {"Label1", "Label3"}) {
+      QTest::mouseClick(form.findChild<QLabel*>(name), Qt::LeftButton);
+    }
+    QCOMPARE(shell_.urls, (std::vector<std::string>{kPortalUrl, kPortalUrl}));
+    QCOMPARE(form.findChild<QLabel*>("Label3")->text(), QString::fromLatin1(kPortalDomain));
+    QVERIFY(form.editor().state.ObjectLeft == before);
+    QVERIFY(errors_.shown.empty());
+  }
+
+  void controlsMatchTheLayout() {
+    TForm1 form(Ports(), Exe());
+    struct Row {
+      const char* name;
+      QRect geometry;
+      const char* text;
+      const char* hint;
+    };
+    const Row rows[] = {
+        {"CheckBox1", {307, 266, 150, 11}, "Одинаковый вид кнопок", "Выбор вида для кнопок"},
+        {"RadioButton1", {307, 125, 61, 17}, "Stop", ""},
+        {"RadioButton2", {307, 160, 61, 17}, "Play", ""},
+        {"RadioButton3", {307, 195, 61, 17}, "Back", ""},
+        {"RadioButton4", {307, 230, 61, 17}, "forward", ""},
+        {"Button2", {307, 32, 111, 25}, "Загрузить картинку", "Загрузить картинку для скина"},
+        {"Button3", {307, 72, 97, 25}, "Загрузить кнопку", "Загрузить новую кнопку"},
+        {"Button4", {376, 328, 81, 25}, "Сохранить sis", "Сохранить созданный МП3"},
+        {"Button6", {300, 297, 69, 25}, "Цвет текста", "Изменение цвета информации"},
+        {"Button7", {379, 297, 75, 25}, "Цвет таймера", "Изменение цвета таймера"},
+        {"Button5", {423, 120, 19, 132}, " Све\nт\nлее", "Изменение яркости значков действия кнопок"},
+        {"Button8", {300, 328, 69, 25}, "Сохранить", ""},
+    };
+    for (const Row& r : rows) {
+      auto* w = form.findChild<QAbstractButton*>(r.name);
+      QVERIFY2(w, r.name);
+      QCOMPARE(w->geometry(), r.geometry);
+      QCOMPARE(w->text(), QString::fromUtf8(r.text));
+      QCOMPARE(w->toolTip(), QString::fromUtf8(r.hint));
+    }
+    QCOMPARE(form.findChild<QWidget*>("infopanel")->geometry(), QRect(283, 423, 182, 88));
+    QCOMPARE(form.findChild<QWidget*>("infopanel")->toolTip(), QStringLiteral("Панель информации"));
+    QVERIFY(form.findChild<QPushButton*>("Button1")->isHidden());
+    QVERIFY(form.findChild<QWidget*>("mmDst")->isHidden());
+    QCOMPARE(form.findChild<QLabel*>("Label2")->toolTip(), QStringLiteral("Координаты расположения объектов"));
+    QVERIFY(form.findChild<QLabel*>("Label1")->text().startsWith(QString(16, QLatin1Char(' ')) + "Автор программы Vantro"));
+    QCOMPARE(form.findChild<QLabel*>("Label1")->pos(), QPoint(0, 550));
+    QCOMPARE(form.findChild<QLabel*>("Label3")->pos(), QPoint(384, 550));
+    QVERIFY(form.findChild<QLabel*>("Label3")->font().bold());
+    QCOMPARE(form.size(), QSize(473, 563));
+    // Objects stand at their places of the layout until the first composition moves them.
+    QCOMPARE(form.findChild<QWidget*>("Image7")->geometry(), QRect(273, 224, 28, 28));
+    QCOMPARE(form.findChild<QWidget*>("Image15")->geometry(), QRect(394, 541, 65, 8));
+    // The windowed controls lie above every image; later images over earlier ones.
+    const QObjectList& kids = form.children();
+    auto index = [&](const char* name) { return kids.indexOf(form.findChild<QObject*>(name)); };
+    QVERIFY(index("Image2") < index("Image202"));
+    QVERIFY(index("Image200") < index("Label2"));
+    QVERIFY(index("Label3") < index("CheckBox1"));
+  }
+
+  void errorTextGetsAFullStopAfterALetterOrDigit() {
+    QCOMPARE(ErrorBoxText("Bitmap image is not valid"), QStringLiteral("Bitmap image is not valid."));
+    QCOMPARE(ErrorBoxText("Файл не найден"), QStringLiteral("Файл не найден."));
+    QCOMPARE(ErrorBoxText("Error 5"), QStringLiteral("Error 5."));
+    QCOMPARE(ErrorBoxText("Done."), QStringLiteral("Done."));
+    QCOMPARE(ErrorBoxText("Why?"), QStringLiteral("Why?"));
+    QCOMPARE(ErrorBoxText(""), QString());
+  }
+
+  void pictureFilterShowsFourChoices() {
+    const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
+    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.bmp)", "JPEG Image File (*.jpg)",
+                                   "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)"}));
+  }
+};
+
+QTEST_MAIN(FormTest)
+#include "tform1_test.moc"
