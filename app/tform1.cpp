@@ -167,6 +167,8 @@ void TForm1::BuildControls() {
   QPushButton* b6 = button("Button6", "Цвет текста", QRect(300, 297, 69, 25), "Изменение цвета информации");
   QPushButton* b7 = button("Button7", "Цвет таймера", QRect(379, 297, 75, 25), "Изменение цвета таймера");
   QPushButton* b5 = button("Button5", " Све\nт\nлее", QRect(423, 120, 19, 132), "Изменение яркости значков действия кнопок");
+  // The caption reads downwards in a button 19 pixels wide: no room for the usual padding.
+  b5->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
   QPushButton* b8 = button("Button8", "Сохранить", QRect(300, 328, 69, 25), nullptr);
   connect(b8, &QPushButton::clicked, this, [this] { Run([this] { Button8Click(); }); });
   connect(b4, &QPushButton::clicked, this, [this] { Run([this] { Button4Click(); }); });
