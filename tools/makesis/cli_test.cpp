@@ -1,0 +1,99 @@
+// Runs the built executable as the program does: in the package folder, on "MP3.pkg".
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tools/makesis/test_fixture.h"
+#include "tools/makesis/test_sis_reader.h"
+
+namespace tw::makesis {
+namespace {
+
+struct Ran {
+  int status = -1;  // the exit status, -1 when it did not exit normally
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  const auto bytes = fs::ReadFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+Ran RunMakesis(const std::vector<std::string>& args, const std::string& cwd) {
+  testing::TempDir logs;
+  const std::string outPath = logs.path() + "out", errPath = logs.path() + "err";
+  std::vector<std::string> argv = {MAKESIS_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  Ran r;
+  int wstatus = 0;
+  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  r.out = Slurp(outPath);
+  r.err = Slurp(errPath);
+  return r;
+}
+
+TEST(MakesisCommand, BuildsMp3SisBesideTheScript) {
+  testing::TempDir dir;
+  const auto player = sistest::PlayerFiles();
+  fs::CreateDir(dir.path() + "MP3_Player_files");
+  // Sources relative to the script, in Windows spelling.
+  sistest::WriteText(dir.path() + "MP3.pkg",
+                     sistest::WritePlayerPackage(player, dir.path() + "MP3_Player_files/", "MP3_Player_files\\"));
+
+  const Ran inFolder = RunMakesis({"MP3.pkg"}, dir.path());
+  EXPECT_EQ(inFolder.status, 0) << inFolder.err;
+  EXPECT_EQ(inFolder.out, "");
+  EXPECT_EQ(inFolder.err, "");
+  const auto sis = sistest::ReadSis(fs::ReadFile(dir.path() + "MP3.SIS"));
+  ASSERT_EQ(sis.files.size(), 10u);
+  EXPECT_EQ(sis.files.back().data, player.front().data);
+  EXPECT_EQ(sis.files.back().destination, u"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png");
+  EXPECT_EQ(sistest::Names(dir.path()), (std::set<std::string>{"MP3.pkg", "MP3.SIS", "MP3_Player_files"}));
+
+  // From another folder, the sources are still found beside the script, and the same bytes come out.
+  const Ran fromRoot = RunMakesis({"-v", dir.path() + "MP3.pkg", dir.path() + "Other.sis"}, "/");
+  EXPECT_EQ(fromRoot.status, 0) << fromRoot.err;
+  EXPECT_EQ(fs::ReadFile(dir.path() + "Other.sis"), fs::ReadFile(dir.path() + "MP3.SIS"));
+  EXPECT_NE(fromRoot.out.find("SIEMENSMP3DLL.dll"), std::string::npos) << fromRoot.out;
+  EXPECT_NE(fromRoot.out.find("Other.sis"), std::string::npos) << fromRoot.out;
+}
+
+TEST(MakesisCommand, FailingRunLeavesNoFile) {
+  testing::TempDir dir;
+  auto player = sistest::PlayerFiles();
+  sistest::WriteText(dir.path() + "MP3.pkg", sistest::WritePlayerPackage(player, dir.path(), ""));
+  fs::RemoveFile(dir.path() + "siemens_iw.png");  // the source of line 7
+  const auto before = sistest::Names(dir.path());
+
+  const Ran r = RunMakesis({"MP3.pkg"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("MP3.pkg:7: source file not found: siemens_iw.png", 0), 0u) << r.err;
+  EXPECT_EQ(sistest::Names(dir.path()), before);
+}
+
+TEST(MakesisCommand, UsageErrors) {
+  testing::TempDir dir;
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"-x", "MP3.pkg"}, {"a.pkg", "b.sis", "c"}}) {
+    const Ran r = RunMakesis(args, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage: makesis"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(sistest::Names(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace tw::makesis

@@ -1,0 +1,20 @@
+#pragma once
+// One run of the package tool: script in, package out.
+#include <ostream>
+#include <string>
+
+namespace tw::makesis {
+
+struct Options {
+  std::string script;
+  std::string output;  // empty: DefaultOutputPath(script)
+  bool verbose = false;
+};
+
+// Builds the package and returns the exit status: 0 on success, 1 on any failure. Faults go to
+// err as "<script>:<line>: <message>"; with verbose set, each step is told on out. The package is
+// written under a temporary name in the output's folder and renamed at the end, so a failed run
+// leaves no output file (an existing file of that name is left as it was).
+int MakeSis(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace tw::makesis
