@@ -1,5 +1,17 @@
 #pragma once
 // BMP files: reading every variant real programs write, writing the plain 24-bit form.
+//
+// Read: 1, 4, 8, 16, 24 and 32 bits a pixel; uncompressed, bit fields (16 and 32 bits, any
+// contiguous masks, after a 40-byte header or inside a larger one), RLE8 and RLE4; bottom-up or
+// top-down rows (never top-down with RLE); the 12-byte OS/2 header with 3-byte palette entries and
+// the 40/52/56/108/124-byte Windows headers. Alpha is ignored. What real files get wrong is let
+// pass: bfSize and biSizeImage are never read, and a palette is as long as biClrUsed says or as
+// the room before the pixels allows, whichever is less. Choices where files can go either way:
+// - a palette index past the palette's end takes its last colour;
+// - pixels an RLE stream never sets take the first palette colour;
+// - an RLE stream must end with its end-of-bitmap mark; a run or delta that leaves its row or
+//   the picture is an error, as is a cut in the pixel data (even in the last row's padding).
+// Every other fault, and a picture beyond BitmapSizeAllowed, is Error(kInvalidBitmap).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -9,11 +21,17 @@
 
 namespace tw {
 
+// Largest side the scaled decode reads: it never holds the source, only a row of it, and an
+// uncompressed file must still hold every row it claims.
+constexpr int kMaxStreamedBmpSide = 100000;
+
 // Decodes a whole BMP file held in memory. Anything malformed or truncated throws
 // Error(kInvalidBitmap).
 Bitmap DecodeBmp(std::span<const std::uint8_t> bytes);
 
-// The uncompressed 24-bit form: 54-byte header, rows bottom-up, each padded to 4 bytes.
+// The uncompressed 24-bit form: 54-byte header, rows bottom-up, each padded to 4 bytes, no
+// palette, biSizeImage filled in, no resolution stated. An empty bitmap has no such form:
+// Error(kInvalidBitmap).
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 
 // Loads a BMP file: the open error naming the file when it cannot be read, kInvalidBitmap when it
@@ -22,5 +40,14 @@ Bitmap LoadBmpFile(const std::string& path);
 
 // Saves as the 24-bit form, replacing the file (never leaving a half-written one).
 void SaveBmpFile(const std::string& path, const Bitmap& bitmap);
+
+// The picture scaled to w x h exactly as StretchDraw of the full decode onto a white w x h bitmap
+// (nearest sampling), decoded holding only the source rows the sampling picks: uncompressed rows
+// are read where they lie, RLE is run through once. The source may be up to kMaxStreamedBmpSide
+// a side; the output must pass BitmapSizeAllowed ("Bitmap is too large" otherwise). w or h of 0
+// or less gives an empty bitmap once the header has been checked. The file version reads the file
+// with pread as it goes and throws the open error naming it when it cannot be opened.
+Bitmap DecodeBmpScaled(std::span<const std::uint8_t> bytes, int w, int h);
+Bitmap LoadBmpFileScaled(const std::string& path, int w, int h);
 
 }  // namespace tw
