@@ -19,6 +19,10 @@
 #include "raster/bmp.h"
 #include "raster/draw.h"
 #include "skin/button_column.h"
+#include "skin/cmd_button_set.h"
+#include "skin/cmd_colors.h"
+#include "skin/cmd_import_picture.h"
+#include "skin/cmd_lighten.h"
 #include "skin/compose.h"
 
 namespace tw::app {
@@ -175,11 +179,35 @@ void TForm1::BuildControls() {
   for (int tag = ShuffleMark; tag <= ListDownArrow; ++tag) {
     connect(objectImages_[tag], &ImageControl::doubleClicked, this, [this, tag] { Run([this, tag] { ImageDblClick(tag); }); });
   }
-  (void)b2, (void)b3, (void)b5, (void)b6, (void)b7;
+  connect(b2, &QPushButton::clicked, this, [this] { Run([this] { Button2Click(); }); });
+  connect(b3, &QPushButton::clicked, this, [this] { Run([this] { Button3Click(); }); });
+  connect(b5, &QPushButton::clicked, this, [this] { Run([this] { Button5Click(); }); });
+  connect(b6, &QPushButton::clicked, this, [this] { Run([this] { Button6Click(); }); });
+  connect(b7, &QPushButton::clicked, this, [this] { Run([this] { Button7Click(); }); });
+  for (int i = 0; i < 4; ++i) {
+    connect(radio_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) Run([this, i] { RadioButtonClick(i + 1); });
+    });
+  }
+  connect(checkBox1_, &QCheckBox::toggled, this, [this] { Run([this] { CheckBox1Click(); }); });
+  for (int tag = 0; tag < kObjectCount; ++tag) {
+    if (!IsDraggable(tag)) continue;
+    ImageControl* c = objectImages_[tag];
+    connect(c, &ImageControl::pressed, this, [this](ImageControl* s, Qt::MouseButton b, int x, int y) {
+      Run([=, this] { Image4MouseDown(s, b, x, y); });
+    });
+    connect(c, &ImageControl::moved, this, [this](ImageControl* s, int x, int y) { Image4MouseMove(s, x, y); });
+    connect(c, &ImageControl::released, this, [this](ImageControl* s, Qt::MouseButton b, int x, int y) {
+      Run([=, this] { Image4MouseUp(s, b, x, y); });
+    });
+  }
 
   QWidget* order[] = {checkBox1_, button1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3,
                       b4,         mmDst_,   infopanel_, b6,       b7,       b5,       b8};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  overlay_ = new FocusOverlay(this);
+  drag_ = std::make_unique<ObjectDrag>(editor_, *overlay_, *static_cast<TextLabel*>(this));
 }
 
 void TForm1::Run(const std::function<void()>& handler) {
@@ -206,6 +234,7 @@ void TForm1::SetText(const std::string& text) {
 }
 
 bool TForm1::event(QEvent* e) {
+  if (e->type() == QEvent::Resize && overlay_) overlay_->setGeometry(rect());
   if (e->type() == QEvent::WindowActivate && !started_) {
     started_ = true;
     // After the activation has been handled, so that an error box can take the focus.
@@ -284,6 +313,33 @@ void TForm1::Button1Click() { tw::Button1Click(editor_); }
 void TForm1::Button8Click() { tw::Button8Click(editor_); }
 
 void TForm1::Button4Click() { tw::Button4Click(editor_, *ports_.save, *ports_.shell, *ports_.waiter); }
+
+void TForm1::Button2Click() { tw::Button2Click(editor_, *ports_.openPicture1); }
+void TForm1::Button3Click() { tw::Button3Click(editor_, *ports_.openPicture2); }
+void TForm1::Button5Click() { tw::Button5Click(editor_); }
+void TForm1::Button6Click() { tw::Button6Click(editor_, *ports_.color); }
+void TForm1::Button7Click() { tw::Button7Click(editor_, *ports_.color); }
+void TForm1::RadioButtonClick(int n) { tw::RadioButtonClick(editor_, n); }
+void TForm1::CheckBox1Click() { tw::CheckBox1Click(editor_, checkBox1_->isChecked()); }
+
+namespace {
+MouseButton ToButton(Qt::MouseButton b) {
+  return b == Qt::LeftButton ? MouseButton::Left : b == Qt::RightButton ? MouseButton::Right : MouseButton::Middle;
+}
+}  // namespace
+
+void TForm1::Image4MouseDown(ImageControl* sender, Qt::MouseButton button, int x, int y) {
+  drag_->MouseDown(sender->tag(), ToButton(button), x, y);
+}
+
+void TForm1::Image4MouseMove(ImageControl* sender, int x, int y) { drag_->MouseMove(sender->tag(), x, y); }
+
+void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, int y) {
+  const bool wasDragging = drag_->Dragging;
+  drag_->MouseUp(sender->tag(), ToButton(button), x, y);
+  // The repaint after the release wipes out the guides of the press.
+  if (wasDragging || button != Qt::LeftButton) overlay_->Clear();
+}
 
 void TForm1::ImageDblClick(int object) {
   static constexpr const char* kFiles[4] = {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"};

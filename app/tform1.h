@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "app/focus_overlay.h"
 #include "app/image_control.h"
+#include "skin/drag.h"
 #include "skin/editor.h"
 #include "skin/ports.h"
 
@@ -55,6 +57,18 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   void Button8Click();
   void Button4Click();
   void ImageDblClick(int object);  // Image8DblClick to Image11DblClick
+  void Button2Click();
+  void Button3Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void RadioButtonClick(int n);  // RadioButton1Click to RadioButton4Click
+  void CheckBox1Click();
+  void Image4MouseDown(ImageControl* sender, Qt::MouseButton button, int x, int y);
+  void Image4MouseMove(ImageControl* sender, int x, int y);
+  void Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, int y);
+  FocusOverlay* overlay() const { return overlay_; }
+  const ObjectDrag& drag() const { return *drag_; }
 
  public slots:
   bool close() { return QWidget::close(); }
@@ -96,6 +110,8 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   std::array<QRadioButton*, 4> radio_{};
   QPlainTextEdit* mmDst_ = nullptr;
   QPlainTextEdit* infopanel_ = nullptr;
+  FocusOverlay* overlay_ = nullptr;
+  std::unique_ptr<ObjectDrag> drag_;
   std::string label2Text_ = "Label2";
   bool started_ = false;
   bool closed_ = false;

@@ -1,0 +1,28 @@
+#pragma once
+// Dotted focus rectangles over every control of the window, drawn by inverting what lies below:
+// drawing the same rectangle again removes it. A transparent layer on top of the window, so a
+// drag repaints only the rectangles, never the sheet.
+#include <QWidget>
+#include <vector>
+
+#include "skin/ports.h"
+
+namespace tw::app {
+
+class FocusOverlay : public QWidget, public tw::FocusOverlay {
+ public:
+  explicit FocusOverlay(QWidget* window);
+
+  void ToggleFocusRect(int left, int top, int right, int bottom) override;
+  void Clear();
+  // The rectangles shown now, in the order they were drawn.
+  const std::vector<QRect>& shown() const { return rects_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  std::vector<QRect> rects_;
+};
+
+}  // namespace tw::app
