@@ -139,7 +139,9 @@ TEST_F(Compose, MovingAMarkChangesOnlyItsCut) {
   for (int y = 0; y < SheetHeight; ++y) {
     for (int x = 0; x < SheetWidth; ++x) {
       const bool inCut = x < 30 && y >= 212 && y < 223;
-      if (!inCut) ASSERT_EQ(Sheet().Pixel(x, y), before.Pixel(x, y)) << x << "," << y;
+      if (!inCut) {
+        ASSERT_EQ(Sheet().Pixel(x, y), before.Pixel(x, y)) << x << "," << y;
+      }
     }
   }
   ExpectMark("Shuffle.bmp", ShuffleMark, 0, 0);
