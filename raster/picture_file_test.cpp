@@ -1,0 +1,114 @@
+#include "raster/picture_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/fs.h"
+#include "platform/test_support.h"
+#include "raster/bmp.h"
+#include "raster/draw.h"
+#include "raster/jpeg.h"
+#include "raster/test_pictures.h"
+
+namespace tw {
+namespace {
+
+using testing::TempDir;
+
+std::string ErrorOf(const std::string& path) {
+  try {
+    LoadPictureScaled(path, 176, 200);
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(PictureFile, TheContentChoosesTheDecoderWhateverTheName) {
+  TempDir dir;
+  const Bitmap source = testing::PositionCoded(40, 30);
+  const std::vector<std::uint8_t> jpeg = testing::EncodeTestJpeg(source);
+  const Bitmap jpegScaled = DecodeJpegScaled(jpeg, 176, 200);
+  Bitmap bmpScaled(176, 200);
+  StretchDraw(bmpScaled, RectAt(0, 0, 176, 200), source);
+
+  struct Case {
+    const char* name;
+    bool isJpeg;
+  } cases[] = {{"photo.bmp", true},  {"photo.jpeg", true}, {"photo.JPEG", true}, {"photo.jPg", true},
+               {"photo", true},      {"picture.jpg", false}, {"picture.JPG", false}, {"picture.txt", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path() + c.name;
+    fs::WriteFileReplacing(path, c.isJpeg ? jpeg : EncodeBmp(source));
+    EXPECT_EQ(LoadPictureScaled(path, 176, 200), c.isJpeg ? jpegScaled : bmpScaled);
+  }
+}
+
+TEST(PictureFile, WhatIsNoPictureIsAClearError) {
+  TempDir dir;
+  const std::string empty = dir.path() + "empty.jpg";
+  fs::WriteFileReplacing(empty, std::vector<std::uint8_t>{});
+  EXPECT_EQ(ErrorOf(empty), "Файл " + empty + " не является картинкой JPEG или BMP");
+
+  std::mt19937 rng(7);
+  std::vector<std::uint8_t> noise(5000);
+  for (auto& b : noise) b = std::uint8_t(rng());
+  noise[0] = 0x12;
+  const std::string random = dir.path() + "noise.bmp";
+  fs::WriteFileReplacing(random, noise);
+  EXPECT_EQ(ErrorOf(random), "Файл " + random + " не является картинкой JPEG или BMP");
+
+  // Two bytes of a JPEG start are not yet a JPEG.
+  const std::string almost = dir.path() + "almost.jpg";
+  fs::WriteFileReplacing(almost, std::vector<std::uint8_t>{0xFF, 0xD8});
+  EXPECT_EQ(ErrorOf(almost), "Файл " + almost + " не является картинкой JPEG или BMP");
+}
+
+TEST(PictureFile, WhatCannotBeReadIsTheOpenError) {
+  TempDir dir;
+  const std::string missing = dir.path() + "missing.jpg";
+  EXPECT_EQ(ErrorOf(missing), std::string(OpenError(missing, ENOENT).what()));
+
+  const std::string folder = dir.path() + "folder.bmp";
+  fs::CreateDir(folder);
+  EXPECT_EQ(ErrorOf(folder), std::string(OpenError(folder, EISDIR).what()));
+
+  if (::geteuid() != 0) {
+    const std::string locked = dir.path() + "locked.bmp";
+    fs::WriteFileReplacing(locked, EncodeBmp(Bitmap(2, 2)));
+    ::chmod(locked.c_str(), 0);
+    EXPECT_EQ(ErrorOf(locked), std::string(OpenError(locked, EACCES).what()));
+  }
+}
+
+TEST(PictureFile, DamagedPicturesAreTheirDecodersErrors) {
+  TempDir dir;
+  const std::vector<std::uint8_t> jpeg = testing::EncodeTestJpeg(testing::PositionCoded(300, 300));
+  const std::vector<std::uint8_t> bmp = EncodeBmp(testing::PositionCoded(300, 300));
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"truncated.jpg", {jpeg.begin(), jpeg.begin() + jpeg.size() / 2}},
+      {"truncated.bmp", {bmp.begin(), bmp.begin() + bmp.size() / 2}},
+      {"claims-huge.bmp", testing::BmpClaiming(30000, 30000, 300)},
+      {"absurd.jpg", testing::WithJpegSize(jpeg, 65000, 65000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path() + c.name;
+    fs::WriteFileReplacing(path, c.bytes);
+    EXPECT_THROW(LoadPictureScaled(path, 176, 200), Error);
+  }
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,44 @@
+#include "skin/cmd_button_set.h"
+
+#include <string>
+
+#include "raster/bmp.h"
+#include "skin/button_column.h"
+#include "skin/cmd_import_picture.h"
+#include "skin/compose.h"
+
+namespace tw {
+
+namespace {
+
+std::string OwnButtonFile(int n) { return "Button" + std::to_string(n) + ".bmp"; }
+
+// Read as a picture and written as a BMP file, not copied byte for byte.
+void CopySelectedToShared(Editor& e) {
+  const Bitmap picture = e.LoadAsset(OwnButtonFile(e.state.SelectedButton), false);
+  SaveBmpFile(AssetPath(e.folders, ButtonFiles[0]), picture);
+}
+
+}  // namespace
+
+void Button3Click(Editor& e, OpenDialog& dialog) {
+  const std::string target = AssetPath(e.folders, OwnButtonFile(e.state.SelectedButton));
+  if (!ImportPicture(dialog, e.buttonStaging, ButtonSize, ButtonSize, target)) return;
+  DrawButtonColumn(e, true);
+  Button1Click(e);
+  e.AppendInfo("Кнопка загружена!");
+}
+
+void RadioButtonClick(Editor& e, int n) {
+  e.state.SelectedButton = n;
+  if (e.state.DistinctButtons == 1) CopySelectedToShared(e);
+}
+
+void CheckBox1Click(Editor& e, bool ticked) {
+  e.state.DistinctButtons = ticked ? 0 : 1;
+  CopySelectedToShared(e);
+  DrawButtonColumn(e, true);
+  Button1Click(e);
+}
+
+}  // namespace tw

@@ -1,0 +1,42 @@
+#include "skin/cmd_colors.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "skin/compose.h"
+
+namespace tw {
+
+std::array<std::int32_t, 3> ColorComponents(std::int32_t colour) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%0x", static_cast<unsigned>(colour));
+  std::string hex = digits;
+  while (hex.size() < 6) hex.insert(hex.begin(), '0');
+  auto pair = [&](std::size_t first) {
+    return std::int32_t(std::strtol(hex.substr(first, 2).c_str(), nullptr, 16));
+  };
+  // Digits 5 and 6 are red, 3 and 4 green, 1 and 2 blue.
+  return {pair(4), pair(2), pair(0)};
+}
+
+namespace {
+
+void ChooseColour(Editor& e, ColorDialog& dialog, int colourSlot, const char* line) {
+  auto& style = e.state.SkinStyle;
+  const std::optional<Color> chosen = dialog.Execute();
+  if (chosen) style[colourSlot] = std::int32_t(*chosen);
+  const auto rgb = ColorComponents(style[colourSlot]);
+  // The text colour's components go to 6, 8, 10, the timer's to 7, 9, 11.
+  for (int c = 0; c < 3; ++c) style[colourSlot + 2 + 2 * c] = rgb[c];
+  Button1Click(e);
+  if (chosen) e.AppendInfo(line);
+}
+
+}  // namespace
+
+void Button6Click(Editor& e, ColorDialog& dialog) { ChooseColour(e, dialog, 4, "Цвет текста изменен!"); }
+
+void Button7Click(Editor& e, ColorDialog& dialog) { ChooseColour(e, dialog, 5, "Цвет таймера изменен!"); }
+
+}  // namespace tw

@@ -1,0 +1,102 @@
+#include "skin/drag.h"
+
+#include "skin/compose.h"
+#include "skin/previews.h"
+
+namespace tw {
+
+namespace {
+
+Rect BoundsOf(const Surface& s) { return RectAt(s.left, s.top, s.width, s.height); }
+
+}  // namespace
+
+std::string CoordinatesText(int x, int y) {
+  return "Координаты     X = " + std::to_string(x) + "\rобъекта            Y = " + std::to_string(y);
+}
+
+bool ObjectsOverlap(const Editor& e) {
+  bool any = false;
+  for (int i = 0; i < kObjectCount; ++i) {
+    for (int j = 0; j < kObjectCount; ++j) {
+      if (i == j) continue;
+      const Rect a = BoundsOf(e.objects[i]);
+      const Rect b = BoundsOf(e.objects[j]);
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) any = true;
+    }
+  }
+  return any;
+}
+
+// The four strict tests, in window coordinates: at least one pixel inside the play area.
+bool ObjectDrag::InsidePlayArea(int object, int left, int top) const {
+  const Surface& sheet = editor_.sheet;
+  const Surface& control = editor_.objects[object];
+  return left < sheet.left + sheet.width - control.width && left > sheet.left &&
+         top < sheet.top + PlayAreaHeight - control.height && top > sheet.top;
+}
+
+void ObjectDrag::MouseDown(int object, MouseButton button, int x, int y) {
+  if (!IsDraggable(object)) return;
+  // Guides, so the user sees the free space; the repaint after the release wipes them.
+  Toggle(RectAt(editor_.sheet.left, editor_.sheet.top, editor_.sheet.width, PlayAreaHeight));
+  for (const Surface& control : editor_.objects) Toggle(BoundsOf(control));
+
+  if (button != MouseButton::Left) {
+    Dragging = false;
+    return;
+  }
+  const Surface& control = editor_.objects[object];
+  Dragging = true;
+  DragPoint = {x, y};
+  label_.SetText(CoordinatesText(control.left - editor_.sheet.left, control.top - editor_.sheet.top));
+  // The same rectangle as this control's guide: the first move removes the guide with it.
+  DragRect = BoundsOf(control);
+}
+
+void ObjectDrag::MouseMove(int object, int x, int y) {
+  if (!Dragging || !IsDraggable(object)) return;
+  Toggle(DragRect);
+  const int dx = x - DragPoint.x;
+  const int dy = y - DragPoint.y;
+  // A move that leaves the play area in any direction is dropped whole, not clamped.
+  if (InsidePlayArea(object, DragRect.left + dx, DragRect.top + dy)) {
+    DragRect = RectAt(DragRect.left + dx, DragRect.top + dy, DragRect.Width(), DragRect.Height());
+    label_.SetText(CoordinatesText(DragRect.left - editor_.sheet.left, DragRect.top - editor_.sheet.top));
+  }
+  DragPoint = {x, y};
+  Toggle(DragRect);
+}
+
+void ObjectDrag::MouseUp(int object, MouseButton, int x, int y) {
+  if (!Dragging || !IsDraggable(object)) return;
+  label_.SetText(std::string(kCoordinatesAtRest));
+  Toggle(DragRect);
+
+  // The release normally comes where the last move did, so this is DragRect's place. A release
+  // reported elsewhere takes its last step only if that step keeps the object inside the play
+  // area, as a move would.
+  int left = DragRect.left + (x - DragPoint.x);
+  int top = DragRect.top + (y - DragPoint.y);
+  if (!InsidePlayArea(object, left, top)) {
+    left = DragRect.left;
+    top = DragRect.top;
+  }
+  Surface& control = editor_.objects[object];
+  control.left = left;
+  control.top = top;
+  Dragging = false;
+
+  if (ObjectsOverlap(editor_)) {
+    // The composition puts every control back at its stored place.
+    Button1Click(editor_);
+    editor_.AppendInfo("Нельзя так близко друг к другу!");
+    return;
+  }
+  editor_.state.ObjectLeft[object] = control.left - editor_.sheet.left;
+  editor_.state.ObjectTop[object] = control.top - editor_.sheet.top;
+  DrawObjectPreviews(editor_);
+  Button1Click(editor_);
+}
+
+}  // namespace tw

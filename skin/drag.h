@@ -1,0 +1,52 @@
+#pragma once
+// Placing the skin objects by dragging their previews with the left mouse button. One instance
+// serves the eleven draggable object controls (FileInfo, object 9, has no mouse handlers).
+#include <string>
+#include <string_view>
+
+#include "raster/draw.h"
+#include "skin/editor.h"
+#include "skin/ports.h"
+
+namespace tw {
+
+enum class MouseButton { Left, Right, Middle };
+
+// Label2 at rest; the window also sets it at start-up.
+inline constexpr std::string_view kCoordinatesAtRest = "Координаты\rобъекта";
+// Label2 during a drag, with the object's sheet position.
+std::string CoordinatesText(int x, int y);
+
+// True when any two of the twelve object controls overlap where they stand now (edges may touch).
+// All 132 ordered pairs are examined.
+bool ObjectsOverlap(const Editor& editor);
+
+// Image4MouseDown, Image4MouseMove and Image4MouseUp. `object` is the pressed control's Tag;
+// x and y are in that control's own coordinates (the mouse is captured, so they may lie outside
+// it). While dragging, a focus rectangle follows the mouse inside the play area and nothing else
+// changes; the release stores the new place and recomposes, or refuses an overlapping drop.
+class ObjectDrag {
+ public:
+  ObjectDrag(Editor& editor, FocusOverlay& overlay, TextLabel& label)
+      : editor_(editor), overlay_(overlay), label_(label) {}
+
+  void MouseDown(int object, MouseButton button, int x, int y);
+  void MouseMove(int object, int x, int y);
+  void MouseUp(int object, MouseButton button, int x, int y);
+
+  bool Dragging = false;
+  Rect DragRect;  // window coordinates
+  struct Point {
+    int x = 0, y = 0;
+  } DragPoint;  // the pressed control's coordinates
+
+ private:
+  void Toggle(const Rect& r) { overlay_.ToggleFocusRect(r.left, r.top, r.right, r.bottom); }
+  bool InsidePlayArea(int object, int left, int top) const;
+
+  Editor& editor_;
+  FocusOverlay& overlay_;
+  TextLabel& label_;
+};
+
+}  // namespace tw

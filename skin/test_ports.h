@@ -1,0 +1,77 @@
+#pragma once
+// Scripted and recording stand-ins for the window's dialogs, panel, label and overlay.
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "skin/ports.h"
+
+namespace tw::testing {
+
+// Answers with the queued file names; nothing queued (or nullopt) is a cancel.
+struct ScriptedOpen : OpenDialog {
+  std::deque<std::optional<std::string>> answers;
+  int shown = 0;
+  explicit ScriptedOpen(std::deque<std::optional<std::string>> a = {}) : answers(std::move(a)) {}
+  std::optional<std::string> Execute() override {
+    ++shown;
+    if (answers.empty()) return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+// Behaves as the platform's colour dialog: it opens on the colour last confirmed in it (black at
+// first) and records that colour for each showing. A queued nullopt is a cancel.
+struct ScriptedColor : ColorDialog {
+  std::deque<std::optional<Color>> answers;
+  Color current = clBlack;
+  std::vector<Color> openedWith;
+  std::optional<Color> Execute() override {
+    openedWith.push_back(current);
+    if (answers.empty()) return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    if (a) current = *a;
+    return a;
+  }
+};
+
+struct RecordingPanel : InfoPanel {
+  std::vector<std::string> lines;
+  void AppendLine(const std::string& line) override { lines.push_back(line); }
+};
+
+struct RecordingLabel : TextLabel {
+  std::string text = "Label2";
+  int sets = 0;
+  void SetText(const std::string& t) override {
+    text = t;
+    ++sets;
+  }
+};
+
+// Counts the toggles of each rectangle: an even count means it is off the screen again.
+struct CountingOverlay : FocusOverlay {
+  using Key = std::tuple<int, int, int, int>;
+  std::map<Key, int> toggles;
+  std::vector<Key> order;
+  void ToggleFocusRect(int l, int t, int r, int b) override {
+    ++toggles[{l, t, r, b}];
+    order.emplace_back(l, t, r, b);
+  }
+  // The rectangles that are drawn now (toggled an odd number of times).
+  std::vector<Key> Shown() const {
+    std::vector<Key> on;
+    for (const auto& [k, n] : toggles) {
+      if (n % 2) on.push_back(k);
+    }
+    return on;
+  }
+};
+
+}  // namespace tw::testing
