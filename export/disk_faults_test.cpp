@@ -1,0 +1,178 @@
+// What a full or read-only disk, a damaged asset and a crashing package tool leave behind: an
+// error, never a half-written export in place of a good one, and a program still usable.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "export/package_build.h"
+#include "export/png.h"
+#include "export/skin_export.h"
+#include "export/test_ports.h"
+#include "platform/error.h"
+#include "skin/compose.h"
+#include "skin/test_fixture.h"
+
+namespace tw {
+namespace {
+
+// A small tmpfs of our own; only root may mount one.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& at, int kib) : path_(at) {
+    fs::CreateDir(at);
+    const std::string opts = "size=" + std::to_string(kib) + "k,mode=0700";
+    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", 0, opts.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  bool MakeReadOnly() {
+    return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+  // Takes every free byte.
+  void Fill() {
+    std::string chunk(4096, 'f');
+    for (int i = 0;; ++i) {
+      try {
+        fs::WriteFileReplacing(path_ + "/filler" + std::to_string(i), chunk);
+      } catch (const Error&) {
+        if (chunk.size() == 1) break;
+        chunk.resize(chunk.size() / 2);
+      }
+    }
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+#define REQUIRE_DISK(disk) \
+  if (!(disk).mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs"
+
+std::string Read(const std::string& path) {
+  const auto b = fs::ReadFile(path);
+  return {b.begin(), b.end()};
+}
+
+int TempFilesIn(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : fs::List(dir)) n += e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".tmp";
+  return n;
+}
+
+TEST(DiskFaults, FullWorkingRootFailsStartUpWithAClearError) {
+  testing::TempDir tmp;
+  SmallDisk disk(tmp.path() + "disk", 64);  // smaller than the built-in pictures
+  REQUIRE_DISK(disk);
+  setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "disk/root").c_str(), 1);
+  WorkFolders f;
+  try {
+    PrepareWorkFolders(f, tmp.path());
+    FAIL() << "start-up went on with a full disk";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(TempFilesIn(f.ButtonsDir), 0);
+  RemoveWorkFolders(f);
+  EXPECT_EQ(fs::KindOf(tmp.path() + "disk/root"), fs::Kind::Missing);
+  unsetenv("TALIWEN_TEMP_ROOT");
+}
+
+class ExportFaults : public ::testing::Test, public testing::EditorFixture {
+ protected:
+  void SetUp() override { Button1Click(editor); }
+  std::string Files() const { return editor.folders.ExeDir + "Files/"; }
+};
+
+TEST_F(ExportFaults, FullDiskKeepsTheEarlierExport) {
+  SmallDisk disk(editor.folders.ExeDir + "Files", 512);
+  REQUIRE_DISK(disk);
+  Button8Click(editor);
+  const auto png = fs::ReadFile(Files() + "siemens_iw.png");
+  const std::string txt = Read(Files() + "siemens_iw.txt");
+  disk.Fill();
+  editor.state.ObjectLeft[TrackBar] = 60;
+  assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
+  WriteAssets();
+  Button1Click(editor);
+  EXPECT_THROW(Button8Click(editor), Error);
+  EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
+  EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
+  EXPECT_EQ(TempFilesIn(Files()), 0);
+  // Still usable: the sheet composes, and the export works once there is room again.
+  Button1Click(editor);
+  for (const auto& e : fs::List(Files())) {
+    if (e.name.rfind("filler", 0) == 0) fs::RemoveFile(Files() + e.name);
+  }
+  Button8Click(editor);
+  EXPECT_NE(Read(Files() + "siemens_iw.txt"), txt);
+}
+
+TEST_F(ExportFaults, ReadOnlyFilesFolderAndButtonsDir) {
+  SmallDisk files(editor.folders.ExeDir + "Files", 512);
+  REQUIRE_DISK(files);
+  Button8Click(editor);
+  const auto png = fs::ReadFile(Files() + "siemens_iw.png");
+  ASSERT_TRUE(files.MakeReadOnly());
+  try {
+    Button8Click(editor);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Read-only file system"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
+
+  // A read-only ButtonsDir: the sheet cannot take its detour through "BMP.bmp", nothing is
+  // exported, but the composition still reads the pictures.
+  SmallDisk buttons(dir.path() + "ro-buttons", 512);
+  for (const auto& [name, picture] : assets) SaveBmpFile(dir.path() + "ro-buttons/" + name, picture);
+  ASSERT_TRUE(buttons.MakeReadOnly());
+  editor.folders.ButtonsDir = dir.path() + "ro-buttons/";
+  Button1Click(editor);
+  EXPECT_THROW(SaveSheetAsPng(editor, dir.path() + "out.png"), Error);
+  EXPECT_FALSE(fs::IsFile(dir.path() + "out.png"));
+}
+
+TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
+  const Bitmap good = editor.sheet.Picture();
+  const auto repeat = fs::ReadFile(Asset("Repeat.bmp"));
+  fs::WriteFileReplacing(Asset("Repeat.bmp"), std::string("BM\x10\x00garbage", 11));
+  try {
+    Button1Click(editor);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), kInvalidBitmap);
+  }
+  fs::RemoveFile(Asset("Repeat.bmp"));
+  EXPECT_THROW(Button1Click(editor), Error);
+  // Export still writes the sheet as it stands.
+  Button8Click(editor);
+  EXPECT_TRUE(fs::IsFile(Files() + "siemens_iw.png"));
+  fs::WriteFileReplacing(Asset("Repeat.bmp"), repeat);
+  Button1Click(editor);
+  EXPECT_EQ(editor.sheet.Picture(), good);
+}
+
+TEST_F(ExportFaults, CrashingPackageToolEndsTheWaitWithAnError) {
+  testing::LinesPanel panel;
+  editor.panel = &panel;
+  const std::string tool = editor.folders.PlayerDir + "makesis";
+  fs::WriteFileReplacing(tool, std::string("#!/bin/sh\nkill -SEGV $$\n"));
+  ::chmod(tool.c_str(), 0755);
+  testing::ScriptedSave save;
+  save.answers = {dir.path() + "Skin"};
+  testing::BatchShell shell;
+  testing::PollingWaiter waiter;
+  EXPECT_THROW(Button4Click(editor, save, shell, waiter, 400), Error);
+  EXPECT_FALSE(fs::IsFile(dir.path() + "Skin.SIS"));
+  EXPECT_TRUE(panel.lines.empty() || panel.lines.back() != "Файл сохранен!");
+  // The skin files of the package folder are complete.
+  EXPECT_EQ(fs::ReadFile(editor.folders.PlayerDir + "siemens_iw.png"), EncodeSheetPng(editor.sheet.Picture()));
+}
+
+}  // namespace
+}  // namespace tw
