@@ -174,5 +174,25 @@ TEST_F(ExportFaults, CrashingPackageToolEndsTheWaitWithAnError) {
   EXPECT_EQ(fs::ReadFile(editor.folders.PlayerDir + "siemens_iw.png"), EncodeSheetPng(editor.sheet.Picture()));
 }
 
+TEST_F(ExportFaults, ReadOnlyPackageTargetEndsWithAnError) {
+  SmallDisk target(dir.path() + "target", 256);
+  REQUIRE_DISK(target);
+  ASSERT_TRUE(target.MakeReadOnly());
+  const std::string tool = editor.folders.PlayerDir + "makesis";
+  fs::WriteFileReplacing(tool, std::string("#!/bin/sh\necho package > MP3.SIS\n"));
+  ::chmod(tool.c_str(), 0755);
+  testing::ScriptedSave save;
+  save.answers = {dir.path() + "target/Skin"};
+  testing::BatchShell shell;
+  testing::PollingWaiter waiter;
+  try {
+    Button4Click(editor, save, shell, waiter, 1500);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("target/Skin.SIS"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
+}
+
 }  // namespace
 }  // namespace tw
