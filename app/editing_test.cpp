@@ -21,11 +21,11 @@ class EditingTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<tw::testing::TempDir> tmp_;
-  app::testing::ScriptedOpen open1_, open2_;
-  app::testing::ScriptedSave save_;
-  app::testing::ScriptedColor color_;
-  app::testing::RecordingErrors errors_;
-  app::testing::RecordingShell shell_;
+  app::testing::FormTestPorts ports_;
+  tw::testing::ScriptedOpen& open1_ = ports_.open1;
+  tw::testing::ScriptedColor& color_ = ports_.color;
+  tw::testing::RecordingErrors& errors_ = ports_.errors;
+  tw::testing::RecordingShell& shell_ = ports_.shell;
   std::unique_ptr<TForm1> form_;
 
   QWidget* Control(const char* name) { return form_->findChild<QWidget*>(name); }
@@ -42,7 +42,7 @@ class EditingTest : public QObject {
     qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(tmp_->path() + "root/"));
     errors_.shown.clear();
     shell_.batches.clear();
-    form_ = std::make_unique<TForm1>(FormPorts{&open1_, &open2_, &save_, &color_, &errors_, &shell_}, tmp_->path() + "exe/");
+    form_ = std::make_unique<TForm1>(ports_.Ports(), tmp_->path() + "exe/");
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     QTRY_VERIFY_WITH_TIMEOUT(E().compositionCount == 1, 5000);

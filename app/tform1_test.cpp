@@ -26,13 +26,13 @@ class FormTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<tw::testing::TempDir> tmp_;
-  app::testing::ScriptedOpen open1_, open2_;
-  app::testing::ScriptedSave save_;
-  app::testing::ScriptedColor color_;
-  app::testing::RecordingErrors errors_;
-  app::testing::RecordingShell shell_;
+  app::testing::FormTestPorts ports_;
+  tw::testing::ScriptedOpen& open1_ = ports_.open1;
+  tw::testing::ScriptedColor& color_ = ports_.color;
+  tw::testing::RecordingErrors& errors_ = ports_.errors;
+  tw::testing::RecordingShell& shell_ = ports_.shell;
 
-  FormPorts Ports() { return {&open1_, &open2_, &save_, &color_, &errors_, &shell_}; }
+  FormPorts Ports() { return ports_.Ports(); }
   std::string Root() const { return tmp_->path() + "root/"; }
   std::string Exe() const { return tmp_->path() + "exe/"; }
 

@@ -158,7 +158,7 @@ TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
 }
 
 TEST_F(ExportFaults, CrashingPackageToolEndsTheWaitWithAnError) {
-  testing::LinesPanel panel;
+  testing::RecordingPanel panel;
   editor.panel = &panel;
   const std::string tool = editor.folders.PlayerDir + "makesis";
   fs::WriteFileReplacing(tool, std::string("#!/bin/sh\nkill -SEGV $$\n"));

@@ -40,7 +40,7 @@ class PackageBuild : public ::testing::Test, public testing::EditorFixture {
   }
   void Build(int waitMs = 20000) { Button4Click(editor, save, shell, waiter, waitMs); }
 
-  testing::LinesPanel panel;
+  testing::RecordingPanel panel;
   testing::ScriptedSave save;
   testing::BatchShell shell;
   testing::PollingWaiter waiter;

@@ -8,21 +8,11 @@
 namespace tw {
 namespace {
 
-struct FakeShell : Shell {
-  std::vector<std::pair<std::string, std::string>> runs;
-  bool startable = true;
-  void OpenUrl(const std::string&) override {}
-  bool RunBatch(const std::string& f, const std::string& d) override {
-    runs.emplace_back(f, d);
-    return startable;
-  }
-};
-
 TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
   testing::EditorFixture fx;
-  testing::LinesPanel panel;
+  testing::RecordingPanel panel;
   fx.editor.panel = &panel;
-  FakeShell shell;
+  testing::RecordingShell shell;
   const std::string program = PaintProgram();
   const int before = fx.editor.compositionCount;
   for (const char* file : {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"}) {
@@ -30,8 +20,8 @@ TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
     const auto b = fs::ReadFile(fx.editor.folders.PlayerDir + "StartPicture.bat");
     EXPECT_EQ(std::string(b.begin(), b.end()), program + " " + fx.editor.folders.ButtonsDir + file + "\r\n");
   }
-  ASSERT_EQ(shell.runs.size(), 4u);
-  EXPECT_EQ(shell.runs[3], (std::pair<std::string, std::string>{"StartPicture.bat", fx.editor.folders.PlayerDir}));
+  ASSERT_EQ(shell.batches.size(), 4u);
+  EXPECT_EQ(shell.batches[3], (std::pair<std::string, std::string>{"StartPicture.bat", fx.editor.folders.PlayerDir}));
   EXPECT_TRUE(panel.lines.empty());
   EXPECT_EQ(fx.editor.compositionCount, before);
 

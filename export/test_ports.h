@@ -1,11 +1,12 @@
 #pragma once
-// Ports for the export tests: the real batch runner, a waiter that polls, a scripted save dialog.
+// Ports for the export tests: the real batch runner and a waiter that polls.
 #include <chrono>
 #include <deque>
 #include <thread>
 
 #include "platform/batch.h"
 #include "skin/ports.h"
+#include "skin/test_ports.h"
 
 namespace tw::testing {
 
@@ -27,23 +28,6 @@ struct PollingWaiter : Waiter {
     }
     return true;
   }
-};
-
-struct ScriptedSave : SaveDialog {
-  std::deque<std::optional<std::string>> answers;
-  std::string name = "MP3_SX1";
-  bool Execute() override {
-    std::optional<std::string> a;
-    if (!answers.empty()) a = answers.front(), answers.pop_front();
-    if (a) name = *a;
-    return a.has_value();
-  }
-  std::string FileName() const override { return name; }
-};
-
-struct LinesPanel : InfoPanel {
-  std::vector<std::string> lines;
-  void AppendLine(const std::string& line) override { lines.push_back(line); }
 };
 
 }  // namespace tw::testing

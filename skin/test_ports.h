@@ -41,6 +41,36 @@ struct ScriptedColor : ColorDialog {
   }
 };
 
+// Keeps its file name between uses; a queued nullopt (or nothing queued) is a cancel.
+struct ScriptedSave : SaveDialog {
+  std::deque<std::optional<std::string>> answers;
+  std::string name = "MP3_SX1";
+  bool Execute() override {
+    std::optional<std::string> a;
+    if (!answers.empty()) a = answers.front(), answers.pop_front();
+    if (a) name = *a;
+    return a.has_value();
+  }
+  std::string FileName() const override { return name; }
+};
+
+struct RecordingErrors : ErrorBox {
+  std::vector<std::string> shown;
+  void Show(const std::string& text) override { shown.push_back(text); }
+};
+
+// Records what it is asked to start; starts nothing.
+struct RecordingShell : Shell {
+  std::vector<std::string> urls;
+  std::vector<std::pair<std::string, std::string>> batches;
+  bool startable = true;
+  void OpenUrl(const std::string& url) override { urls.push_back(url); }
+  bool RunBatch(const std::string& file, const std::string& dir) override {
+    batches.emplace_back(file, dir);
+    return startable;
+  }
+};
+
 struct RecordingPanel : InfoPanel {
   std::vector<std::string> lines;
   void AppendLine(const std::string& line) override { lines.push_back(line); }
