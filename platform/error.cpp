@@ -4,19 +4,12 @@
 
 namespace tw {
 
-namespace {
-std::string Reason(int err) {
-  std::string r = std::strerror(err);
-  return r;
-}
-}  // namespace
-
 Error OpenError(const std::string& path, int err) {
-  return Error("Cannot open file \"" + path + "\". " + Reason(err));
+  return Error("Cannot open file \"" + path + "\". " + std::string(std::strerror(err)));
 }
 
 Error CreateError(const std::string& path, int err) {
-  return Error("Cannot create file \"" + path + "\". " + Reason(err));
+  return Error("Cannot create file \"" + path + "\". " + std::string(std::strerror(err)));
 }
 
 }  // namespace tw
