@@ -21,52 +21,18 @@
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "raster/draw.h"
+#include "raster/test_pictures.h"
 
 namespace tw {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Format {
-  J_COLOR_SPACE input = JCS_RGB;    // what the samples are
-  J_COLOR_SPACE stored = JCS_YCbCr; // what the file holds
-  bool progressive = false;
-  bool adobe = true;  // the compressor writes the Adobe marker for RGB, CMYK and YCCK
-};
+using Format = testing::JpegFormat;
+int Components(J_COLOR_SPACE input) { return testing::JpegComponents(input); }
 
-int Components(J_COLOR_SPACE input) {
-  return input == JCS_GRAYSCALE ? 1 : input == JCS_CMYK ? 4 : 3;
-}
-
-// A JPEG made by libjpeg's own compressor from interleaved samples.
 Bytes Compress(int w, int h, const Format& f, const Bytes& samples, int quality = 95) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = JDIMENSION(w);
-  c.image_height = JDIMENSION(h);
-  c.input_components = Components(f.input);
-  c.in_color_space = f.input;
-  jpeg_set_defaults(&c);
-  jpeg_set_colorspace(&c, f.stored);
-  c.write_Adobe_marker = f.adobe;
-  jpeg_set_quality(&c, quality, TRUE);
-  if (f.progressive) jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  const std::size_t stride = std::size_t(w) * c.input_components;
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPLE*>(&samples[c.next_scanline * stride]);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  return testing::CompressTestJpeg(w, h, f, samples.data(), quality);
 }
 
 Bytes Noise(int w, int h, const Format& f, unsigned seed = 1) {

@@ -24,7 +24,18 @@ inline Bitmap PositionCoded(int w, int h) {
   return b;
 }
 
-inline std::vector<std::uint8_t> EncodeTestJpeg(const Bitmap& b, int quality = 90) {
+struct JpegFormat {
+  J_COLOR_SPACE input = JCS_RGB;     // what the samples are
+  J_COLOR_SPACE stored = JCS_YCbCr;  // what the file holds
+  bool progressive = false;
+  bool adobe = true;  // the compressor writes the Adobe marker for RGB, CMYK and YCCK
+};
+
+inline int JpegComponents(J_COLOR_SPACE input) { return input == JCS_GRAYSCALE ? 1 : input == JCS_CMYK ? 4 : 3; }
+
+// A JPEG made by libjpeg's own compressor from interleaved samples.
+inline std::vector<std::uint8_t> CompressTestJpeg(int w, int h, const JpegFormat& f, const std::uint8_t* samples,
+                                                  int quality) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -32,15 +43,19 @@ inline std::vector<std::uint8_t> EncodeTestJpeg(const Bitmap& b, int quality = 9
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = JDIMENSION(b.Width());
-  c.image_height = JDIMENSION(b.Height());
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
+  c.image_width = JDIMENSION(w);
+  c.image_height = JDIMENSION(h);
+  c.input_components = JpegComponents(f.input);
+  c.in_color_space = f.input;
   jpeg_set_defaults(&c);
+  jpeg_set_colorspace(&c, f.stored);
+  c.write_Adobe_marker = f.adobe;
   jpeg_set_quality(&c, quality, TRUE);
+  if (f.progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
+  const std::size_t stride = std::size_t(w) * c.input_components;
   while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPLE*>(b.Row(int(c.next_scanline)));
+    JSAMPROW row = const_cast<JSAMPLE*>(&samples[c.next_scanline * stride]);
     jpeg_write_scanlines(&c, &row, 1);
   }
   jpeg_finish_compress(&c);
@@ -48,6 +63,10 @@ inline std::vector<std::uint8_t> EncodeTestJpeg(const Bitmap& b, int quality = 9
   std::vector<std::uint8_t> out(buffer, buffer + size);
   std::free(buffer);
   return out;
+}
+
+inline std::vector<std::uint8_t> EncodeTestJpeg(const Bitmap& b, int quality = 90) {
+  return CompressTestJpeg(b.Width(), b.Height(), JpegFormat{}, b.Row(0), quality);
 }
 
 // The same file claiming another size in its frame header.
