@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
@@ -87,6 +89,20 @@ std::uint64_t DecoderBytes(const jpeg_decompress_struct& c) {
   return total + std::uint64_t(c.image_width) * 4 * 4;  // colour conversion and our own rows
 }
 
+// Whether the file is too short for the blocks its header claims. Huffman coding spends at least
+// one bit on each block's DC difference and, in a sequential scan, one more on its end of block,
+// so a file of n bytes holds at most 4n blocks (8n progressive). A shorter file could only decode
+// as the grey the library makes up after the data ends, and a tiny file claiming 60000 x 60000
+// would keep the decoder busy for seconds doing so. Arithmetic coding has no such floor.
+bool TooShortForBlocks(const jpeg_decompress_struct& c, std::uint64_t fileBytes) {
+  if (c.arith_code || fileBytes == 0) return false;
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < c.num_components; ++i) {
+    blocks += std::uint64_t(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks;
+  }
+  return blocks > fileBytes * (c.progressive_mode ? 8 : 4);
+}
+
 std::uint8_t Scale(unsigned a, unsigned b) { return std::uint8_t((a * b + 127) / 255); }
 
 class Decoder {
@@ -106,11 +122,14 @@ class Decoder {
 
   void FromMemory(std::span<const std::uint8_t> bytes) {
     Run([&] { jpeg_mem_src(&cinfo_, bytes.data(), static_cast<unsigned long>(bytes.size())); });
+    fileBytes_ = bytes.size();
   }
 
   void FromFile(const std::string& path) {
     file_ = std::fopen(path.c_str(), "rbe");
     if (!file_) throw OpenError(path, errno);
+    struct stat st {};
+    if (::fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode)) fileBytes_ = std::uint64_t(st.st_size);
     Run([&] { jpeg_stdio_src(&cinfo_, file_); });
   }
 
@@ -141,11 +160,30 @@ class Decoder {
   int Width() const { return int(cinfo_.image_width); }
   int Height() const { return int(cinfo_.image_height); }
 
+  void CheckFullSize() const {
+    if (!BitmapSizeAllowed(Width(), Height())) {
+      throw Error("JPEG image is too large: " + std::to_string(Width()) + " x " +
+                  std::to_string(Height()) + " pixels");
+    }
+  }
+
+  // Arithmetic coding spends next to nothing on a run of empty blocks and its decoder goes on
+  // past the data's end by design, so no file size bounds what a hostile file makes it do. Such
+  // files are rare; they are held to the whole-picture limit even when scaled, which keeps the
+  // work to a fraction of a second.
+  void CheckArithmeticSize() const {
+    if (cinfo_.arith_code) CheckFullSize();
+  }
+
   void CheckMemory() const {
     if (DecoderBytes(cinfo_) > kDecoderMemoryLimit) throw Error(kTooMuchMemory);
   }
 
-  void Start() { Run([&] { jpeg_start_decompress(&cinfo_); }); }
+  // After the size and memory checks, whose errors tell more.
+  void Start() {
+    if (TooShortForBlocks(cinfo_, fileBytes_)) throw Error(kTruncated);
+    Run([&] { jpeg_start_decompress(&cinfo_); });
+  }
 
   // The next row as RGB; valid until the next call.
   const std::uint8_t* NextRow() {
@@ -184,6 +222,7 @@ class Decoder {
   jpeg_decompress_struct cinfo_{};  // zeroed, so destroying it is safe before creation succeeds
   ErrorManager err_{};
   std::FILE* file_ = nullptr;
+  std::uint64_t fileBytes_ = 0;  // 0 when unknown (not a regular file)
   std::vector<std::uint8_t> line_;
 };
 
@@ -191,6 +230,7 @@ Bitmap DecodeScaled(Decoder& d, int w, int h) {
   d.ReadHeader();
   if (w <= 0 || h <= 0) return Bitmap();
   Bitmap out(w, h);  // refuses a size beyond the bitmap limits
+  d.CheckArithmeticSize();
   d.CheckMemory();
   const int srcW = d.Width(), srcH = d.Height();
   std::vector<std::size_t> columns(static_cast<std::size_t>(w));
@@ -216,10 +256,7 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
   Decoder d;
   d.FromMemory(bytes);
   d.ReadHeader();
-  if (!BitmapSizeAllowed(d.Width(), d.Height())) {
-    throw Error("JPEG image is too large: " + std::to_string(d.Width()) + " x " +
-                std::to_string(d.Height()) + " pixels");
-  }
+  d.CheckFullSize();
   d.CheckMemory();
   Bitmap out(d.Width(), d.Height());
   d.Start();
