@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <memory>
+
 #include "app/error_box.h"
 #include "platform/batch.h"
 #include "platform/process.h"
@@ -57,20 +59,24 @@ std::optional<std::string> QtOpenPictureDialog::Execute() {
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
   }
-  QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+  // The preview follows the file under the cursor, and also a name chosen by typing or by code,
+  // which the dialog does not announce: so it also looks at the selection now and then.
+  auto shown = std::make_shared<QString>();
+  auto show = [preview, shown](const QString& path) {
+    if (path == *shown) return;
+    *shown = path;
     QImageReader reader(path);
     const QSize size = reader.size();
     if (size.isValid() && size.width() > 0 && size.height() > 0) {
       reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
     }
-    const QImage image = reader.read();
-    if (image.isNull()) {
-      preview->setText(QString());
-      preview->setPixmap(QPixmap());
-    } else {
-      preview->setPixmap(QPixmap::fromImage(image));
-    }
-  });
+    const QImage image = QFileInfo(path).isFile() ? reader.read() : QImage();
+    preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+  };
+  QObject::connect(&dialog, &QFileDialog::currentChanged, preview, show);
+  auto* poll = new QTimer(&dialog);
+  QObject::connect(poll, &QTimer::timeout, preview, [&dialog, show] { show(dialog.selectedFiles().value(0)); });
+  poll->start(150);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   lastFile_ = dialog.selectedFiles().front();
   return lastFile_.toStdString();
