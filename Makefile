@@ -1,21 +1,11 @@
-# make run  - installs what is missing, builds and starts the program
-# make test - installs what is missing, builds and runs every test
-JOBS ?= $(shell nproc)
+# Shortcuts for the two set-up scripts.
+.PHONY: run test clean
 
-.PHONY: deps run test build clean
+run:
+	scripts/run.sh
 
-deps:
-	@scripts/install-deps.sh
-
-build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALIWEN_BUILD_TESTS=OFF
-	cmake --build build -j $(JOBS)
-
-run: build
-	build/bin/taliwen
-
-test: deps
+test:
 	scripts/test.sh
 
 clean:
-	rm -rf build build-test build-asan
+	rm -rf build build-test build-asan build-bench build-fuzz

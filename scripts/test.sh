@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds with warnings as errors and runs every test headless; then the same suite once more
+# Installs what is missing, builds with warnings as errors and runs every test headless; then the same suite once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
