@@ -684,8 +684,9 @@ TEST(BmpDecode, MalformedHeadersAndStreamsAreInvalid) {
   };
   testing::TempDir dir;
   const std::string path = dir.path() + "bad.bmp";
-  for (const auto& [name, file] : cases) {
-    SCOPED_TRACE(name);
+  for (const auto& entry : cases) {
+    const Bytes& file = entry.second;
+    SCOPED_TRACE(entry.first);
     EXPECT_EQ(ErrorOf([&] { DecodeBmp(file); }), kInvalid);
     EXPECT_EQ(ErrorOf([&] { DecodeBmpScaled(file, 3, 3); }), kInvalid);
     fs::WriteFileReplacing(path, file);

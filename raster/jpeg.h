@@ -28,7 +28,9 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
 // onto a w x h bitmap, but decoded one source row at a time and keeping only the rows and columns
 // it samples, so a 50-megapixel photo needs a few megabytes. The source may be as large as JPEG
 // allows (65,500 a side) unless the decoder itself would need more than 256 MiB (a progressive
-// file holds all its coefficients, about two bytes a sample). w or h of 0 or less gives an empty bitmap
+// file holds all its coefficients, about two bytes a sample). A file too short for the blocks it
+// claims is "JPEG file is truncated" at once, and arithmetic-coded files, whose length bounds
+// nothing, keep to the size limit of the full decode. w or h of 0 or less gives an empty bitmap
 // once the header has been read.
 Bitmap DecodeJpegScaled(std::span<const std::uint8_t> bytes, int w, int h);
 
