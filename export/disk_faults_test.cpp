@@ -86,6 +86,17 @@ class ExportFaults : public ::testing::Test, public testing::EditorFixture {
  protected:
   void SetUp() override { Button1Click(editor); }
   std::string Files() const { return editor.folders.ExeDir + "Files/"; }
+  // "Сохранить sis" with a stand-in package tool in the player folder, saving to target.
+  void BuildPackage(const std::string& toolScript, const std::string& target, int waitMs) {
+    const std::string tool = editor.folders.PlayerDir + "makesis";
+    fs::WriteFileReplacing(tool, "#!/bin/sh\n" + toolScript + "\n");
+    ::chmod(tool.c_str(), 0755);
+    testing::ScriptedSave save;
+    save.answers = {target};
+    testing::BatchShell shell;
+    testing::PollingWaiter waiter;
+    Button4Click(editor, save, shell, waiter, waitMs);
+  }
 };
 
 TEST_F(ExportFaults, FullDiskKeepsTheEarlierExport) {
@@ -160,14 +171,7 @@ TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
 TEST_F(ExportFaults, CrashingPackageToolEndsTheWaitWithAnError) {
   testing::RecordingPanel panel;
   editor.panel = &panel;
-  const std::string tool = editor.folders.PlayerDir + "makesis";
-  fs::WriteFileReplacing(tool, std::string("#!/bin/sh\nkill -SEGV $$\n"));
-  ::chmod(tool.c_str(), 0755);
-  testing::ScriptedSave save;
-  save.answers = {dir.path() + "Skin"};
-  testing::BatchShell shell;
-  testing::PollingWaiter waiter;
-  EXPECT_THROW(Button4Click(editor, save, shell, waiter, 400), Error);
+  EXPECT_THROW(BuildPackage("kill -SEGV $$", dir.path() + "Skin", 400), Error);
   EXPECT_FALSE(fs::IsFile(dir.path() + "Skin.SIS"));
   EXPECT_TRUE(panel.lines.empty() || panel.lines.back() != "Файл сохранен!");
   // The skin files of the package folder are complete.
@@ -178,15 +182,8 @@ TEST_F(ExportFaults, ReadOnlyPackageTargetEndsWithAnError) {
   SmallDisk target(dir.path() + "target", 256);
   REQUIRE_DISK(target);
   ASSERT_TRUE(target.MakeReadOnly());
-  const std::string tool = editor.folders.PlayerDir + "makesis";
-  fs::WriteFileReplacing(tool, std::string("#!/bin/sh\necho package > MP3.SIS\n"));
-  ::chmod(tool.c_str(), 0755);
-  testing::ScriptedSave save;
-  save.answers = {dir.path() + "target/Skin"};
-  testing::BatchShell shell;
-  testing::PollingWaiter waiter;
   try {
-    Button4Click(editor, save, shell, waiter, 1500);
+    BuildPackage("echo package > MP3.SIS", dir.path() + "target/Skin", 1500);
     FAIL();
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("target/Skin.SIS"), std::string::npos) << e.what();
