@@ -183,7 +183,7 @@ TEST_F(ExportFaults, ReadOnlyPackageTargetEndsWithAnError) {
   REQUIRE_DISK(target);
   ASSERT_TRUE(target.MakeReadOnly());
   try {
-    BuildPackage("echo package > MP3.SIS", dir.path() + "target/Skin", 1500);
+    BuildPackage("echo package > out.tmp && mv out.tmp MP3.SIS", dir.path() + "target/Skin", 1500);
     FAIL();
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("target/Skin.SIS"), std::string::npos) << e.what();

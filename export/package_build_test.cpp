@@ -28,7 +28,8 @@ class PackageBuild : public ::testing::Test, public testing::EditorFixture {
     Button1Click(editor);
   }
   void TearDown() override { fs::ChangeDir(cwd); }
-  // A stand-in for the package tool, in the player folder where the batch finds it first.
+  // A stand-in for the package tool, in the player folder where the batch finds it first. Like
+  // the real one it renames its finished package into place.
   void StandIn(const std::string& script) {
     const std::string path = editor.folders.PlayerDir + "makesis";
     fs::WriteFileReplacing(path, "#!/bin/sh\n" + script + "\n");
@@ -48,7 +49,7 @@ class PackageBuild : public ::testing::Test, public testing::EditorFixture {
 };
 
 TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
-  StandIn("cp MP3.pkg MP3.SIS");
+  StandIn("cp MP3.pkg out.tmp && mv out.tmp MP3.SIS");
   save.answers = {out + "Skin"};
   Build();
   const std::string& d = editor.folders.PlayerDir;
@@ -88,7 +89,7 @@ TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
 }
 
 TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
-  StandIn("printf 'pkg %s' \"$1\" > MP3.SIS");
+  StandIn("printf 'pkg %s' \"$1\" > out.tmp && mv out.tmp MP3.SIS");
   fs::ChangeDir(out);
   save.answers = {std::nullopt};  // cancelled on the first build: "MP3_SX1" in the current folder
   Build();
@@ -117,7 +118,7 @@ TEST_F(PackageBuild, AToolThatNeverWritesEndsWithAnErrorNamingTheLog) {
 }
 
 TEST_F(PackageBuild, AToolThatWritesLateIsWaitedFor) {
-  StandIn("sleep 0.4; echo late > MP3.SIS");
+  StandIn("sleep 0.4; echo late > out.tmp && mv out.tmp MP3.SIS");
   save.answers = {out + "Late"};
   Build();
   EXPECT_EQ(Read(out + "Late.SIS"), "late\n");

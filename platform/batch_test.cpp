@@ -57,18 +57,18 @@ class BatchRun : public ::testing::Test {
 };
 
 TEST_F(BatchRun, FindsTheProgramInTheWorkingFolderWithoutExe) {
-  Tool("makesis", "echo \"$1\" > ran.txt; pwd >> ran.txt; echo done");
+  // Each tool renames its finished output into place last, so what the test waits for is whole.
+  Tool("makesis", "echo \"$1\" > ran.tmp; pwd >> ran.tmp; echo done; mv ran.tmp ran.txt");
   fs::WriteFileReplacing(dir.path() + "Startmakesis.bat", std::string("makesis.exe MP3.pkg\r\n"));
   ASSERT_TRUE(batch::RunBatchFile("Startmakesis.bat", dir.path()));
   ASSERT_TRUE(Appears("ran.txt"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(Read("ran.txt"), "MP3.pkg\n" + dir.path().substr(0, dir.path().size() - 1) + "\n");
   EXPECT_EQ(Read("Startmakesis.log"), "done\n");
 }
 
 TEST_F(BatchRun, RunsLinesInOrderAndNeverThroughAShell) {
   Tool("first", "sleep 0.2; echo first >> order.txt");
-  Tool("second", "echo second >> order.txt; printf '%s|' \"$@\" > args.txt");
+  Tool("second", "echo second >> order.txt; printf '%s|' \"$@\" > args.tmp; mv args.tmp args.txt");
   fs::WriteFileReplacing(dir.path() + "two.bat", std::string("first\r\nsecond ; touch pwned \"$(id)\"\r\n"));
   ASSERT_TRUE(batch::RunBatchFile("two.bat", dir.path()));
   ASSERT_TRUE(Appears("args.txt"));

@@ -37,10 +37,9 @@ TEST(Process, StartsDetachedInTheFolderWithArgumentsUntouchedByAShell) {
   const std::string log = dir.path() + "log.txt";
   // The argument holds shell syntax; it must arrive as one plain argument.
   const std::string sh = process::FindProgram("sh");
-  ASSERT_TRUE(process::StartDetached({sh, "-c", "pwd > here.txt; printf '%s' \"$0\" > arg.txt", "a; touch x $(y)"},
+  ASSERT_TRUE(process::StartDetached({sh, "-c", "pwd > here.txt; printf '%s' \"$0\" > arg.tmp; mv arg.tmp arg.txt", "a; touch x $(y)"},
                                      dir.path(), log));
   ASSERT_TRUE(AppearsWithin(dir.path() + "arg.txt", 200));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const auto arg = fs::ReadFile(dir.path() + "arg.txt");
   EXPECT_EQ(std::string(arg.begin(), arg.end()), "a; touch x $(y)");
   EXPECT_FALSE(fs::IsFile(dir.path() + "x"));
