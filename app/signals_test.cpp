@@ -61,6 +61,8 @@ class SignalsTest : public QObject {
     QVERIFY(fs::IsFile(Buttons() + "Picture.bmp"));
     SaveBmpFile(Buttons() + "Picture.bmp", Bitmap(176, 200, Rgb{5, 5, 5}));
     fs::WriteFileReplacing(Buttons() + "leftover.txt", std::string("from the last run"));
+    // Written last by start-up: its return tells that the next start-up has rewritten the rest.
+    fs::RemoveFile(Buttons() + "NullPicture.bmp");
 
     QProcess again;
     Start(again);
