@@ -22,10 +22,6 @@ class EditingTest : public QObject {
 
   std::unique_ptr<tw::testing::TempDir> tmp_;
   app::testing::FormTestPorts ports_;
-  tw::testing::ScriptedOpen& open1_ = ports_.open1;
-  tw::testing::ScriptedColor& color_ = ports_.color;
-  tw::testing::RecordingErrors& errors_ = ports_.errors;
-  tw::testing::RecordingShell& shell_ = ports_.shell;
   std::unique_ptr<TForm1> form_;
 
   QWidget* Control(const char* name) { return form_->findChild<QWidget*>(name); }
@@ -40,8 +36,8 @@ class EditingTest : public QObject {
     tmp_ = std::make_unique<tw::testing::TempDir>();
     fs::CreateDir(tmp_->path() + "exe");
     qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(tmp_->path() + "root/"));
-    errors_.shown.clear();
-    shell_.batches.clear();
+    ports_.errors.shown.clear();
+    ports_.shell.batches.clear();
     form_ = std::make_unique<TForm1>(ports_.Ports(), tmp_->path() + "exe/");
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -68,7 +64,7 @@ class EditingTest : public QObject {
     QCOMPARE(E().compositionCount, 2);
     QCOMPARE(form_->label2Text(), std::string("Координаты\rобъекта"));
     QVERIFY(form_->overlay()->shown().empty());
-    QVERIFY(errors_.shown.empty());
+    QVERIFY(ports_.errors.shown.empty());
   }
 
   void theMouseStaysCapturedPastTheEdge() {
@@ -120,9 +116,9 @@ class EditingTest : public QObject {
   void importingAPictureShowsIt() {
     const std::string file = tmp_->path() + "red.jpeg";  // a BMP under a JPEG name loads
     SaveBmpFile(file, Bitmap(4, 4, Rgb{200, 10, 10}));
-    open1_.answers = {file};
+    ports_.open1.answers = {file};
     QTest::mouseClick(form_->findChild<QPushButton*>("Button2"), Qt::LeftButton);
-    QVERIFY2(errors_.shown.empty(), errors_.shown.empty() ? "" : errors_.shown[0].c_str());
+    QVERIFY2(ports_.errors.shown.empty(), ports_.errors.shown.empty() ? "" : ports_.errors.shown[0].c_str());
     QCOMPARE(LastLine(), QStringLiteral("Картинка загружена!"));
     QVERIFY(E().sheet.Picture().Pixel(100, 5) == (Rgb{200, 10, 10}));
     QVERIFY(E().pictureTop.Picture().Pixel(100, 5) == (Rgb{200, 10, 10}));
@@ -130,9 +126,9 @@ class EditingTest : public QObject {
 
     // A damaged file: the error box, nothing changes.
     fs::WriteFileReplacing(tmp_->path() + "bad.jpg", std::string("\xFF\xD8\xFF garbage", 11));
-    open1_.answers = {tmp_->path() + "bad.jpg"};
+    ports_.open1.answers = {tmp_->path() + "bad.jpg"};
     QTest::mouseClick(form_->findChild<QPushButton*>("Button2"), Qt::LeftButton);
-    QCOMPARE(errors_.shown.size(), std::size_t(1));
+    QCOMPARE(ports_.errors.shown.size(), std::size_t(1));
     QCOMPARE(E().compositionCount, 2);
     QVERIFY(E().sheet.Picture().Pixel(100, 5) == (Rgb{200, 10, 10}));
   }
@@ -145,7 +141,7 @@ class EditingTest : public QObject {
     QCOMPARE(E().state.SkinStyle[0], 0);
     form_->findChild<QCheckBox*>("CheckBox1")->click();
     QCOMPARE(E().state.SkinStyle[0], 1);
-    color_.answers = {MakeColor(255, 0, 0)};
+    ports_.color.answers = {MakeColor(255, 0, 0)};
     QTest::mouseClick(form_->findChild<QPushButton*>("Button6"), Qt::LeftButton);
     QCOMPARE(E().state.SkinStyle[6], 255);
     QCOMPARE(LastLine(), QStringLiteral("Цвет текста изменен!"));
@@ -156,15 +152,15 @@ class EditingTest : public QObject {
   void doubleClickOpensTheMarkInPaintAndTheReleaseRecomposes() {
     QWidget* repeat = Control("Image9");
     QTest::mouseDClick(repeat, Qt::LeftButton, {}, QPoint(4, 4));
-    QCOMPARE(shell_.batches.size(), std::size_t(1));
-    QCOMPARE(shell_.batches[0].first, std::string("StartPicture.bat"));
+    QCOMPARE(ports_.shell.batches.size(), std::size_t(1));
+    QCOMPARE(ports_.shell.batches[0].first, std::string("StartPicture.bat"));
     const auto bat = fs::ReadFile(E().folders.PlayerDir + "StartPicture.bat");
     QVERIFY(std::string(bat.begin(), bat.end()).find(E().folders.ButtonsDir + "Repeat.bmp") != std::string::npos);
     QCOMPARE(E().state.ObjectLeft[RepeatMark], 141);
     QVERIFY(E().compositionCount >= 2);
     // Other objects open nothing.
     QTest::mouseDClick(Control("Image12"), Qt::LeftButton, {}, QPoint(4, 4));
-    QCOMPARE(shell_.batches.size(), std::size_t(1));
+    QCOMPARE(ports_.shell.batches.size(), std::size_t(1));
   }
 };
 

@@ -27,10 +27,6 @@ class FormTest : public QObject {
 
   std::unique_ptr<tw::testing::TempDir> tmp_;
   app::testing::FormTestPorts ports_;
-  tw::testing::ScriptedOpen& open1_ = ports_.open1;
-  tw::testing::ScriptedColor& color_ = ports_.color;
-  tw::testing::RecordingErrors& errors_ = ports_.errors;
-  tw::testing::RecordingShell& shell_ = ports_.shell;
 
   FormPorts Ports() { return ports_.Ports(); }
   std::string Root() const { return tmp_->path() + "root/"; }
@@ -40,7 +36,7 @@ class FormTest : public QObject {
   void Start(TForm1& form) {
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.startedUp(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(form.editor().compositionCount >= 1 || !errors_.shown.empty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.editor().compositionCount >= 1 || !ports_.errors.shown.empty(), 5000);
   }
 
  private slots:
@@ -48,8 +44,8 @@ class FormTest : public QObject {
     tmp_ = std::make_unique<tw::testing::TempDir>();
     fs::CreateDir(Exe());
     qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(Root()));
-    errors_.shown.clear();
-    shell_.urls.clear();
+    ports_.errors.shown.clear();
+    ports_.shell.urls.clear();
   }
   void cleanup() { tmp_.reset(); }
 
@@ -58,7 +54,7 @@ class FormTest : public QObject {
     QCOMPARE(form.windowTitle(), QStringLiteral("Taliwen версия 1.39"));
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), QStringLiteral("infopanel"));
     Start(form);
-    QVERIFY(errors_.shown.empty());
+    QVERIFY(ports_.errors.shown.empty());
     Editor& e = form.editor();
     QCOMPARE(e.compositionCount, 1);
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), QString());
@@ -149,7 +145,7 @@ class FormTest : public QObject {
     fs::WriteFileReplacing(Root() + "Temp_MP3_Buttons", std::string("in the way"));
     TForm1 form(Ports(), Exe());
     Start(form);
-    QCOMPARE(errors_.shown.size(), std::size_t(1));
+    QCOMPARE(ports_.errors.shown.size(), std::size_t(1));
     fs::RemoveFile(Root() + "Temp_MP3_Buttons");
     form.close();
     QVERIFY(!fs::IsDirectory(Root() + "MP3_Player_files"));
@@ -161,7 +157,7 @@ class FormTest : public QObject {
     TForm1 form(Ports(), Exe());
     Start(form);
     QTest::qWait(50);
-    QCOMPARE(errors_.shown.size(), std::size_t(1));
+    QCOMPARE(ports_.errors.shown.size(), std::size_t(1));
     QVERIFY(form.isVisible());
     QVERIFY(!form.editor().sheet.HasPicture());  // an empty screen area
     QCOMPARE(form.editor().compositionCount, 0);
@@ -178,10 +174,10 @@ class FormTest : public QObject {
     for (const char* name : {"Label1", "Label3"}) {
       QTest::mouseClick(form.findChild<QLabel*>(name), Qt::LeftButton);
     }
-    QCOMPARE(shell_.urls, (std::vector<std::string>{kPortalUrl, kPortalUrl}));
+    QCOMPARE(ports_.shell.urls, (std::vector<std::string>{kPortalUrl, kPortalUrl}));
     QCOMPARE(form.findChild<QLabel*>("Label3")->text(), QString::fromLatin1(kPortalDomain));
     QVERIFY(form.editor().state.ObjectLeft == before);
-    QVERIFY(errors_.shown.empty());
+    QVERIFY(ports_.errors.shown.empty());
   }
 
   void controlsMatchTheLayout() {

@@ -162,6 +162,15 @@ std::vector<std::uint16_t> ParseLanguages(Line& line) {
   return languages;
 }
 
+// "major, minor, build": the version fields shared by the header and requisite lines.
+void ParseVersion(Line& line, std::uint16_t& major, std::uint16_t& minor, std::uint32_t& variant) {
+  major = static_cast<std::uint16_t>(line.Number("major version", 0xFFFF));
+  line.Expect(',', "after the major version");
+  minor = static_cast<std::uint16_t>(line.Number("minor version", 0xFFFF));
+  line.Expect(',', "after the minor version");
+  variant = static_cast<std::uint32_t>(line.Number("build number", 0xFFFFFFFF));
+}
+
 void ParseHeader(Line& line, Package& pkg) {
   line.Expect('{', "before the component name");
   pkg.name = line.Quoted("component name");
@@ -170,11 +179,7 @@ void ParseHeader(Line& line, Package& pkg) {
   line.Expect(',', "after the component name");
   pkg.uid = line.Uid("package UID");
   line.Expect(',', "after the package UID");
-  pkg.major = static_cast<std::uint16_t>(line.Number("major version", 0xFFFF));
-  line.Expect(',', "after the major version");
-  pkg.minor = static_cast<std::uint16_t>(line.Number("minor version", 0xFFFF));
-  line.Expect(',', "after the minor version");
-  pkg.variant = static_cast<std::uint32_t>(line.Number("build number", 0xFFFFFFFF));
+  ParseVersion(line, pkg.major, pkg.minor, pkg.variant);
   if (line.Peek(',')) line.Fail("header options are not supported");
   line.ExpectEnd("the header");
 }
@@ -184,11 +189,7 @@ Requisite ParseRequisite(Line& line) {
   r.line = line.number();
   r.uid = line.Uid("requisite UID");
   line.Expect(',', "after the requisite UID");
-  r.major = static_cast<std::uint16_t>(line.Number("major version", 0xFFFF));
-  line.Expect(',', "after the major version");
-  r.minor = static_cast<std::uint16_t>(line.Number("minor version", 0xFFFF));
-  line.Expect(',', "after the minor version");
-  r.variant = static_cast<std::uint32_t>(line.Number("build number", 0xFFFFFFFF));
+  ParseVersion(line, r.major, r.minor, r.variant);
   line.Expect(',', "after the build number");
   line.Expect('{', "before the requisite name");
   r.name = line.Quoted("requisite name");
