@@ -48,30 +48,48 @@ std::vector<Entry> List(const std::string& dir) {
   return out;
 }
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw OpenError(path, errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    throw OpenError(path, err ? err : EINVAL);
+Fd& Fd::operator=(Fd&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = o.release();
   }
+  return *this;
+}
+
+Fd::~Fd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Fd OpenRegularFile(const std::string& path) {
+  // O_NONBLOCK keeps open() of a FIFO without a writer from waiting for one; what the entry is
+  // gets decided on the descriptor itself, so nothing swapped in between is read instead.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) throw OpenError(path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw OpenError(path, errno);
+  if (S_ISDIR(st.st_mode)) throw OpenError(path, EISDIR);
+  if (!S_ISREG(st.st_mode)) throw Error("Cannot open file \"" + path + "\". Not a regular file");
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw OpenError(path, errno);
+  return fd;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  const Fd fd = OpenRegularFile(path);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw OpenError(path, errno);
   std::vector<std::uint8_t> data;
   data.reserve(std::size_t(st.st_size));
   std::uint8_t buf[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      throw OpenError(path, err);
+      throw OpenError(path, errno);
     }
     if (n == 0) break;
     data.insert(data.end(), buf, buf + n);
   }
-  ::close(fd);
   return data;
 }
 

@@ -23,7 +23,33 @@ struct Entry {
 // Empty when the folder cannot be read.
 std::vector<Entry> List(const std::string& dir);
 
-// Reads a whole file; throws the open error naming it.
+// An open file descriptor, closed when it goes.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& o) noexcept : fd_(o.release()) {}
+  Fd& operator=(Fd&& o) noexcept;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd();
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens a regular file for reading without ever waiting: a named pipe, a device or a socket is
+// refused before anything reads from it, a folder too (links are followed). Throws the open
+// error naming the file. The descriptor is blocking again when it is handed back.
+Fd OpenRegularFile(const std::string& path);
+
+// Reads a whole regular file (through OpenRegularFile); throws the open error naming it.
 std::vector<std::uint8_t> ReadFile(const std::string& path);
 
 // Replaces path with bytes: written to a temporary file in the same folder and renamed over the

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/fs.h"
 
 namespace tw {
 
@@ -134,24 +135,18 @@ class FileSource final : public ByteSource {
  public:
   explicit FileSource(const std::string& path, const char* error = kInvalidBitmap)
       : ByteSource(error), path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw OpenError(path, errno);
+    fd_ = fs::OpenRegularFile(path);
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-      ::close(fd_);
-      throw OpenError(path, err ? err : EINVAL);
-    }
+    if (::fstat(fd_.get(), &st) != 0) throw OpenError(path, errno);
     size_ = std::uint64_t(st.st_size);
   }
-  ~FileSource() override { ::close(fd_); }
 
  private:
   std::span<const std::uint8_t> FetchInside(std::uint64_t offset, std::size_t n) override {
     buffer_.resize(n);
     std::size_t done = 0;
     while (done < n) {
-      const ssize_t got = ::pread(fd_, buffer_.data() + done, n - done, off_t(offset + done));
+      const ssize_t got = ::pread(fd_.get(), buffer_.data() + done, n - done, off_t(offset + done));
       if (got < 0) {
         if (errno == EINTR) continue;
         throw OpenError(path_, errno);
@@ -163,7 +158,7 @@ class FileSource final : public ByteSource {
   }
 
   std::string path_;
-  int fd_ = -1;
+  fs::Fd fd_;
   std::vector<std::uint8_t> buffer_;
 };
 

@@ -14,6 +14,7 @@
 // clang-format on
 
 #include "platform/error.h"
+#include "platform/fs.h"
 #include "raster/draw.h"
 
 namespace tw {
@@ -126,8 +127,10 @@ class Decoder {
   }
 
   void FromFile(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "rbe");
+    fs::Fd fd = fs::OpenRegularFile(path);
+    file_ = ::fdopen(fd.get(), "rb");
     if (!file_) throw OpenError(path, errno);
+    fd.release();
     struct stat st {};
     if (::fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode)) fileBytes_ = std::uint64_t(st.st_size);
     Run([&] { jpeg_stdio_src(&cinfo_, file_); });

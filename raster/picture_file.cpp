@@ -1,13 +1,12 @@
 #include "raster/picture_file.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 
 #include "platform/error.h"
+#include "platform/fs.h"
 #include "raster/bmp.h"
 #include "raster/jpeg.h"
 
@@ -20,28 +19,16 @@ enum class Format { Jpeg, Bmp, Unknown };
 // Reads the first bytes of the file. The file is opened again by its decoder afterwards; a file
 // swapped in between is then judged by that decoder, which is as safe.
 Format Sniff(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw OpenError(path, errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    throw OpenError(path, err);
-  }
+  const fs::Fd fd = fs::OpenRegularFile(path);
   std::uint8_t head[3] = {};
   std::size_t got = 0;
   while (got < sizeof head) {
-    const ssize_t n = ::read(fd, head + got, sizeof head - got);
+    const ssize_t n = ::read(fd.get(), head + got, sizeof head - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      throw OpenError(path, err);
-    }
+    if (n < 0) throw OpenError(path, errno);
     if (n == 0) break;
     got += std::size_t(n);
   }
-  ::close(fd);
   if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Format::Jpeg;
   if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Format::Bmp;
   return Format::Unknown;

@@ -81,6 +81,11 @@ TEST(PictureFile, WhatCannotBeReadIsTheOpenError) {
   fs::CreateDir(folder);
   EXPECT_EQ(ErrorOf(folder), std::string(OpenError(folder, EISDIR).what()));
 
+  // A named pipe with no writer would hold the window for good if it were opened for reading.
+  const std::string pipe = dir.path() + "pipe.jpg";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf(pipe), "Cannot open file \"" + pipe + "\". Not a regular file");
+
   if (::geteuid() != 0) {
     const std::string locked = dir.path() + "locked.bmp";
     fs::WriteFileReplacing(locked, EncodeBmp(Bitmap(2, 2)));
