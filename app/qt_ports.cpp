@@ -117,19 +117,27 @@ bool ProcessShell::RunBatch(const std::string& batchFile, const std::string& wor
   return batch::RunBatchFile(batchFile, workDir);
 }
 
-bool QtWaiter::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  if (done()) return true;
+batch::Started ProcessShell::StartBatch(const std::string& batchFile, const std::string& workDir) {
+  return batch::StartBatchFile(batchFile, workDir);
+}
+
+WaitResult QtWaiter::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  if (done()) return WaitResult::Done;
+  cancelled_ = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool wasEnabled = window_->isEnabled();
   window_->setEnabled(false);
   QElapsedTimer clock;
   clock.start();
-  bool ok = false;
+  WaitResult result = WaitResult::TimedOut;
   QEventLoop loop;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) {
-      ok = true;
+    if (cancelled_) {
+      result = WaitResult::Cancelled;
+      loop.quit();
+    } else if (done()) {
+      result = WaitResult::Done;
       loop.quit();
     } else if (clock.elapsed() >= timeoutMs) {
       loop.quit();
@@ -139,7 +147,7 @@ bool QtWaiter::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   loop.exec();
   window_->setEnabled(wasEnabled);
   QApplication::restoreOverrideCursor();
-  return ok;
+  return result;
 }
 
 }  // namespace tw::app

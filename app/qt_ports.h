@@ -62,10 +62,13 @@ class QtErrorBox : public ErrorBox {
 class QtWaiter : public Waiter {
  public:
   explicit QtWaiter(QWidget* window) : window_(window) {}
-  bool WaitUntil(const std::function<bool()>& done, int timeoutMs) override;
+  WaitResult WaitUntil(const std::function<bool()>& done, int timeoutMs) override;
+  // Ends a wait under way (Cancelled), for a close that must not wait for it.
+  void Cancel() override { cancelled_ = true; }
 
  private:
   QWidget* window_;
+  bool cancelled_ = false;
 };
 
 // xdg-open for addresses; batch files through our own runner.
@@ -73,6 +76,7 @@ class ProcessShell : public Shell {
  public:
   void OpenUrl(const std::string& url) override;
   bool RunBatch(const std::string& batchFile, const std::string& workDir) override;
+  batch::Started StartBatch(const std::string& batchFile, const std::string& workDir) override;
 };
 
 }  // namespace tw::app

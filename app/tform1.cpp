@@ -5,9 +5,11 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "app/frame_pictures.h"
@@ -184,12 +186,22 @@ void TForm1::BuildControls() {
   connect(b5, &QPushButton::clicked, this, [this] { Run([this] { Button5Click(); }); });
   connect(b6, &QPushButton::clicked, this, [this] { Run([this] { Button6Click(); }); });
   connect(b7, &QPushButton::clicked, this, [this] { Run([this] { Button7Click(); }); });
+  // A refused command leaves the controls showing the state as it is.
   for (int i = 0; i < 4; ++i) {
     connect(radio_[i], &QRadioButton::toggled, this, [this, i](bool on) {
-      if (on) Run([this, i] { RadioButtonClick(i + 1); });
+      if (on && !Run([this, i] { RadioButtonClick(i + 1); })) {
+        for (QRadioButton* r : radio_) r->blockSignals(true);
+        radio_[editor_.state.SelectedButton - 1]->setChecked(true);
+        for (QRadioButton* r : radio_) r->blockSignals(false);
+      }
     });
   }
-  connect(checkBox1_, &QCheckBox::toggled, this, [this] { Run([this] { CheckBox1Click(); }); });
+  connect(checkBox1_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!Run([this] { CheckBox1Click(); })) {
+      const QSignalBlocker quiet(checkBox1_);
+      checkBox1_->setChecked(!on);
+    }
+  });
   for (int tag = 0; tag < kObjectCount; ++tag) {
     if (!IsDraggable(tag)) continue;
     ImageControl* c = objectImages_[tag];
@@ -208,17 +220,55 @@ void TForm1::BuildControls() {
 
   overlay_ = new FocusOverlay(this);
   drag_ = std::make_unique<ObjectDrag>(editor_, *overlay_, *static_cast<TextLabel*>(this));
+
+  inputs_ = {label1_, label3_, checkBox1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3, b4, b5, b6, b7, b8};
+  for (ImageControl* c : objectImages_) inputs_.push_back(c);
+  SetInputEnabled(false);
 }
 
-void TForm1::Run(const std::function<void()>& handler) {
+void TForm1::SetInputEnabled(bool on) {
+  for (QWidget* w : inputs_) w->setEnabled(on);
+}
+
+bool TForm1::Run(const std::function<void()>& handler) {
+  bool ok = false;
   try {
     handler();
+    ok = true;
   } catch (const std::bad_alloc&) {
     ports_.errors->Show("Out of memory");
   } catch (const std::exception& e) {
     ports_.errors->Show(e.what());
   }
   Refresh();
+  if (closeOnSignal_) QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+  return ok;
+}
+
+void TForm1::StartUp() {
+  started_ = true;
+  Run([this] {
+    try {
+      FormActivate();
+    } catch (const std::exception& e) {
+      // Whatever step failed, the commands refuse to work on what start-up left behind.
+      editor_.folders.ready = false;
+      if (editor_.folders.failure.empty()) editor_.folders.failure = e.what();
+      throw;
+    }
+  });
+  SetInputEnabled(true);
+}
+
+void TForm1::closeOnSignal() {
+  closeOnSignal_ = true;
+  // A package build's wait holds the window disabled; ending the wait lets its handler return,
+  // and Run() closes the window then.
+  if (!isEnabled()) {
+    ports_.waiter->Cancel();
+    return;
+  }
+  close();
 }
 
 void TForm1::Refresh() {
@@ -238,29 +288,39 @@ bool TForm1::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !started_) {
     started_ = true;
     // After the activation has been handled, so that an error box can take the focus.
-    QTimer::singleShot(0, this, [this] { Run([this] { FormActivate(); }); });
+    QTimer::singleShot(0, this, [this] { StartUp(); });
   } else if (e->type() == QEvent::Show && !started_) {
     // A desktop without a window manager may never activate the window.
     QTimer::singleShot(1500, this, [this] {
-      if (!started_) {
-        started_ = true;
-        Run([this] { FormActivate(); });
-      }
+      if (!started_) StartUp();
     });
   }
   return QWidget::event(e);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-  if ((watched == label1_ || watched == label3_) && e->type() == QEvent::MouseButtonRelease) {
-    Run([this] { Label1Click(); });
-    return true;
+  if (watched == label1_ || watched == label3_) {
+    // A click: the left button pressed and released on the same label.
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
+      auto* mouse = static_cast<QMouseEvent*>(e);
+      if (mouse->button() != Qt::LeftButton) return false;
+      if (e->type() == QEvent::MouseButtonPress) {
+        labelPressed_ = watched;
+        return true;
+      }
+      const bool click = labelPressed_ == watched &&
+                         static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+      labelPressed_ = nullptr;
+      if (click) Run([this] { Label1Click(); });
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, e);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
-  // Not while a package is being built: the build still needs the working folders.
+  // Not while a package is being built: the build still needs the working folders. A signal's
+  // close comes back once the build has ended its wait.
   if (!isEnabled()) {
     e->ignore();
     return;

@@ -72,6 +72,8 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
 
  public slots:
   bool close() { return QWidget::close(); }
+  // A termination signal: closes at once, ending a package build's wait if one is under way.
+  void closeOnSignal();
 
  protected:
   bool event(QEvent* e) override;
@@ -84,7 +86,11 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
 
   void BuildControls();
   // Runs a handler; an error it does not handle becomes the error box and ends it there.
-  void Run(const std::function<void()>& handler);
+  // False when it ended in an error.
+  bool Run(const std::function<void()>& handler);
+  void StartUp();
+  // The controls take no input until start-up has run.
+  void SetInputEnabled(bool on);
   // Shows what the commands changed: object places and every surface.
   void Refresh();
 
@@ -113,8 +119,11 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   FocusOverlay* overlay_ = nullptr;
   std::unique_ptr<ObjectDrag> drag_;
   std::string label2Text_ = "Label2";
+  std::vector<QWidget*> inputs_;
+  QObject* labelPressed_ = nullptr;
   bool started_ = false;
   bool closed_ = false;
+  bool closeOnSignal_ = false;  // a signal's close waits for the handler under way
 };
 
 }  // namespace tw::app

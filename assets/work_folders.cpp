@@ -18,9 +18,23 @@
 namespace tw {
 
 std::string WorkRootPath() {
-  if (const char* r = std::getenv("TALIWEN_TEMP_ROOT"); r && *r) return fs::WithSlash(r);
-  if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) return fs::WithSlash(x) + "Temp/";
-  return "/tmp/Temp-" + std::to_string(::getuid()) + "/";
+  std::string root;
+  if (const char* r = std::getenv("TALIWEN_TEMP_ROOT"); r && *r) {
+    root = r;
+  } else if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) {
+    root = fs::WithSlash(x) + "Temp/";
+  } else {
+    root = "/tmp/Temp-" + std::to_string(::getuid()) + "/";
+  }
+  // A relative root would move with the current folder, which start-up changes.
+  if (root[0] != '/') root = fs::CurrentDir() + root;
+  return fs::WithSlash(root);
+}
+
+void RequireReady(const WorkFolders& f) {
+  if (f.ready) return;
+  if (!f.failure.empty()) throw Error("Рабочие папки не подготовлены: " + f.failure);
+  throw Error("Рабочие папки ещё не подготовлены");
 }
 
 void CheckWorkRoot(const std::string& root) {
@@ -40,25 +54,35 @@ void CheckWorkRoot(const std::string& root) {
 }
 
 void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir) {
+  // Every path first: a command after a failed start-up must still find absolute paths, and
+  // RequireReady stops it before it uses them.
   const std::string root = WorkRootPath();
-  CheckWorkRoot(root);
   f.TempRoot = root;
   f.ButtonsDir = root + "Temp_MP3_Buttons/";
   f.PlayerDir = root + "MP3_Player_files/";
-  f.ExeDir = fs::WithSlash(exeDir);
-  f.set = true;
-
-  fs::CreateDir(f.ButtonsDir, 0700);
-  fs::CreateDir(f.PlayerDir, 0700);
-
-  for (std::size_t i = 0; i < AssetResourceNames.size(); ++i) {
-    SaveBmpFile(AssetPath(f, AssetFileNames[i]), LoadBuiltinBitmap(AssetResourceNames[i]));
-  }
-  SaveBmpFile(AssetPath(f, "NullPicture.bmp"), LoadBuiltinBitmap("Picture"));
-
+  f.ExeDir = fs::WithSlash((!exeDir.empty() && exeDir[0] == '/') ? exeDir : fs::CurrentDir() + exeDir);
   f.PlayerSourceDir = f.ExeDir + "MP3_Player/";
-  // A link in place of the player folder is not entered, like every link in the walk.
-  if (fs::IsDirectory(f.PlayerSourceDir) && fs::ChangeDir(f.PlayerSourceDir)) CopyTree(f.PlayerDir);
+  f.ready = false;
+  f.failure.clear();
+  try {
+    CheckWorkRoot(root);
+    f.set = true;
+
+    fs::CreateDir(f.ButtonsDir, 0700);
+    fs::CreateDir(f.PlayerDir, 0700);
+
+    for (std::size_t i = 0; i < AssetResourceNames.size(); ++i) {
+      SaveBmpFile(fs::ResolvePath(f.ButtonsDir, std::string(AssetFileNames[i])), LoadBuiltinBitmap(AssetResourceNames[i]));
+    }
+    SaveBmpFile(fs::ResolvePath(f.ButtonsDir, "NullPicture.bmp"), LoadBuiltinBitmap("Picture"));
+
+    // A link in place of the player folder is not entered, like every link in the walk.
+    if (fs::IsDirectory(f.PlayerSourceDir) && fs::ChangeDir(f.PlayerSourceDir)) CopyTree(f.PlayerDir);
+  } catch (const Error& e) {
+    f.failure = e.what();
+    throw;
+  }
+  f.ready = true;
 }
 
 void CopyTree(const std::string& playerDir) {
@@ -126,6 +150,7 @@ void RemoveWorkFolders(const WorkFolders& f) {
 }
 
 std::string AssetPath(const WorkFolders& f, std::string_view name) {
+  RequireReady(f);
   return fs::ResolvePath(f.ButtonsDir, std::string(name));
 }
 

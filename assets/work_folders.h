@@ -13,10 +13,17 @@ struct WorkFolders {
   std::string PlayerDir;        // TempRoot + "MP3_Player_files/"
   std::string ExeDir;           // folder of the executable
   std::string PlayerSourceDir;  // ExeDir + "MP3_Player/"
-  bool set = false;             // paths are set: close may remove the folders
+  bool set = false;             // the root is ours: close may remove the folders
+  bool ready = false;           // start-up prepared every folder and file
+  std::string failure;          // what stopped start-up, when it failed
 };
 
-// The root: $TALIWEN_TEMP_ROOT when set, else $XDG_RUNTIME_DIR/Temp/, else /tmp/Temp-<uid>/.
+// Throws unless start-up has prepared the folders: a command must never read or write through
+// paths whose root was refused or whose files were never written.
+void RequireReady(const WorkFolders& folders);
+
+// The root: $TALIWEN_TEMP_ROOT when set, else $XDG_RUNTIME_DIR/Temp/, else /tmp/Temp-<uid>/;
+// always absolute (a relative one is taken from the current folder at the time of the call).
 std::string WorkRootPath();
 
 // Creates the root (mode 0700) when missing and checks that it is a real folder of ours that
@@ -24,10 +31,11 @@ std::string WorkRootPath();
 // link planted by another user, and close would then delete what it points to.
 void CheckWorkRoot(const std::string& root);
 
-// Sets the paths, creates the folders, writes the 23 built-in pictures and "NullPicture.bmp" into
-// ButtonsDir and copies the player's files flat into PlayerDir. Leaves the process's current
-// folder at PlayerSourceDir when that exists. Throws Error at the first step that fails; the
-// paths are set by then unless the root itself was refused.
+// Sets every path (absolute) before anything can fail, then checks the root, creates the folders,
+// writes the 23 built-in pictures and "NullPicture.bmp" into ButtonsDir and copies the player's
+// files flat into PlayerDir. Leaves the process's current folder at PlayerSourceDir when that
+// exists. Throws Error at the first step that fails, with `failure` set and `ready` false;
+// `set` is true once the root has passed its check.
 void PrepareWorkFolders(WorkFolders& folders, const std::string& exeDir);
 
 // Copies the eligible files of the current folder and of its eligible sub-folders into

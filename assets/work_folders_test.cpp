@@ -161,6 +161,18 @@ TEST_F(WorkFoldersTest, UnsafeRootsAreRefused) {
   EXPECT_THROW(PrepareWorkFolders(f, exe), Error);
   EXPECT_FALSE(f.set);  // nothing will be removed at close
   EXPECT_TRUE(Names(tmp.path() + "elsewhere").empty());
+  // The paths are all there and absolute, but no command may use them.
+  EXPECT_EQ(f.ButtonsDir, root + "Temp_MP3_Buttons/");
+  EXPECT_EQ(f.PlayerDir, root + "MP3_Player_files/");
+  EXPECT_EQ(f.PlayerSourceDir, exe + "MP3_Player/");
+  EXPECT_FALSE(f.ready);
+  EXPECT_NE(f.failure.find("символической ссылкой"), std::string::npos) << f.failure;
+  try {
+    AssetPath(f, "Picture.bmp");
+    ADD_FAILURE() << "an asset path after a refused root";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Рабочие папки не подготовлены: " + f.failure);
+  }
 
   fs::RemoveFile(tmp.path() + "root");
   fs::CreateDir(root);
@@ -195,6 +207,20 @@ TEST(WorkRoot, DefaultsArePrivatePerUser) {
   setenv("XDG_RUNTIME_DIR", "/run/user/7", 1);
   EXPECT_EQ(WorkRootPath(), "/run/user/7/Temp/");
   if (xdg) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(WorkFoldersTest, ARelativeRootIsTakenFromTheStartFolderOnce) {
+  ASSERT_TRUE(fs::ChangeDir(tmp.path()));
+  setenv("TALIWEN_TEMP_ROOT", "rel", 1);
+  fs::CreateDir(exe + "MP3_Player");  // start-up enters it
+  PrepareWorkFolders(f, "exe/");
+  EXPECT_EQ(f.TempRoot, tmp.path() + "rel/");
+  EXPECT_EQ(f.ExeDir, exe);
+  EXPECT_TRUE(f.ready);
+  EXPECT_EQ(fs::CurrentDir(), exe + "MP3_Player/");
+  // The current folder moved; the paths did not.
+  EXPECT_TRUE(fs::IsFile(AssetPath(f, "Picture.bmp")));
+  EXPECT_EQ(AssetPath(f, "Picture.bmp"), tmp.path() + "rel/Temp_MP3_Buttons/Picture.bmp");
 }
 
 }  // namespace

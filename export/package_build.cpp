@@ -1,6 +1,10 @@
 #include "export/package_build.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "export/description.h"
 #include "export/skin_export.h"
@@ -33,7 +37,31 @@ std::vector<std::string> PackageScriptLines(const std::string& playerDir) {
   return lines;
 }
 
+namespace {
+
+// A copy that fails is tried again while the wait lasts, unless the target's folder is missing or
+// cannot be written, where trying again cannot help. False when the program is closing.
+bool CopyPackage(const std::string& package, const std::string& target, Waiter& waiter, int waitMs) {
+  auto copied = [&] { return fs::CopyFile(package, target) && fs::IsFile(target); };
+  if (copied()) return true;
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+  std::string why;
+  if (!fs::IsDirectory(folder)) {
+    why = "папки " + folder + " нет";
+  } else if (::access(folder.c_str(), W_OK) != 0) {
+    why = std::strerror(errno);
+  } else if (const WaitResult r = waiter.WaitUntil(copied, waitMs); r != WaitResult::TimedOut) {
+    return r == WaitResult::Done;
+  }
+  throw Error("Пакет создан, но не скопирован в " + target + (why.empty() ? "" : " (" + why + ")") +
+              ". Он остался в " + package);
+}
+
+}  // namespace
+
 void Button4Click(Editor& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, int waitMs) {
+  RequireComposedSheet(e);
   const std::string& dir = e.folders.PlayerDir;
   const std::string package = dir + "MP3.SIS";
   // An old package would end the wait at once.
@@ -52,21 +80,37 @@ void Button4Click(Editor& e, SaveDialog& saveDialog, Shell& shell, Waiter& waite
   e.mmDst.Add("makesis.exe MP3.pkg");
   e.mmDst.SaveToFile(dir + "Startmakesis.bat");
 
-  shell.RunBatch("Startmakesis.bat", dir);
+  batch::Started tool = shell.StartBatch("Startmakesis.bat", dir);
+  if (!tool.child.Started()) throw Error("Пакет не создан. " + tool.error);
   e.AppendInfo("Создаётся пакет...");
+  auto notMade = [&](const std::string& why) {
+    e.AppendInfo("Пакет не создан!");
+    return Error("Пакет не создан: " + why);
+  };
 
+  // The wait ends when the package is there or the tool has ended without it.
   const auto start = std::chrono::steady_clock::now();
-  const std::string log = batch::LogPathFor(dir + "Startmakesis.bat");
-  if (!waiter.WaitUntil([&] { return fs::IsFile(package); }, waitMs)) {
-    throw Error("Пакет не создан: MP3.SIS не появился за " + std::to_string(waitMs / 1000) +
-                " с. Сообщения программы makesis: " + log);
+  const WaitResult waited = waiter.WaitUntil([&] { return fs::IsFile(package) || !tool.child.Running(); }, waitMs);
+  if (waited == WaitResult::Cancelled) {
+    // The program is closing: no error box may hold it up.
+    tool.child.Stop();
+    e.AppendInfo("Пакет не создан!");
+    return;
   }
+  if (!fs::IsFile(package)) {
+    if (waited == WaitResult::TimedOut) {
+      tool.child.Stop();
+      throw notMade("MP3.SIS не появился за " + std::to_string(waitMs / 1000) + " с, программа makesis остановлена");
+    }
+    const std::string said = batch::LogTail(tool.log);
+    throw notMade("программа makesis завершилась с кодом " + std::to_string(tool.child.ExitCode()) +
+                  ", не создав MP3.SIS. " + (said.empty() ? "Она ничего не сообщила" : "Её сообщения:\n" + said));
+  }
+
   const int elapsed =
       int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   const int left = std::max(1000, waitMs - elapsed);
-  if (!waiter.WaitUntil([&] { return fs::CopyFile(package, target) && fs::IsFile(target); }, left)) {
-    throw Error("Пакет создан, но не скопирован в " + target + ". Он остался в " + package);
-  }
+  if (!CopyPackage(package, target, waiter, left)) return;
   e.AppendInfo("Файл сохранен!");
 }
 

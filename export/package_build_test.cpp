@@ -1,6 +1,7 @@
 #include "export/package_build.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -105,16 +106,83 @@ TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
   EXPECT_EQ(Read(out + "Skin.sis.SIS"), "pkg MP3.pkg");
 }
 
-TEST_F(PackageBuild, AToolThatNeverWritesEndsWithAnErrorNamingTheLog) {
-  StandIn("echo refused >&2");
+// The waiter gives up after 300 polls (3 s): a build that waits out its whole time for a tool that
+// has ended, or retries a copy that cannot succeed, reaches that and ends without an error.
+TEST_F(PackageBuild, AToolThatEndsWithoutAPackageIsReportedAtOnceWithItsMessages) {
+  StandIn("echo 'makesis: cannot read Mp3Player.app' >&2; exit 3");
+  waiter.cancelAfterPolls = 300;
   try {
-    Build(300);
-    FAIL();
+    Build();
+    FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("Startmakesis.log"), std::string::npos) << e.what();
+    const std::string text = e.what();
+    EXPECT_NE(text.find("makesis: cannot read Mp3Player.app"), std::string::npos) << text;
+    EXPECT_NE(text.find("кодом 3"), std::string::npos) << text;
+    EXPECT_EQ(text.find(".log"), std::string::npos) << text;  // no path to a file close deletes
   }
-  EXPECT_NE(panel.lines.empty() ? "" : panel.lines.back(), "Файл сохранен!");
+  EXPECT_LT(waiter.polls, 300);
+  ASSERT_EQ(panel.lines.size(), 2u);
+  EXPECT_EQ(panel.lines[0], "Создаётся пакет...");
+  EXPECT_EQ(panel.lines[1], "Пакет не создан!");
   EXPECT_FALSE(fs::IsFile(out + "MP3_SX1.SIS"));
+}
+
+TEST_F(PackageBuild, ToolMessagesAreCutToTheirEnd) {
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "echo 'line " + std::to_string(i) + " of the tool output'; ";
+  StandIn(lines + "exit 1");
+  try {
+    Build();
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    const std::string text = e.what();
+    EXPECT_LT(text.size(), 1000u);
+    EXPECT_NE(text.find("line 199 of the tool output"), std::string::npos) << text;
+    EXPECT_EQ(text.find("line 0 of"), std::string::npos) << text;
+  }
+}
+
+// A tool that runs on past the wait, or a termination signal during the wait: the tool and all it
+// started are ended, and the panel says that no package was made.
+TEST_F(PackageBuild, AToolStillRunningIsEndedWithTheWait) {
+  for (const bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "signal" : "time out");
+    panel.lines.clear();
+    fs::RemoveFile(editor.folders.PlayerDir + "pid");
+    StandIn("sleep 30 & echo $! > pid.tmp; mv pid.tmp pid; wait");
+    waiter.polls = 0;
+    waiter.cancelAfterPolls = signal ? 30 : -1;
+    if (signal) {
+      EXPECT_NO_THROW(Build(20000));  // the program is closing: no error box
+    } else {
+      EXPECT_THROW(Build(300), Error);
+    }
+    ASSERT_TRUE(fs::IsFile(editor.folders.PlayerDir + "pid"));
+    const pid_t sleeper = pid_t(std::stoi(Read(editor.folders.PlayerDir + "pid")));
+    // Killed with its group; its parent is gone, so it may stand as a zombie a moment.
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+      const std::string stat = "/proc/" + std::to_string(sleeper) + "/stat";
+      gone = !fs::IsFile(stat) || Read(stat).find(") Z") != std::string::npos;
+      if (!gone) ::usleep(10000);
+    }
+    EXPECT_TRUE(gone);
+    ASSERT_FALSE(panel.lines.empty());
+    EXPECT_EQ(panel.lines.back(), "Пакет не создан!");
+  }
+}
+
+TEST_F(PackageBuild, AToolThatCannotBeFoundIsReportedBeforeAnyWait) {
+  testing::RecordingShell noTool;
+  save.answers = {out + "Skin"};
+  try {
+    Button4Click(editor, save, noTool, waiter, 20000);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("not started"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(waiter.polls, 0);
+  EXPECT_TRUE(panel.lines.empty());
 }
 
 TEST_F(PackageBuild, AToolThatWritesLateIsWaitedFor) {
@@ -124,10 +192,16 @@ TEST_F(PackageBuild, AToolThatWritesLateIsWaitedFor) {
   EXPECT_EQ(Read(out + "Late.SIS"), "late\n");
 }
 
-TEST_F(PackageBuild, ACopyThatKeepsFailingEndsWithAnError) {
+TEST_F(PackageBuild, ACopyIntoAMissingFolderFailsWithoutRetrying) {
   StandIn("echo p > MP3.SIS");
   save.answers = {out + "missing-folder/Skin"};
-  EXPECT_THROW(Build(500), Error);
+  waiter.cancelAfterPolls = 300;
+  try {
+    Build();
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("missing-folder/ нет"), std::string::npos) << e.what();
+  }
   EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
 }
 

@@ -17,6 +17,7 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
 }
 
 void OpenInPaint(Editor& e, Shell& shell, const std::string& file) {
+  RequireReady(e.folders);
   e.mmDst.Clear();
   e.mmDst.Add(PaintLauncherLine(PaintProgram(), AssetPath(e.folders, file)));
   e.mmDst.SaveToFile(e.folders.PlayerDir + "StartPicture.bat");

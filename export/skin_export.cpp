@@ -2,12 +2,14 @@
 
 #include "export/description.h"
 #include "export/png.h"
+#include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
 
 namespace tw {
 
 void SaveSheetAsPng(Editor& e, const std::string& path) {
+  RequireComposedSheet(e);
   const std::string temp = fs::ResolvePath(e.folders.ButtonsDir, "BMP.bmp");
   SaveBmpFile(temp, e.sheet.Canvas());
   Bitmap sheet;
@@ -21,7 +23,14 @@ void SaveSheetAsPng(Editor& e, const std::string& path) {
   WriteSheetPng(path, sheet);
 }
 
+void RequireComposedSheet(const Editor& e) {
+  RequireReady(e.folders);
+  // Export only reads: it never makes a sheet of its own.
+  if (!e.sheetComposed || !e.sheet.HasPicture()) throw Error("Скин ещё не создан: сохранять нечего");
+}
+
 void Button8Click(Editor& e) {
+  RequireComposedSheet(e);
   const std::string files = e.folders.ExeDir + "Files";
   fs::CreateDir(files);
   fs::RemoveFile(fs::ResolvePath(e.folders.PlayerDir, "MP3.SIS"));

@@ -6,6 +6,9 @@
 
 namespace tw {
 
+// Throws unless start-up prepared the folders and a composition has run to its end.
+void RequireComposedSheet(const Editor& editor);
+
 // Writes the sheet as a PNG file, through a temporary "BMP.bmp" in ButtonsDir that it removes.
 void SaveSheetAsPng(Editor& editor, const std::string& path);
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "export/description.h"
+#include "export/package_build.h"
+#include "export/test_ports.h"
 #include "export/png.h"
 #include "platform/error.h"
 #include "skin/compose.h"
@@ -90,6 +92,30 @@ TEST_F(SaveCommand, MissingButtonsDirExportsNothing) {
   testing::RemoveTreeForTests(editor.folders.ButtonsDir);
   EXPECT_THROW(Button8Click(editor), Error);
   EXPECT_FALSE(fs::IsFile(Files() + "siemens_iw.png"));
+}
+
+// Export reads the sheet and the state; with nothing composed, or folders that start-up did not
+// prepare, both export commands refuse before they touch anything.
+TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
+  for (const bool ready : {true, false}) {
+    SCOPED_TRACE(ready ? "no composition yet" : "start-up failed");
+    testing::EditorFixture fx;
+    Editor& e = fx.editor;
+    e.folders.ready = ready;
+    if (!ready) e.folders.failure = "Рабочая папка X является символической ссылкой";
+    fs::WriteFileReplacing(e.folders.PlayerDir + "MP3.SIS", std::string("old package"));
+    testing::ScriptedSave save;
+    testing::RecordingShell shell;
+    testing::PollingWaiter waiter;
+    EXPECT_THROW(Button8Click(e), Error);
+    EXPECT_THROW(Button4Click(e, save, shell, waiter), Error);
+    EXPECT_FALSE(e.sheet.HasPicture());
+    EXPECT_EQ(e.compositionCount, 0);
+    EXPECT_EQ(fs::KindOf(e.folders.ExeDir + "Files"), fs::Kind::Missing);
+    EXPECT_EQ(fs::ReadFile(e.folders.PlayerDir + "MP3.SIS"), std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e'}));
+    EXPECT_EQ(fs::List(e.folders.PlayerDir).size(), 1u);
+    EXPECT_TRUE(shell.batches.empty());
+  }
 }
 
 }  // namespace

@@ -17,16 +17,26 @@ struct BatchShell : Shell {
     runs.emplace_back(file, dir);
     return batch::RunBatchFile(file, dir);
   }
+  batch::Started StartBatch(const std::string& file, const std::string& dir) override {
+    runs.emplace_back(file, dir);
+    return batch::StartBatchFile(file, dir);
+  }
 };
 
+// Polls; `cancelAfterPolls` stands for a termination signal arriving during the wait.
 struct PollingWaiter : Waiter {
-  bool WaitUntil(const std::function<bool()>& done, int timeoutMs) override {
+  int cancelAfterPolls = -1;
+  int polls = 0;
+  bool cancelled = false;
+  void Cancel() override { cancelled = true; }
+  WaitResult WaitUntil(const std::function<bool()>& done, int timeoutMs) override {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
+      if (++polls == cancelAfterPolls || cancelled) return WaitResult::Cancelled;
+      if (std::chrono::steady_clock::now() > end) return WaitResult::TimedOut;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return true;
+    return WaitResult::Done;
   }
 };
 

@@ -3,9 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "platform/error.h"
 #include "platform/fs.h"
-#include "platform/process.h"
 
 namespace tw::batch {
 
@@ -60,9 +61,16 @@ std::vector<std::vector<std::string>> ParseBatch(std::string_view text) {
   return commands;
 }
 
+std::vector<std::string> ProgramFolders(const std::string& workDir) {
+  // Our own tools are built beside the program, or installed in a private folder of their own.
+  std::vector<std::string> dirs{fs::WithSlash(workDir), fs::ExeDir()};
+  const std::string tools = TALIWEN_TOOLS_DIR;
+  if (!tools.empty() && fs::WithSlash(tools) != dirs[1]) dirs.push_back(fs::WithSlash(tools));
+  return dirs;
+}
+
 std::string FindBatchProgram(const std::string& name, const std::string& workDir) {
-  // Our own tools are built beside the program, so its folder is searched after the working one.
-  const std::vector<std::string> dirs{workDir, fs::ExeDir()};
+  const std::vector<std::string> dirs = ProgramFolders(workDir);
   std::string found = process::FindProgram(name, dirs);
   if (found.empty() && name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".exe") {
     found = process::FindProgram(name.substr(0, name.size() - 4), dirs);
@@ -77,35 +85,102 @@ std::string LogPathFor(const std::string& batchFile) {
   return (hasExt ? batchFile.substr(0, dot) : batchFile) + ".log";
 }
 
+namespace {
+
+struct Prepared {
+  std::vector<std::vector<std::string>> runnable;
+  std::string missing;  // the first program that was not found
+  std::string log;
+};
+
+Prepared Prepare(const std::string& batchFile, const std::string& dir) {
+  const std::string path = batchFile.find('/') == std::string::npos ? dir + batchFile : batchFile;
+  Prepared p;
+  p.log = LogPathFor(path);
+  const std::vector<std::uint8_t> bytes = fs::ReadFile(path);
+  for (std::vector<std::string> argv :
+       ParseBatch(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    const std::string program = FindBatchProgram(argv[0], dir);
+    if (program.empty()) {
+      if (p.missing.empty()) p.missing = argv[0];
+      continue;
+    }
+    argv[0] = program;
+    p.runnable.push_back(std::move(argv));
+  }
+  return p;
+}
+
+std::string NotFoundText(const std::string& program, const std::string& dir) {
+  std::string where;
+  for (const std::string& d : ProgramFolders(dir)) where += d + ", ";
+  return "Программа " + program + " не найдена. Где искали: " + where + "папки из PATH";
+}
+
+}  // namespace
+
 bool RunBatchFile(const std::string& batchFile, const std::string& workDir) {
   const std::string dir = fs::WithSlash(workDir);
-  const std::string path = batchFile.find('/') == std::string::npos ? dir + batchFile : batchFile;
-  const std::string log = LogPathFor(path);
-  std::vector<std::uint8_t> bytes;
+  Prepared p;
   try {
-    bytes = fs::ReadFile(path);
+    p = Prepare(batchFile, dir);
   } catch (const Error&) {
     return false;
   }
-  std::string notes;
-  std::vector<std::vector<std::string>> runnable;
-  bool firstFound = false;
-  const auto commands = ParseBatch(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    std::vector<std::string> argv = commands[i];
-    const std::string program = FindBatchProgram(argv[0], dir);
-    if (program.empty()) {
-      notes += "'" + argv[0] + "' is not a program in " + dir + " or on PATH\n";
-      continue;
-    }
-    if (i == 0) firstFound = true;
-    argv[0] = program;
-    runnable.push_back(std::move(argv));
-  }
   // A fresh log for each run.
-  fs::WriteFileReplacing(log, notes);
-  if (runnable.empty()) return false;
-  return process::StartDetachedSequence(runnable, dir, log) && firstFound;
+  fs::WriteFileReplacing(p.log, p.missing.empty() ? "" : NotFoundText(p.missing, dir) + "\n");
+  if (p.runnable.empty()) return false;
+  return process::StartDetachedSequence(p.runnable, dir, p.log) && p.missing.empty();
+}
+
+Started StartBatchFile(const std::string& batchFile, const std::string& workDir) {
+  const std::string dir = fs::WithSlash(workDir);
+  Started s;
+  Prepared p;
+  try {
+    p = Prepare(batchFile, dir);
+  } catch (const Error& e) {
+    s.error = e.what();
+    return s;
+  }
+  s.log = p.log;
+  if (!p.missing.empty()) {
+    s.error = NotFoundText(p.missing, dir);
+    return s;
+  }
+  if (p.runnable.empty()) {
+    s.error = "В файле " + batchFile + " нет ни одной команды";
+    return s;
+  }
+  try {
+    fs::WriteFileReplacing(p.log, std::string());
+  } catch (const Error& e) {
+    s.error = e.what();
+    return s;
+  }
+  int err = 0;
+  s.child = process::StartSequence(p.runnable, dir, p.log, &err);
+  if (!s.child.Started()) s.error = "Программа " + p.runnable[0][0] + " не запустилась: " + std::strerror(err);
+  return s;
+}
+
+std::string LogTail(const std::string& logFile, std::size_t maxChars) {
+  std::string text;
+  try {
+    const std::vector<std::uint8_t> bytes = fs::ReadFile(logFile);
+    text.assign(bytes.begin(), bytes.end());
+  } catch (const Error&) {
+    return "";
+  }
+  if (text.size() > maxChars) {
+    std::size_t from = text.size() - maxChars;
+    const std::size_t line = text.find('\n', from);
+    if (line != std::string::npos && line + 1 < text.size()) from = line + 1;
+    text = "…" + text.substr(from);
+  }
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
 }  // namespace tw::batch

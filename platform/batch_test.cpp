@@ -84,5 +84,27 @@ TEST_F(BatchRun, MissingProgramIsNotedInTheLog) {
   EXPECT_FALSE(batch::RunBatchFile("missing.bat", dir.path()));
 }
 
+TEST_F(BatchRun, AWatchedBatchSaysWhereItsProgramWasLookedFor) {
+  fs::WriteFileReplacing(dir.path() + "Startmakesis.bat", std::string("no-such-tool.exe MP3.pkg\r\n"));
+  batch::Started s = batch::StartBatchFile("Startmakesis.bat", dir.path());
+  EXPECT_FALSE(s.child.Started());
+  for (const std::string& part : {std::string("no-such-tool.exe"), dir.path(), fs::ExeDir(), std::string("PATH")}) {
+    EXPECT_NE(s.error.find(part), std::string::npos) << part << " in " << s.error;
+  }
+}
+
+TEST_F(BatchRun, AWatchedBatchEndsWithItsLastProgramsCode) {
+  Tool("first", "echo one");
+  Tool("second", "echo two >&2; exit 4");
+  fs::WriteFileReplacing(dir.path() + "two.bat", std::string("first\r\nsecond\r\n"));
+  batch::Started s = batch::StartBatchFile("two.bat", dir.path());
+  ASSERT_TRUE(s.child.Started()) << s.error;
+  for (int i = 0; i < 500 && s.child.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(s.child.Running());
+  EXPECT_EQ(s.child.ExitCode(), 4);
+  EXPECT_EQ(batch::LogTail(s.log), "one\ntwo");
+  EXPECT_EQ(s.log, dir.path() + "two.log");
+}
+
 }  // namespace
 }  // namespace tw

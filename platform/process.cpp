@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,17 +38,63 @@ std::string FindProgram(const std::string& name, const std::vector<std::string>&
   return "";
 }
 
-bool StartDetached(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile) {
-  return StartDetachedSequence({argv}, workDir, logFile);
+Child::Child(Child&& o) noexcept : pid_(o.pid_), ended_(o.ended_), exitCode_(o.exitCode_) { o.pid_ = -1; }
+
+Child& Child::operator=(Child&& o) noexcept {
+  if (this != &o) {
+    Stop();
+    pid_ = o.pid_;
+    ended_ = o.ended_;
+    exitCode_ = o.exitCode_;
+    o.pid_ = -1;
+  }
+  return *this;
 }
 
-bool StartDetachedSequence(const std::vector<std::vector<std::string>>& commands, const std::string& workDir,
-                           const std::string& logFile) {
-  if (commands.empty()) return false;
+namespace {
+int CodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+}  // namespace
+
+bool Child::Running() {
+  if (pid_ <= 0 || ended_) return false;
+  int status = 0;
+  pid_t r;
+  while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (r == 0) return true;
+  ended_ = true;
+  exitCode_ = r == pid_ ? CodeOf(status) : -1;
+  return false;
+}
+
+void Child::Stop() {
+  if (!Running()) return;
+  ::kill(-pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  ended_ = true;
+  exitCode_ = CodeOf(status);
+}
+
+namespace {
+
+// Forks the runner of the commands. In the runner: a session of its own, standard input from
+// /dev/null, both outputs to the log, then the commands one after another. A detached runner is
+// a grandchild that nobody waits for; otherwise the runner is our child and `pid` names it.
+// Returns the errno of a failed start of the first command (0 when it started).
+int Spawn(const std::vector<std::vector<std::string>>& commands, const std::string& workDir,
+          const std::string& logFile, bool detached, pid_t& pid) {
+  pid = -1;
+  if (commands.empty()) return EINVAL;
   // Everything the children need is made before fork: after it only async-signal-safe calls.
   std::vector<std::vector<char*>> argvs;
   for (const auto& argv : commands) {
-    if (argv.empty()) return false;
+    if (argv.empty()) return EINVAL;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -58,19 +105,21 @@ bool StartDetachedSequence(const std::vector<std::vector<std::string>>& commands
 
   // The first command reports a failed start through this pipe; a successful exec closes it.
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
   const pid_t child = ::fork();
   if (child < 0) {
+    const int err = errno;
     ::close(report[0]);
     ::close(report[1]);
-    return false;
+    return err;
   }
   if (child == 0) {
     ::close(report[0]);
     ::setsid();
-    // The runner is a grandchild, so nobody has to wait for it.
-    const pid_t runner = ::fork();
-    if (runner != 0) ::_exit(runner < 0 ? 1 : 0);
+    if (detached) {
+      const pid_t runner = ::fork();
+      if (runner != 0) ::_exit(runner < 0 ? 1 : 0);
+    }
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (in >= 0) ::dup2(in, 0);
@@ -84,6 +133,7 @@ bool StartDetachedSequence(const std::vector<std::vector<std::string>>& commands
       [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
       ::_exit(127);
     }
+    int last = 0;
     for (std::size_t i = 0; i < argvs.size(); ++i) {
       const pid_t pid = ::fork();
       if (pid == 0) {
@@ -101,24 +151,62 @@ bool StartDetachedSequence(const std::vector<std::vector<std::string>>& commands
         }
         ::close(report[1]);
       }
+      last = 127;
       if (pid > 0) {
-        int status;
+        int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        last = CodeOf(status);
       }
     }
-    ::_exit(0);
+    ::_exit(last < 0 ? 1 : last);
   }
   ::close(report[1]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  int failed = 0;
+  if (detached) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = ECHILD;
   }
   int err = 0;
   ssize_t n;
   while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
   }
   ::close(report[0]);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+  if (n > 0) failed = err ? err : ECHILD;
+  if (!detached) {
+    pid = child;
+    if (failed) {
+      // Nothing of the batch is wanted once its first program failed to start.
+      ::kill(-child, SIGKILL);
+      int status = 0;
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      pid = -1;
+    }
+  }
+  return failed;
+}
+
+}  // namespace
+
+bool StartDetached(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile) {
+  return StartDetachedSequence({argv}, workDir, logFile);
+}
+
+bool StartDetachedSequence(const std::vector<std::vector<std::string>>& commands, const std::string& workDir,
+                           const std::string& logFile) {
+  pid_t unused;
+  return Spawn(commands, workDir, logFile, true, unused) == 0;
+}
+
+Child StartSequence(const std::vector<std::vector<std::string>>& commands, const std::string& workDir,
+                    const std::string& logFile, int* error) {
+  pid_t pid;
+  const int err = Spawn(commands, workDir, logFile, false, pid);
+  if (error) *error = err;
+  return err ? Child() : Child(pid);
 }
 
 }  // namespace tw::process

@@ -1,10 +1,38 @@
 #pragma once
 // Starting outside programs: detached, in their own session, with no terminal and never through
 // a shell.
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 namespace tw::process {
+
+// A program we started and watch: the leader of a session of its own, so that stopping it
+// reaches everything it started too. Ends what still runs when it goes.
+class Child {
+ public:
+  Child() = default;
+  explicit Child(pid_t pid) : pid_(pid) {}
+  Child(Child&& o) noexcept;
+  Child& operator=(Child&& o) noexcept;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { Stop(); }
+
+  bool Started() const { return pid_ > 0; }
+  // False once it has ended (it is reaped then); never blocks.
+  bool Running();
+  // Its exit code once it has ended; 128 + the signal's number when a signal ended it.
+  int ExitCode() const { return exitCode_; }
+  // Kills it and all it started, and reaps it.
+  void Stop();
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int exitCode_ = -1;
+};
 
 // Finds a program: a name with a "/" is taken as it is; otherwise each folder of `searchDirs`
 // in turn, then PATH. Empty when nothing executable is found.
@@ -20,5 +48,10 @@ bool StartDetached(const std::vector<std::string>& argv, const std::string& work
 // its own; returns at once, true when the first one was started.
 bool StartDetachedSequence(const std::vector<std::vector<std::string>>& commands, const std::string& workDir = "",
                            const std::string& logFile = "");
+
+// The same, watched: the runner is our child and ends with the exit code of the last command.
+// On failure to start the first command the Child is not started and *error holds the errno.
+Child StartSequence(const std::vector<std::vector<std::string>>& commands, const std::string& workDir,
+                    const std::string& logFile, int* error = nullptr);
 
 }  // namespace tw::process

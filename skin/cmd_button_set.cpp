@@ -30,11 +30,13 @@ void Button3Click(Editor& e, OpenDialog& dialog) {
 }
 
 void RadioButtonClick(Editor& e, int n) {
+  RequireReady(e.folders);
   e.state.SelectedButton = n;
   if (e.state.DistinctButtons == 1) CopySelectedToShared(e);
 }
 
 void CheckBox1Click(Editor& e, bool ticked) {
+  RequireReady(e.folders);
   e.state.DistinctButtons = ticked ? 0 : 1;
   CopySelectedToShared(e);
   DrawButtonColumn(e, true);

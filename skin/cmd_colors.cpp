@@ -23,6 +23,7 @@ std::array<std::int32_t, 3> ColorComponents(std::int32_t colour) {
 namespace {
 
 void ChooseColour(Editor& e, ColorDialog& dialog, int colourSlot, const char* line) {
+  RequireReady(e.folders);
   auto& style = e.state.SkinStyle;
   const std::optional<Color> chosen = dialog.Execute();
   if (chosen) style[colourSlot] = std::int32_t(*chosen);

@@ -19,6 +19,7 @@ bool ImportPicture(OpenDialog& dialog, Surface& staging, int width, int height, 
 }
 
 void Button2Click(Editor& e, OpenDialog& dialog) {
+  RequireReady(e.folders);
   const std::string path = AssetPath(e.folders, "Picture.bmp");
   if (!ImportPicture(dialog, e.pictureStaging, PictureWidth, PictureHeight, path)) return;
 

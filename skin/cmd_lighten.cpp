@@ -27,6 +27,7 @@ void LightenBitmap(Bitmap& b) {
 }
 
 void Button5Click(Editor& e) {
+  RequireReady(e.folders);
   for (std::string_view name : ActionIconFiles) {
     e.iconBitmap.Assign(LoadAsset(e.folders, name));
     LightenBitmap(e.iconBitmap);

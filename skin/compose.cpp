@@ -22,6 +22,7 @@ void Cut(Editor& e, int w, int h, int sx, int sy, int dx, int dy) {
 }  // namespace
 
 void Button1Click(Editor& e) {
+  RequireReady(e.folders);
   ++e.compositionCount;
   Bitmap& sheet = e.sheet.Canvas();
   const auto& L = e.state.ObjectLeft;
@@ -77,6 +78,7 @@ void Button1Click(Editor& e) {
 
   // 8.
   DrawObjectPreviews(e);
+  e.sheetComposed = true;
 }
 
 }  // namespace tw

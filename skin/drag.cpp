@@ -38,6 +38,7 @@ bool ObjectDrag::InsidePlayArea(int object, int left, int top) const {
 
 void ObjectDrag::MouseDown(int object, MouseButton button, int x, int y) {
   if (!IsDraggable(object)) return;
+  RequireReady(editor_.folders);
   // Guides, so the user sees the free space; the repaint after the release wipes them.
   Toggle(RectAt(editor_.sheet.left, editor_.sheet.top, editor_.sheet.width, PlayAreaHeight));
   for (const Surface& control : editor_.objects) Toggle(BoundsOf(control));

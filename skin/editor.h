@@ -55,6 +55,8 @@ struct Editor {
   TextBuffer mmDst;
   // How many compositions have started, for the window's and the tests' eyes.
   int compositionCount = 0;
+  // A composition has run to its end: only then is there a sheet to export.
+  bool sheetComposed = false;
 
   // Filled by the window (or a test).
   InfoPanel* panel = nullptr;

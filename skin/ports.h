@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/batch.h"
 #include "raster/color.h"
 
 namespace tw {
@@ -39,15 +40,22 @@ struct Shell {
   virtual ~Shell() = default;
   // Opens an address in the user's browser; the result is not examined.
   virtual void OpenUrl(const std::string& url) = 0;
-  // Runs a batch file of the working folder; true when its program could be started.
+  // Runs a batch file of the working folder and lets it go; true when its program could be started.
   virtual bool RunBatch(const std::string& batchFile, const std::string& workDir) = 0;
+  // Runs a batch file of the working folder as a process we watch to its end.
+  virtual batch::Started StartBatch(const std::string& batchFile, const std::string& workDir) = 0;
 };
+
+enum class WaitResult { Done, TimedOut, Cancelled };
 
 // Waits for something an outside program does, keeping the window responsive meanwhile.
 struct Waiter {
   virtual ~Waiter() = default;
-  // Tests `done` now and then until it is true (then true) or the time runs out (then false).
-  virtual bool WaitUntil(const std::function<bool()>& done, int timeoutMs) = 0;
+  // Tests `done` now and then until it is true (Done) or the time runs out (TimedOut); the
+  // program closing on a termination signal ends the wait (Cancelled).
+  virtual WaitResult WaitUntil(const std::function<bool()>& done, int timeoutMs) = 0;
+  // Ends a wait under way with Cancelled.
+  virtual void Cancel() = 0;
 };
 
 // The error box: shows an error a command did not handle itself.

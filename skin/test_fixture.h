@@ -72,6 +72,7 @@ struct EditorFixture {
     f.ExeDir = dir.path() + "exe/";
     f.PlayerSourceDir = f.ExeDir + "MP3_Player/";
     f.set = true;
+    f.ready = true;
     fs::CreateDir(f.ButtonsDir);
     fs::CreateDir(f.PlayerDir);
     fs::CreateDir(f.ExeDir);

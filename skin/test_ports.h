@@ -69,6 +69,12 @@ struct RecordingShell : Shell {
     batches.emplace_back(file, dir);
     return startable;
   }
+  batch::Started StartBatch(const std::string& file, const std::string& dir) override {
+    batches.emplace_back(file, dir);
+    batch::Started s;
+    s.error = "not started";
+    return s;
+  }
 };
 
 struct RecordingPanel : InfoPanel {
