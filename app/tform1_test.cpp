@@ -1,6 +1,12 @@
 #include "app/tform1.h"
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,6 +18,7 @@
 #include "app/error_box.h"
 #include "app/frame_pictures.h"
 #include "app/qt_ports.h"
+#include "app/shutdown_signals.h"
 #include "app/test_ports.h"
 #include "assets/builtin.h"
 #include "platform/fs.h"
@@ -21,6 +28,27 @@
 
 using namespace tw;
 using namespace tw::app;
+
+namespace {
+
+// Every entry below a folder (links as links), with the bytes of each file.
+std::map<std::string, std::string> TreeOf(const std::string& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string path = entry.path().string();
+    if (entry.is_symlink()) {
+      tree[path] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      const auto bytes = fs::ReadFile(path);
+      tree[path] = std::string(bytes.begin(), bytes.end());
+    } else {
+      tree[path] = "folder";
+    }
+  }
+  return tree;
+}
+
+}  // namespace
 
 class FormTest : public QObject {
   Q_OBJECT
@@ -167,6 +195,98 @@ class FormTest : public QObject {
     QVERIFY(fs::List(tmp_->path() + "elsewhere").empty());
   }
 
+  // After a refused root every command ends in the error box and nothing changes anywhere: not
+  // the folder the program was started from, not what the link points to, not the window.
+  void refusedRootLeavesEveryCommandHarmless() {
+    const std::string elsewhere = tmp_->path() + "elsewhere/";
+    fs::CreateDir(elsewhere);
+    ::symlink((tmp_->path() + "elsewhere").c_str(), (tmp_->path() + "root").c_str());
+    const std::string start = tmp_->path() + "start/";
+    fs::CreateDir(start);
+    fs::WriteFileReplacing(start + "MP3.SIS", std::string("the user's package"));
+    SaveBmpFile(start + "photo.bmp", Bitmap(40, 30, Rgb{1, 2, 3}));
+    const std::string cwd = fs::CurrentDir();
+    QVERIFY(fs::ChangeDir(start));
+    ports_.open1.answers = {start + "photo.bmp"};
+    ports_.open2.answers = {start + "photo.bmp"};
+    ports_.color.answers = {MakeColor(255, 0, 0), MakeColor(0, 255, 0)};
+    ports_.save.answers = {start + "Skin"};
+
+    TForm1 form(Ports(), Exe());
+    const char* inputs[] = {"Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8",
+                            "RadioButton2", "CheckBox1", "Image8", "Image12", "Label1", "Label3"};
+    for (const char* name : inputs) QVERIFY2(!form.findChild<QWidget*>(name)->isEnabled(), name);
+    Start(form);
+    QCOMPARE(ports_.errors.shown.size(), std::size_t(1));
+    for (const char* name : inputs) QVERIFY2(form.findChild<QWidget*>(name)->isEnabled(), name);
+    const auto before = TreeOf(tmp_->path());
+    const QString panel = form.findChild<QPlainTextEdit*>("infopanel")->toPlainText();
+    const SkinState state = form.editor().state;
+
+    auto refused = [&](const char* what, const std::function<void()>& act) {
+      const std::size_t shown = ports_.errors.shown.size();
+      act();
+      QVERIFY2(ports_.errors.shown.size() > shown, what);
+      QVERIFY2(ports_.errors.shown.back().rfind("Рабочие папки не подготовлены: ", 0) == 0, ports_.errors.shown.back().c_str());
+    };
+    for (const char* button : {"Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8"}) {
+      refused(button, [&] { QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton); });
+    }
+    refused("RadioButton2", [&] { form.findChild<QRadioButton*>("RadioButton2")->click(); });
+    refused("CheckBox1", [&] { form.findChild<QCheckBox*>("CheckBox1")->click(); });
+    refused("Image8", [&] { QTest::mouseDClick(form.findChild<QWidget*>("Image8"), Qt::LeftButton, {}, QPoint(3, 3)); });
+    refused("Image12", [&] {
+      QTest::mousePress(form.findChild<QWidget*>("Image12"), Qt::LeftButton, {}, QPoint(3, 3));
+      QTest::mouseRelease(form.findChild<QWidget*>("Image12"), Qt::LeftButton, {}, QPoint(40, 3));
+    });
+
+    QVERIFY(TreeOf(tmp_->path()) == before);
+    QCOMPARE(ports_.open1.shown + ports_.open2.shown, 0);
+    QVERIFY(ports_.shell.batches.empty());
+    QVERIFY(!form.editor().sheet.HasPicture());
+    QCOMPARE(form.editor().compositionCount, 0);
+    QVERIFY(form.editor().state.ObjectLeft == state.ObjectLeft);
+    QCOMPARE(form.editor().state.SelectedButton, 1);
+    QVERIFY(form.findChild<QRadioButton*>("RadioButton1")->isChecked());
+    QVERIFY(!form.findChild<QCheckBox*>("CheckBox1")->isChecked());
+    QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), panel);
+    fs::ChangeDir(cwd);
+  }
+
+  // SIGTERM while "Сохранить sis" waits for its tool: the wait and the tool end, and the window
+  // closes the normal way, removing the working folders, with no error box in the way.
+  void aSignalDuringThePackageWaitClosesTheWindow() {
+    FormPorts ports = Ports();
+    ports.shell = nullptr;  // the real batch runner
+    TForm1 form(ports, Exe());
+    CloseOnTerminationSignals(&form);
+    Start(form);
+    const std::string tool = form.editor().folders.PlayerDir + "makesis";
+    fs::WriteFileReplacing(tool, std::string("#!/bin/sh\nsleep 30 & echo $! > pid.tmp; mv pid.tmp pid; wait\n"));
+    ::chmod(tool.c_str(), 0755);
+    ports_.save.answers = {tmp_->path() + "Skin"};
+    const std::string pidFile = form.editor().folders.PlayerDir + "pid";
+    pid_t sleeper = 0;
+    QTimer::singleShot(100, [&] {
+      QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(pidFile), 5000);
+      const auto bytes = fs::ReadFile(pidFile);
+      sleeper = pid_t(std::stoi(std::string(bytes.begin(), bytes.end())));
+      ::raise(SIGTERM);
+    });
+    QTest::mouseClick(form.findChild<QPushButton*>("Button4"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 5000);
+    QVERIFY(ports_.errors.shown.empty());
+    QCOMPARE(fs::KindOf(Root()), fs::Kind::Missing);
+    QVERIFY(!fs::IsFile(tmp_->path() + "Skin.SIS"));
+    QVERIFY(sleeper > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(sleeper, 0) != 0 || !fs::IsFile("/proc/" + std::to_string(sleeper) + "/stat") ||
+                                 [&] {
+                                   const auto st = fs::ReadFile("/proc/" + std::to_string(sleeper) + "/stat");
+                                   return std::string(st.begin(), st.end()).find(") Z") != std::string::npos;
+                                 }(),
+                             3000);
+  }
+
   void creditLabelsOpenThePortal() {
     TForm1 form(Ports(), Exe());
     Start(form);
@@ -175,6 +295,13 @@ class FormTest : public QObject {
       QTest::mouseClick(form.findChild<QLabel*>(name), Qt::LeftButton);
     }
     QCOMPARE(ports_.shell.urls, (std::vector<std::string>{kPortalUrl, kPortalUrl}));
+    // Not a click: another button, a press that ends off the label, a release with no press on it.
+    auto* label3 = form.findChild<QLabel*>("Label3");
+    QTest::mouseClick(label3, Qt::RightButton);
+    QTest::mousePress(label3, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(label3, Qt::LeftButton, {}, QPoint(-30, 2));
+    QTest::mouseRelease(form.findChild<QLabel*>("Label1"), Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(ports_.shell.urls.size(), std::size_t(2));
     QCOMPARE(form.findChild<QLabel*>("Label3")->text(), QString::fromLatin1(kPortalDomain));
     QVERIFY(form.editor().state.ObjectLeft == before);
     QVERIFY(ports_.errors.shown.empty());
