@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
+#include "platform/test_child.h"
 #include "platform/test_support.h"
 
 namespace tw {
@@ -175,14 +176,16 @@ TEST_F(WorkFoldersTest, UnsafeRootsAreRefused) {
 }
 
 TEST_F(WorkFoldersTest, UnwritableRootFailsAtTheFirstPicture) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   fs::CreateDir(root, 0500);
-  try {
-    PrepareWorkFolders(f, exe);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("BackBlue.bmp"), std::string::npos) << e.what();
-  }
+  testing::AsUnprivilegedUser({tmp.path()}, [&] {
+    try {
+      PrepareWorkFolders(f, exe);
+      ADD_FAILURE() << "start-up wrote into a read-only root";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("BackBlue.bmp"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(fs::KindOf(f.ButtonsDir), fs::Kind::Missing);  // the refused folder
+  });
   ::chmod(root.c_str(), 0700);
 }
 
