@@ -168,10 +168,21 @@ TEST_F(WorkFoldersTest, UnsafeRootsAreRefused) {
   ::chmod(root.c_str(), 0777);
   EXPECT_THROW(PrepareWorkFolders(f, exe), Error);
 
+  // A folder of another user: root gives its own away; anyone else names the system's "/".
   if (::geteuid() == 0) {
     ::chmod(root.c_str(), 0700);
     ASSERT_EQ(::chown(root.c_str(), 65534, 65534), 0);
-    EXPECT_THROW(PrepareWorkFolders(f, exe), Error);
+  } else {
+    struct stat st {};
+    ASSERT_EQ(::lstat("/", &st), 0);
+    ASSERT_NE(st.st_uid, ::getuid());
+    setenv("TALIWEN_TEMP_ROOT", "/", 1);
+  }
+  try {
+    PrepareWorkFolders(f, exe);
+    ADD_FAILURE() << "another user's folder was taken";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("принадлежит другому пользователю"), std::string::npos) << e.what();
   }
 }
 
