@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,16 @@ std::string Read(const std::string& path) {
   return {b.begin(), b.end()};
 }
 
+// The error's text, or "" when there was none.
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
 int TempFilesIn(const std::string& dir) {
   int n = 0;
   for (const auto& e : fs::List(dir)) n += e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".tmp";
@@ -119,7 +131,8 @@ TEST_F(ExportFaults, FullDiskKeepsTheEarlierExport) {
     assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
     WriteAssets();
     Button1Click(editor);
-    EXPECT_THROW(Button8Click(editor), Error);
+    const std::string full = ErrorOf([&] { Button8Click(editor); });
+    EXPECT_NE(full.find("No space left on device"), std::string::npos) << full;
     EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
     EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
     EXPECT_EQ(TempFilesIn(Files()), 0);
@@ -155,7 +168,8 @@ TEST_F(ExportFaults, ReadOnlyFilesFolderAndButtonsDir) {
     ASSERT_TRUE(buttons.MakeReadOnly());
     editor.folders.ButtonsDir = dir.path() + "ro-buttons/";
     Button1Click(editor);
-    EXPECT_THROW(SaveSheetAsPng(editor, dir.path() + "out.png"), Error);
+    const std::string readOnly = ErrorOf([&] { SaveSheetAsPng(editor, dir.path() + "out.png"); });
+    EXPECT_NE(readOnly.find("Read-only file system"), std::string::npos) << readOnly;
     EXPECT_FALSE(fs::IsFile(dir.path() + "out.png"));
   });
 }
