@@ -62,8 +62,9 @@ inline Status Run(const std::function<std::string()>& prepare, const std::functi
     ::close(fds[0]);
     Status status = kPassed;
     const std::string notReady = prepare();
+    [[maybe_unused]] const ssize_t sent = ::write(fds[1], notReady.data(), notReady.size());
+    ::close(fds[1]);  // so that nothing the body starts keeps the parent reading
     if (!notReady.empty()) {
-      [[maybe_unused]] const ssize_t sent = ::write(fds[1], notReady.data(), notReady.size());
       status = kNotPrepared;
     } else {
       try {
