@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
+#include "platform/test_child.h"
 #include "platform/test_support.h"
 
 namespace tw {
@@ -179,22 +180,35 @@ TEST_F(WorkFoldersTest, UnsafeRootsAreRefused) {
   ::chmod(root.c_str(), 0777);
   EXPECT_THROW(PrepareWorkFolders(f, exe), Error);
 
+  // A folder of another user: root gives its own away; anyone else names the system's "/".
   if (::geteuid() == 0) {
     ::chmod(root.c_str(), 0700);
     ASSERT_EQ(::chown(root.c_str(), 65534, 65534), 0);
-    EXPECT_THROW(PrepareWorkFolders(f, exe), Error);
+  } else {
+    struct stat st {};
+    ASSERT_EQ(::lstat("/", &st), 0);
+    ASSERT_NE(st.st_uid, ::getuid());
+    setenv("TALIWEN_TEMP_ROOT", "/", 1);
+  }
+  try {
+    PrepareWorkFolders(f, exe);
+    ADD_FAILURE() << "another user's folder was taken";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("принадлежит другому пользователю"), std::string::npos) << e.what();
   }
 }
 
 TEST_F(WorkFoldersTest, UnwritableRootFailsAtTheFirstPicture) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   fs::CreateDir(root, 0500);
-  try {
-    PrepareWorkFolders(f, exe);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("BackBlue.bmp"), std::string::npos) << e.what();
-  }
+  testing::AsUnprivilegedUser({tmp.path()}, [&] {
+    try {
+      PrepareWorkFolders(f, exe);
+      ADD_FAILURE() << "start-up wrote into a read-only root";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("BackBlue.bmp"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(fs::KindOf(f.ButtonsDir), fs::Kind::Missing);  // the refused folder
+  });
   ::chmod(root.c_str(), 0700);
 }
 

@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "export/package_build.h"
@@ -11,24 +16,27 @@
 #include "export/skin_export.h"
 #include "export/test_ports.h"
 #include "platform/error.h"
+#include "platform/test_child.h"
 #include "skin/compose.h"
 #include "skin/test_fixture.h"
 
 namespace tw {
 namespace {
 
-// A small tmpfs of our own; only root may mount one.
+// A small tmpfs of our own, mounted where testing::WithMountRights runs its body.
 class SmallDisk {
  public:
   SmallDisk(const std::string& at, int kib) : path_(at) {
     fs::CreateDir(at);
     const std::string opts = "size=" + std::to_string(kib) + "k,mode=0700";
-    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", 0, opts.c_str()) == 0;
+    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, opts.c_str()) == 0;
+    if (!mounted_) why_ = "mounting a tmpfs on " + at + ": " + std::strerror(errno);
   }
   ~SmallDisk() {
     if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
   }
   bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
   bool MakeReadOnly() {
     return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
   }
@@ -48,14 +56,24 @@ class SmallDisk {
  private:
   std::string path_;
   bool mounted_ = false;
+  std::string why_;
 };
 
-#define REQUIRE_DISK(disk) \
-  if (!(disk).mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs"
+#define REQUIRE_DISK(disk) ASSERT_TRUE((disk).mounted()) << (disk).why()
 
 std::string Read(const std::string& path) {
   const auto b = fs::ReadFile(path);
   return {b.begin(), b.end()};
+}
+
+// The error's text, or "" when there was none.
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
 }
 
 int TempFilesIn(const std::string& dir) {
@@ -65,21 +83,23 @@ int TempFilesIn(const std::string& dir) {
 }
 
 TEST(DiskFaults, FullWorkingRootFailsStartUpWithAClearError) {
-  testing::TempDir tmp;
-  SmallDisk disk(tmp.path() + "disk", 64);  // smaller than the built-in pictures
-  REQUIRE_DISK(disk);
-  setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "disk/root").c_str(), 1);
-  WorkFolders f;
-  try {
-    PrepareWorkFolders(f, tmp.path());
-    FAIL() << "start-up went on with a full disk";
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(TempFilesIn(f.ButtonsDir), 0);
-  RemoveWorkFolders(f);
-  EXPECT_EQ(fs::KindOf(tmp.path() + "disk/root"), fs::Kind::Missing);
-  unsetenv("TALIWEN_TEMP_ROOT");
+  testing::WithMountRights([&] {
+    testing::TempDir tmp;
+    SmallDisk disk(tmp.path() + "disk", 64);  // smaller than the built-in pictures
+    REQUIRE_DISK(disk);
+    setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "disk/root").c_str(), 1);
+    WorkFolders f;
+    try {
+      PrepareWorkFolders(f, tmp.path());
+      FAIL() << "start-up went on with a full disk";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(TempFilesIn(f.ButtonsDir), 0);
+    RemoveWorkFolders(f);
+    EXPECT_EQ(fs::KindOf(tmp.path() + "disk/root"), fs::Kind::Missing);
+    unsetenv("TALIWEN_TEMP_ROOT");
+  });
 }
 
 class ExportFaults : public ::testing::Test, public testing::EditorFixture {
@@ -100,52 +120,58 @@ class ExportFaults : public ::testing::Test, public testing::EditorFixture {
 };
 
 TEST_F(ExportFaults, FullDiskKeepsTheEarlierExport) {
-  SmallDisk disk(editor.folders.ExeDir + "Files", 512);
-  REQUIRE_DISK(disk);
-  Button8Click(editor);
-  const auto png = fs::ReadFile(Files() + "siemens_iw.png");
-  const std::string txt = Read(Files() + "siemens_iw.txt");
-  disk.Fill();
-  editor.state.ObjectLeft[TrackBar] = 60;
-  assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
-  WriteAssets();
-  Button1Click(editor);
-  EXPECT_THROW(Button8Click(editor), Error);
-  EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
-  EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
-  EXPECT_EQ(TempFilesIn(Files()), 0);
-  // Still usable: the sheet composes, and the export works once there is room again.
-  Button1Click(editor);
-  for (const auto& e : fs::List(Files())) {
-    if (e.name.rfind("filler", 0) == 0) fs::RemoveFile(Files() + e.name);
-  }
-  Button8Click(editor);
-  EXPECT_NE(Read(Files() + "siemens_iw.txt"), txt);
+  testing::WithMountRights([&] {
+    SmallDisk disk(editor.folders.ExeDir + "Files", 512);
+    REQUIRE_DISK(disk);
+    Button8Click(editor);
+    const auto png = fs::ReadFile(Files() + "siemens_iw.png");
+    const std::string txt = Read(Files() + "siemens_iw.txt");
+    disk.Fill();
+    editor.state.ObjectLeft[TrackBar] = 60;
+    assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
+    WriteAssets();
+    Button1Click(editor);
+    const std::string full = ErrorOf([&] { Button8Click(editor); });
+    EXPECT_NE(full.find("No space left on device"), std::string::npos) << full;
+    EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
+    EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
+    EXPECT_EQ(TempFilesIn(Files()), 0);
+    // Still usable: the sheet composes, and the export works once there is room again.
+    Button1Click(editor);
+    for (const auto& e : fs::List(Files())) {
+      if (e.name.rfind("filler", 0) == 0) fs::RemoveFile(Files() + e.name);
+    }
+    Button8Click(editor);
+    EXPECT_NE(Read(Files() + "siemens_iw.txt"), txt);
+  });
 }
 
 TEST_F(ExportFaults, ReadOnlyFilesFolderAndButtonsDir) {
-  SmallDisk files(editor.folders.ExeDir + "Files", 512);
-  REQUIRE_DISK(files);
-  Button8Click(editor);
-  const auto png = fs::ReadFile(Files() + "siemens_iw.png");
-  ASSERT_TRUE(files.MakeReadOnly());
-  try {
+  testing::WithMountRights([&] {
+    SmallDisk files(editor.folders.ExeDir + "Files", 512);
+    REQUIRE_DISK(files);
     Button8Click(editor);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("Read-only file system"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
+    const auto png = fs::ReadFile(Files() + "siemens_iw.png");
+    ASSERT_TRUE(files.MakeReadOnly());
+    try {
+      Button8Click(editor);
+      FAIL();
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("Read-only file system"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
 
-  // A read-only ButtonsDir: the sheet cannot take its detour through "BMP.bmp", nothing is
-  // exported, but the composition still reads the pictures.
-  SmallDisk buttons(dir.path() + "ro-buttons", 512);
-  for (const auto& [name, picture] : assets) SaveBmpFile(dir.path() + "ro-buttons/" + name, picture);
-  ASSERT_TRUE(buttons.MakeReadOnly());
-  editor.folders.ButtonsDir = dir.path() + "ro-buttons/";
-  Button1Click(editor);
-  EXPECT_THROW(SaveSheetAsPng(editor, dir.path() + "out.png"), Error);
-  EXPECT_FALSE(fs::IsFile(dir.path() + "out.png"));
+    // A read-only ButtonsDir: the sheet cannot take its detour through "BMP.bmp", nothing is
+    // exported, but the composition still reads the pictures.
+    SmallDisk buttons(dir.path() + "ro-buttons", 512);
+    for (const auto& [name, picture] : assets) SaveBmpFile(dir.path() + "ro-buttons/" + name, picture);
+    ASSERT_TRUE(buttons.MakeReadOnly());
+    editor.folders.ButtonsDir = dir.path() + "ro-buttons/";
+    Button1Click(editor);
+    const std::string readOnly = ErrorOf([&] { SaveSheetAsPng(editor, dir.path() + "out.png"); });
+    EXPECT_NE(readOnly.find("Read-only file system"), std::string::npos) << readOnly;
+    EXPECT_FALSE(fs::IsFile(dir.path() + "out.png"));
+  });
 }
 
 TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
@@ -179,16 +205,18 @@ TEST_F(ExportFaults, CrashingPackageToolEndsTheWaitWithAnError) {
 }
 
 TEST_F(ExportFaults, ReadOnlyPackageTargetEndsWithAnError) {
-  SmallDisk target(dir.path() + "target", 256);
-  REQUIRE_DISK(target);
-  ASSERT_TRUE(target.MakeReadOnly());
-  try {
-    BuildPackage("echo package > out.tmp && mv out.tmp MP3.SIS", dir.path() + "target/Skin", 1500);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("target/Skin.SIS"), std::string::npos) << e.what();
-  }
-  EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
+  testing::WithMountRights([&] {
+    SmallDisk target(dir.path() + "target", 256);
+    REQUIRE_DISK(target);
+    ASSERT_TRUE(target.MakeReadOnly());
+    try {
+      BuildPackage("echo package > out.tmp && mv out.tmp MP3.SIS", dir.path() + "target/Skin", 1500);
+      FAIL();
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("target/Skin.SIS"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "export/test_ports.h"
 #include "export/png.h"
 #include "platform/error.h"
+#include "platform/test_child.h"
 #include "skin/compose.h"
 #include "skin/test_fixture.h"
 
@@ -76,13 +77,19 @@ TEST_F(SaveCommand, UnwritableTargetGivesTheCreateError) {
 }
 
 TEST_F(SaveCommand, ReadOnlyFolderKeepsTheEarlierFiles) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   Button8Click(editor);
   const auto png = fs::ReadFile(Files() + "siemens_iw.png");
   const std::string txt = Read(Files() + "siemens_iw.txt");
   editor.state.ObjectLeft[TrackBar] = 60;
   ::chmod(Files().c_str(), 0555);
-  EXPECT_THROW(Button8Click(editor), Error);
+  testing::AsUnprivilegedUser({dir.path()}, [&] {
+    try {
+      Button8Click(editor);
+      ADD_FAILURE() << "exported into a read-only folder";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
+    }
+  });
   ::chmod(Files().c_str(), 0755);
   EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
   EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);

@@ -1,7 +1,7 @@
 #pragma once
-// What each fuzz target asks of one input, shared with the GoogleTest that replays the inputs
-// the fuzzers once failed on (raster/fuzz_regressions_test.cpp). Each returns false when the
-// readers disagree; an input that a reader refuses with tw::Error is fine.
+// What the picture fuzz targets ask of one input, shared with the GoogleTest that replays every
+// committed input (raster/fuzz_regressions_test.cpp). Each returns false when the readers
+// disagree; an input that a reader refuses with tw::Error is fine.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -47,6 +47,26 @@ inline bool BmpReadersAgree(std::span<const std::uint8_t> bytes, bool wholeDecod
     if (!scaled || !(Stretched(*full, s) == *scaled)) return false;
   }
   return true;
+}
+
+// An RLE file of a few bytes may rightly claim a picture of hundreds of megabytes, which the whole
+// decode then fills; such inputs would slow a run a thousandfold, so only the scaled decode (which
+// never holds the picture) takes them. The size is read as the decoder reads it.
+inline bool ClaimsHugeBmp(std::span<const std::uint8_t> b) {
+  auto u16 = [&](std::size_t at) { return std::int64_t(b[at] | b[at + 1] << 8); };
+  auto i32 = [&](std::size_t at) {
+    return std::int64_t(std::int32_t(std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16));
+  };
+  if (b.size() < 26) return false;
+  const bool os2 = i32(14) == 12;
+  const std::int64_t w = os2 ? u16(18) : i32(18);
+  const std::int64_t h = os2 ? u16(20) : i32(22);
+  return (w < 0 ? -w : w) * (h < 0 ? -h : h) > (std::int64_t(1) << 18);
+}
+
+// What fuzz_bmp asks of one input.
+inline bool BmpInputHolds(std::span<const std::uint8_t> bytes) {
+  return BmpReadersAgree(bytes, !ClaimsHugeBmp(bytes));
 }
 
 // The import of the file at path (holding bytes) at both sizes, and the JPEG decoder on the

@@ -1,58 +1,50 @@
-// Replays every input a fuzzer once failed on (fuzz/regressions/<target>/) through the checks
-// that fuzzer makes (fuzz/checks.h): each must now end in a picture or a tw::Error, with the
-// readers agreeing.
-#include <dirent.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+// Replays every committed fuzz input of the picture readers (fuzz/corpus/<target>/ and
+// fuzz/regressions/<target>/) through the checks its fuzzer makes (fuzz/checks.h): each must end
+// in a picture or a tw::Error, with the readers agreeing. The package script and PNG inputs are
+// replayed beside their code (tools/makesis/, export/).
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fuzz/checks.h"
+#include "fuzz/inputs.h"
 
 namespace tw {
 namespace {
 
-std::string RegressionDir(const std::string& target) {
-  const char* root = std::getenv("TALIWEN_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/fuzz/regressions/" + target + "/";
-}
+using fuzzing::CommittedInputs;
+using fuzzing::ReadInput;
 
-std::vector<std::string> Files(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      if (e->d_name[0] != '.') names.push_back(e->d_name);
-    }
-    ::closedir(d);
+TEST(FuzzInputs, BmpInputsHold) {
+  const std::vector<std::string> paths = CommittedInputs("bmp");
+  ASSERT_FALSE(paths.empty()) << "no inputs under " << fuzzing::FuzzDir() << " (TALIWEN_SOURCE_DIR unset?)";
+  for (const std::string& path : paths) {
+    const std::vector<std::uint8_t> bytes = ReadInput(path);
+    ASSERT_FALSE(bytes.empty()) << path;
+    EXPECT_TRUE(fuzzing::BmpInputHolds(bytes)) << path;
   }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
-std::vector<std::uint8_t> Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-TEST(FuzzRegressions, PictureImportInputsHold) {
-  const std::string dir = RegressionDir("picture_import");
-  const std::vector<std::string> names = Files(dir);
-  ASSERT_FALSE(names.empty()) << "no inputs in " << dir << " (TALIWEN_SOURCE_DIR unset?)";
-  for (const std::string& name : names) {
-    const std::vector<std::uint8_t> bytes = Read(dir + name);
-    ASSERT_FALSE(bytes.empty()) << name;
-    EXPECT_TRUE(fuzzing::PictureImportHolds(dir + name, bytes)) << name;
+TEST(FuzzInputs, PictureImportInputsHold) {
+  const std::vector<std::string> paths = CommittedInputs("picture_import");
+  ASSERT_FALSE(paths.empty()) << "no inputs under " << fuzzing::FuzzDir() << " (TALIWEN_SOURCE_DIR unset?)";
+  for (const std::string& path : paths) {
+    const std::vector<std::uint8_t> bytes = ReadInput(path);
+    ASSERT_FALSE(bytes.empty()) << path;
+    EXPECT_TRUE(fuzzing::PictureImportHolds(path, bytes)) << path;
   }
+}
+
+// A new target's inputs must get a replay of their own.
+TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
+  const std::vector<std::string> replayed = {"bmp", "makesis", "picture_import", "png_roundtrip"};
+  EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);
 }
 
 // Tiny files claiming a huge picture: they used to decode grey for seconds (the 64275 x 57937
 // one timed the fuzzer out); now the import refuses them at the header.
-TEST(FuzzRegressions, HugeClaimsFromTinyJpegsFailAtOnce) {
+TEST(FuzzInputs, HugeClaimsFromTinyJpegsFailAtOnce) {
   struct Case {
     const char* file;
     const char* error;
@@ -64,7 +56,7 @@ TEST(FuzzRegressions, HugeClaimsFromTinyJpegsFailAtOnce) {
       {"jpeg_60000_stray_restart.jpg", "JPEG file is truncated"},
       {"jpeg_arith_60000_stray_restart.jpg", "JPEG image is too large: 60000 x 60000 pixels"},
   };
-  const std::string dir = RegressionDir("picture_import");
+  const std::string dir = fuzzing::FuzzDir() + "regressions/picture_import/";
   for (const Case& c : cases) {
     for (const fuzzing::Size s : fuzzing::kImportSizes) {
       try {

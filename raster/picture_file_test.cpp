@@ -11,6 +11,7 @@
 
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/test_child.h"
 #include "platform/test_support.h"
 #include "raster/bmp.h"
 #include "raster/draw.h"
@@ -86,12 +87,11 @@ TEST(PictureFile, WhatCannotBeReadIsTheOpenError) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_EQ(ErrorOf(pipe), "Cannot open file \"" + pipe + "\". Not a regular file");
 
-  if (::geteuid() != 0) {
-    const std::string locked = dir.path() + "locked.bmp";
-    fs::WriteFileReplacing(locked, EncodeBmp(Bitmap(2, 2)));
-    ::chmod(locked.c_str(), 0);
-    EXPECT_EQ(ErrorOf(locked), std::string(OpenError(locked, EACCES).what()));
-  }
+  const std::string locked = dir.path() + "locked.bmp";
+  fs::WriteFileReplacing(locked, EncodeBmp(Bitmap(2, 2)));
+  ::chmod(locked.c_str(), 0);
+  testing::AsUnprivilegedUser({dir.path()},
+                              [&] { EXPECT_EQ(ErrorOf(locked), std::string(OpenError(locked, EACCES).what())); });
 }
 
 TEST(PictureFile, DamagedPicturesAreTheirDecodersErrors) {

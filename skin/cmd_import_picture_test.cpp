@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <random>
 
 #include "platform/error.h"
+#include "platform/test_child.h"
 #include "raster/bmp.h"
 #include "raster/jpeg.h"
 #include "raster/test_pictures.h"
@@ -210,17 +212,41 @@ TEST_F(ImportTest, ADamagedPictureChangesNothing) {
          return path;
        }},
   };
+  const auto refusal = [](const std::function<void()>& click) -> std::string {
+    try {
+      click();
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "";
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (std::string(c.name) == "unreadable file" && ::geteuid() == 0) continue;
     const std::string path = c.make();
-    const Snapshot before = Take(*this);
-    testing::ScriptedOpen pictureDialog({path});
-    EXPECT_THROW(Button2Click(editor, pictureDialog), Error);
-    EXPECT_TRUE(Take(*this) == before);
-    testing::ScriptedOpen buttonAgain({path});
-    EXPECT_THROW(Button3Click(editor, buttonAgain), Error);
-    EXPECT_TRUE(Take(*this) == before);
+    const bool locked = std::string(c.name) == "unreadable file";
+    const auto importBoth = [&] {
+      const std::string expected = locked ? OpenError(path, EACCES).what() : "";
+      const Snapshot before = Take(*this);
+      testing::ScriptedOpen pictureDialog({path});
+      const std::string picture = refusal([&] { Button2Click(editor, pictureDialog); });
+      EXPECT_NE(picture, "");
+      if (locked) {
+        EXPECT_EQ(picture, expected);
+      }
+      EXPECT_TRUE(Take(*this) == before);
+      testing::ScriptedOpen buttonAgain({path});
+      const std::string button = refusal([&] { Button3Click(editor, buttonAgain); });
+      EXPECT_NE(button, "");
+      if (locked) {
+        EXPECT_EQ(button, expected);
+      }
+      EXPECT_TRUE(Take(*this) == before);
+    };
+    if (locked) {
+      testing::AsUnprivilegedUser({dir.path(), inputs.path()}, importBoth);
+    } else {
+      importBoth();
+    }
   }
 }
 

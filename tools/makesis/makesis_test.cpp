@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/test_child.h"
 #include "tools/makesis/test_fixture.h"
 #include "tools/makesis/test_sis_reader.h"
 
@@ -100,14 +101,16 @@ TEST(MakeSis, MalformedScriptsFailOnTheirLineAndLeaveNoFile) {
 }
 
 TEST(MakeSis, UnreadableSourceFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   testing::TempDir dir;
   sistest::WriteText(dir.path() + "a.txt", "contents");
   chmod((dir.path() + "a.txt").c_str(), 0);
   sistest::WriteText(dir.path() + "MP3.pkg", kHead + FileLine("a.txt", "e:\\a.txt"));
-  const Outcome o = Build(dir.path() + "MP3.pkg");
-  EXPECT_NE(o.status, 0);
-  EXPECT_NE(o.err.find("MP3.pkg:3: "), std::string::npos) << o.err;
+  testing::AsUnprivilegedUser({dir.path()}, [&] {
+    const Outcome o = Build(dir.path() + "MP3.pkg");
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(o.err.find("MP3.pkg:3: "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("Permission denied"), std::string::npos) << o.err;
+  });
   EXPECT_FALSE(fs::IsFile(dir.path() + "MP3.SIS"));
 }
 
