@@ -214,6 +214,8 @@ TEST_F(ExportFaults, ReadOnlyPackageTargetEndsWithAnError) {
       FAIL();
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("target/Skin.SIS"), std::string::npos) << e.what();
+      // Told at once, with the reason: trying the copy again could not help.
+      EXPECT_NE(std::string(e.what()).find("(Read-only file system)"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
   });
