@@ -65,13 +65,12 @@ void OnError(j_common_ptr cinfo) {
 
 // An end marker, the file's or the one the library puts in where the file ends, reached while a
 // scan still lacks data means the picture is cut short: the library would go on with grey, we
-// stop instead. The Huffman decoder says so when it needs bits that are not there, also after
-// a restart marker it did not find. The end of the file alone
-// is no fault: a file without its closing marker ends there, and the Huffman decoder reads a
-// little ahead of what it needs. Whole scans missing after the end are found once the file has
-// been read (AllScansRead). Arithmetic decoding says nothing when its data runs out, so there the
-// end of the file stays a cut. Other warnings (corrupt entropy data, a short restart interval)
-// decode as far as they go.
+// stop instead. The Huffman decoder says so when it needs bits that are not there, also after a
+// restart marker it did not find. The end of the file alone is no fault: a file without its
+// closing marker ends there, and the Huffman decoder reads a little ahead of what it needs.
+// Whole scans missing after the end are found once the file has been read (AllScansRead).
+// Arithmetic decoding says nothing when its data runs out, so there the end of the file stays a
+// cut. Other warnings (corrupt entropy data, a short restart interval) decode as far as they go.
 bool CutShort(j_common_ptr cinfo, bool& dataEnded) {
   if (!cinfo->is_decompressor) return false;
   const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
