@@ -96,7 +96,8 @@ void OnMessage(j_common_ptr cinfo, int level) {
 }
 
 // Which components a file's scans have covered so far, as the library reads them. The progress
-// hook runs before each step of input, so it sees every scan while that scan is read.
+// hook runs before each step of input while jpeg_start_decompress reads a file of several scans,
+// so it sees every scan while that scan is read.
 struct ScanWatch {
   jpeg_progress_mgr pub;  // first, as for the error manager
   unsigned components = 0;  // bit c: component c had a scan
@@ -199,7 +200,6 @@ class Decoder {
     err_.pub.emit_message = OnMessage;
     Run([&] { jpeg_create_decompress(&cinfo_); });
     watch_.pub.progress_monitor = OnProgress;
-    cinfo_.progress = &watch_.pub;
   }
   ~Decoder() {
     jpeg_destroy_decompress(&cinfo_);
@@ -285,6 +285,7 @@ class Decoder {
     // A file of several scans is read whole here; one that ends early, with none of them cut,
     // lacks whole scans.
     const bool severalScans = cinfo_.progressive_mode || cinfo_.comps_in_scan < cinfo_.num_components;
+    if (severalScans) cinfo_.progress = &watch_.pub;
     Run([&] { jpeg_start_decompress(&cinfo_); });
     if (severalScans && err_.dataEnded && !AllScansRead(cinfo_, watch_)) throw Error(kTruncated);
   }
