@@ -717,7 +717,9 @@ TEST(BmpDecode, Os2v2HeadersOfEverySize) {
         Direct("24 bits" + at, 24, size, 0, m888),
     };
     // The compression field is there from 20 bytes on.
-    if (size >= 20) variants.push_back({"RLE8" + at, Build(rle), FromIndices({{2, 2, 3}, {1, 1, 1}}, kRlePalette)});
+    if (size >= 20) {
+      variants.push_back({"RLE8" + at, Build(rle), FromIndices({{2, 2, 3}, {1, 1, 1}}, kRlePalette)});
+    }
     for (const Variant& v : variants) {
       SCOPED_TRACE(v.name);
       EXPECT_EQ(DecodeBmp(v.file), v.want);

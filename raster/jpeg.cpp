@@ -284,7 +284,8 @@ class Decoder {
     if (TooShortForBlocks(cinfo_, fileBytes_)) throw Error(kTruncated);
     // A file of several scans is read whole here; one that ends early, with none of them cut,
     // lacks whole scans.
-    const bool severalScans = cinfo_.progressive_mode || cinfo_.comps_in_scan < cinfo_.num_components;
+    const bool severalScans =
+        cinfo_.progressive_mode || cinfo_.comps_in_scan < cinfo_.num_components;
     if (severalScans) cinfo_.progress = &watch_.pub;
     Run([&] { jpeg_start_decompress(&cinfo_); });
     if (severalScans && err_.dataEnded && !AllScansRead(cinfo_, watch_)) throw Error(kTruncated);
@@ -348,7 +349,9 @@ void Sample(Decoder& d, Bitmap& out) {
     for (; k < lines && s.lineRow[line(k)] == sy; ++k) {
       const int l = int(line(k));
       if (s.transposed) {
-        for (int y = 0; y < h; ++y) std::memcpy(out.Row(y) + std::size_t(l) * 3, row + s.along[std::size_t(y)], 3);
+        for (int y = 0; y < h; ++y) {
+          std::memcpy(out.Row(y) + std::size_t(l) * 3, row + s.along[std::size_t(y)], 3);
+        }
       } else if (first >= 0) {
         std::memcpy(out.Row(l), out.Row(first), std::size_t(w) * 3);
       } else {
@@ -384,7 +387,8 @@ std::uint64_t JpegMemoryCapFor(std::uint64_t physicalBytes) {
 std::uint64_t JpegMemoryCap() {
   static const std::uint64_t cap = [] {
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-    return JpegMemoryCapFor(pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0);
+    const bool known = pages > 0 && pageSize > 0;
+    return JpegMemoryCapFor(known ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0);
   }();
   return cap;
 }
