@@ -236,6 +236,7 @@ TEST(Jpeg, MissingEndMarkerDecodesAsTheWholeFile) {
     const Bytes cut = WithoutEnd(whole);
     const Bitmap want = DecodeJpeg(whole);
     EXPECT_EQ(DecodeJpeg(cut), want);
+    EXPECT_EQ(DecodeJpeg(Head(whole, whole.size() - 1)), want);  // the marker's first byte left
     EXPECT_EQ(DecodeJpegScaled(cut, 45, 29), want);
     EXPECT_EQ(DecodeJpegScaled(cut, 17, 31), Stretched(want, 17, 31));
     Save(dir.path() + "cut.jpg", cut);
