@@ -5,9 +5,15 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "app/qt_ports.h"
+#include "platform/fs.h"
 #include "platform/test_support.h"
 #include "raster/bmp.h"
+#include "raster/test_pictures.h"
 
 using namespace tw;
 using namespace tw::app;
@@ -55,6 +61,58 @@ class DialogsTest : public QObject {
     });
     QCOMPARE(dialog.Execute(), std::nullopt);
     QCOMPARE(reopenedAt, QString::fromStdString(file));
+  }
+
+  // A photo stored on its side previews the way it imports: upright, turned by its orientation.
+  // Stored red on the left, blue on the right, so each turn puts one colour at the top.
+  void previewTurnsAPhotoByItsOrientation() {
+    tw::testing::TempDir tmp;
+    Bitmap stored(64, 32, Rgb{220, 0, 0});
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 32; x < 64; ++x) stored.SetPixel(x, y, Rgb{0, 0, 220});
+    }
+    const std::vector<std::uint8_t> plain = tw::testing::EncodeTestJpeg(stored);
+    const struct {
+      int orientation;
+      bool portrait, redOnTop;
+    } cases[] = {{1, false, true}, {6, true, true}, {8, true, false}};
+    for (const auto& c : cases) {
+      const std::string path = tmp.path() + "photo" + std::to_string(c.orientation) + ".jpg";
+      fs::WriteFileReplacing(path, tw::testing::WithApp1(plain, tw::testing::ExifBlock(c.orientation)));
+      const QImage image = PicturePreview(QString::fromStdString(path), QSize(180, 180));
+      QVERIFY(!image.isNull());
+      QVERIFY(image.width() <= 180 && image.height() <= 180);
+      QCOMPARE(image.height() > image.width(), c.portrait);
+      const QColor top = image.pixelColor(image.width() / 8, image.height() / 8);
+      QCOMPARE(top.red() > top.blue(), c.redOnTop);
+    }
+  }
+
+  // A named pipe typed into the dialog, a device or a folder gives no preview, and the preview
+  // never opens the pipe to wait for a writer that never comes. It runs in a child, which an
+  // alarm ends if it does wait.
+  void previewNeverWaitsOnAPipeOrDevice() {
+    tw::testing::TempDir tmp;
+    const std::string pipe = tmp.path() + "pipe.jpg";
+    QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
+    // One real preview first, so the image plugins are loaded before the fork.
+    const std::string real = tmp.path() + "real.jpg";
+    fs::WriteFileReplacing(real, tw::testing::EncodeTestJpeg(Bitmap(8, 8)));
+    QVERIFY(!PicturePreview(QString::fromStdString(real), QSize(180, 180)).isNull());
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      ::alarm(20);
+      bool none = true;
+      for (const std::string& path : {pipe, std::string("/dev/null"), tmp.path()}) {
+        none = none && PicturePreview(QString::fromStdString(path), QSize(180, 180)).isNull();
+      }
+      ::_exit(none ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the preview waited on the pipe");
+    QCOMPARE(WEXITSTATUS(status), 0);
   }
 
   void saveDialogKeepsItsNameOverACancel() {

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,6 +17,8 @@
 
 #include "app/error_box.h"
 #include "platform/batch.h"
+#include "platform/error.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 
 namespace tw::app {
@@ -37,6 +40,27 @@ QStringList QtNameFilters(const QString& windowsFilter) {
     filters << caption + QStringLiteral(" (") + patterns + QLatin1Char(')');
   }
   return filters;
+}
+
+QImage PicturePreview(const QString& path, const QSize& box) {
+  if (path.isEmpty()) return QImage();
+  QFile file;
+  try {
+    // The dialog hands over whatever name is typed or under the cursor; opening a pipe the usual
+    // way would hold the window until something writes to it.
+    fs::Fd fd = fs::OpenRegularFile(path.toStdString());
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return QImage();
+    fd.release();
+  } catch (const Error&) {
+    return QImage();
+  }
+  QImageReader reader(&file);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid() && size.width() > 0 && size.height() > 0) {
+    reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
+  }
+  return reader.read();
 }
 
 std::optional<std::string> QtOpenPictureDialog::Execute() {
@@ -65,12 +89,7 @@ std::optional<std::string> QtOpenPictureDialog::Execute() {
   auto show = [preview, shown](const QString& path) {
     if (path == *shown) return;
     *shown = path;
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > 0 && size.height() > 0) {
-      reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
-    }
-    const QImage image = QFileInfo(path).isFile() ? reader.read() : QImage();
+    const QImage image = PicturePreview(path, preview->size());
     preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
   };
   QObject::connect(&dialog, &QFileDialog::currentChanged, preview, show);

@@ -2,6 +2,8 @@
 // The Qt faces of what the commands ask of the window: file and colour dialogs, the error box,
 // starting outside programs.
 #include <QColor>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -14,6 +16,11 @@ namespace tw::app {
 QStringList QtNameFilters(const QString& windowsFilter);
 
 extern const char kPictureFilter[];
+
+// The preview of the file at path, fitted into box keeping its proportions and turned by its
+// EXIF orientation as the import turns it. Only a regular file is read, opened so that it never
+// waits: a named pipe, a device or a folder, or anything that is no picture, gives a null image.
+QImage PicturePreview(const QString& path, const QSize& box);
 
 // Qt's own file dialog (not the desktop's) with a picture preview beside the list. It reopens at
 // its own last folder and file.

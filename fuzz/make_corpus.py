@@ -49,6 +49,8 @@ def bmp(w, h, bpp, rows, palette=b"", compression=0, header=40, masks=None, top_
                 info = info[:56] + b"BGRs" + info[60:]
         else:
             info += extra  # bit fields after a 40-byte header
+        if header < 40:
+            info = info[:header]  # OS/2 2.x, cut after one of its fields
     offset = 14 + len(info) + len(palette)
     head = b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset)
     return head + info + palette + data
@@ -113,6 +115,22 @@ def bmps():
                   3, 0xAB, 0, 2, 1, 1, 2, 0xCD, 0, 0,
                   0, 1])
     out("bmp", "rle4.bmp", bmp(w, h, 4, None, palette=palette_of(16), compression=2, data=rle4))
+    # OS/2 2.x: the full 64-byte header and two cut ones.
+    out("bmp", "24bit_os2v2.bmp", bmp(w, h, 24, rows24, header=64))
+    idx8 = [pack_indices([(x + 2 * y) % 256 for x in range(w)], 8) for y in range(h)]
+    out("bmp", "8bit_os2v2_16.bmp", bmp(w, h, 8, idx8, palette=palette_of(256), header=16))
+    out("bmp", "rle8_os2v2_36.bmp",
+        bmp(w, h, 8, None, palette=palette_of(16), compression=1, header=36, data=rle8))
+
+
+def exif_app1(orientation, big_endian):
+    """An APP1 segment whose EXIF directory holds the Orientation."""
+    e = ">" if big_endian else "<"
+    tiff = (b"MM" if big_endian else b"II") + struct.pack(e + "HI", 42, 8)
+    tiff += struct.pack(e + "H", 1) + struct.pack(e + "HHIH", 0x0112, 3, 1, orientation) + b"\0\0"
+    tiff += struct.pack(e + "I", 0)
+    body = b"Exif\0\0" + tiff
+    return b"\xFF\xE1" + struct.pack(">H", len(body) + 2) + body
 
 
 def jpegs():
@@ -140,6 +158,11 @@ def jpegs():
             with open(dst, "rb") as f:
                 data = f.read()
             out("picture_import", name, data)
+            # Phone photos: turned by their EXIF orientation.
+            if name == "baseline.jpg":
+                out("picture_import", "exif_orientation6.jpg", data[:2] + exif_app1(6, False) + data[2:])
+            if name == "progressive.jpg":
+                out("picture_import", "exif_orientation8_mm.jpg", data[:2] + exif_app1(8, True) + data[2:])
     return
 
 

@@ -64,6 +64,14 @@ struct Layout {
 
 enum class Limit { Held, Streamed };
 
+// OS/2 2.x headers are the full 64 bytes cut after any of their fields: 16 to 40 bytes in steps
+// of 4, the 2-byte fields from 40 to 48, then steps of 4 again. 40, 52 and 56 are read as the
+// Windows headers of those sizes, which is what the files that carry them are.
+bool Os2HeaderSize(std::uint32_t size) {
+  if (size < 16 || size > 64) return false;
+  return size % 4 == 0 || (size > 40 && size < 48 && size % 2 == 0);
+}
+
 // Reads and checks everything before the pixels, and that the pixels of an uncompressed picture
 // are all there.
 Layout ReadLayout(ByteSource& src, Limit limit) {
@@ -73,6 +81,9 @@ Layout ReadLayout(ByteSource& src, Limit limit) {
   const std::uint32_t offBits = r.U32();
   const std::uint32_t headerSize = r.U32();
   const bool core = headerSize == kCoreHeaderSize;
+  const bool windows = headerSize == 40 || headerSize == 52 || headerSize == 56 ||
+                       headerSize == 108 || headerSize == 124;
+  const bool os2 = !windows && Os2HeaderSize(headerSize);
 
   std::int64_t width = 0, height = 0;
   unsigned planes = 0, bpp = 0;
@@ -83,8 +94,21 @@ Layout ReadLayout(ByteSource& src, Limit limit) {
     height = r.U16();
     planes = r.U16();
     bpp = r.U16();
-  } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
-             headerSize == 124) {
+  } else if (os2) {
+    // The Windows 3 layout as far as it goes, every field left out reading as zero. Sizes are
+    // unsigned and rows always bottom-up. Compression 3 and 4 mean Huffman 1D and RLE24 here,
+    // which nothing writes any more: refused below with the other unknown compressions.
+    width = r.U32();
+    height = r.U32();
+    planes = r.U16();
+    bpp = r.U16();
+    if (headerSize >= 20) compression = r.U32();
+    if (compression > kRle4) Invalid();
+    if (headerSize >= 36) {
+      r.Skip(12);  // cbImage and the resolution
+      colorsUsed = r.U32();
+    }
+  } else if (windows) {
     width = r.S32();
     height = r.S32();
     planes = r.U16();
@@ -112,7 +136,7 @@ Layout ReadLayout(ByteSource& src, Limit limit) {
   L.topDown = height < 0;
   if (height < 0) height = -height;
   const bool bppKnown =
-      bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || (!core && (bpp == 16 || bpp == 32));
+      bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || (windows && (bpp == 16 || bpp == 32));
   if (!bppKnown) Invalid();
   switch (compression) {
     case kRgb:

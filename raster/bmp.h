@@ -3,10 +3,11 @@
 //
 // Read: 1, 4, 8, 16, 24 and 32 bits a pixel; uncompressed, bit fields (16 and 32 bits, any
 // contiguous masks, after a 40-byte header or inside a larger one), RLE8 and RLE4; bottom-up or
-// top-down rows (never top-down with RLE); the 12-byte OS/2 header with 3-byte palette entries and
-// the 40/52/56/108/124-byte Windows headers. Alpha is ignored. What real files get wrong is let
-// pass: bfSize and biSizeImage are never read, and a palette is as long as biClrUsed says or as
-// the room before the pixels allows, whichever is less. Choices where files can go either way:
+// top-down rows (never top-down with RLE); the 12-byte OS/2 1.x header with 3-byte palette
+// entries, the OS/2 2.x header in any of its sizes from 16 to 64 bytes (uncompressed or RLE, 1 to
+// 24 bits) and the 40/52/56/108/124-byte Windows headers. Alpha is ignored. What real files get
+// wrong is let pass: bfSize and biSizeImage are never read, and a palette is as long as biClrUsed
+// says or as the room before the pixels allows, whichever is less. Choices where files can go either way:
 // - a palette index past the palette's end takes its last colour;
 // - pixels an RLE stream never sets take the first palette colour;
 // - an RLE stream must end with its end-of-bitmap mark; a run or delta that leaves its row or

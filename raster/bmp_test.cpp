@@ -697,6 +697,66 @@ TEST(BmpDecode, MalformedHeadersAndStreamsAreInvalid) {
   for (const Bytes* base : {&plain, &indexed, &fields, &rle}) EXPECT_NO_THROW(DecodeBmp(*base));
 }
 
+// OS/2 2.x: the 64-byte header, and the same cut after any of its fields, colours in 4 bytes.
+TEST(BmpDecode, Os2v2HeadersOfEverySize) {
+  const Masks m888{0xFF0000, 0x00FF00, 0x0000FF};
+  for (const int size : {16, 20, 24, 28, 32, 36, 42, 44, 46, 48, 60, 64}) {
+    const std::string at = ", " + std::to_string(size) + "-byte header";
+    File rle;
+    rle.headerSize = size;
+    rle.width = 3;
+    rle.height = 2;
+    rle.bpp = 8;
+    rle.compression = 1;
+    rle.palette = kRlePalette;
+    rle.pixels = {0x03, 0x01, 0x00, 0x00, 0x02, 0x02, 0x01, 0x03, 0x00, 0x01};
+    std::vector<Variant> variants = {
+        Indexed("1 bit" + at, 1, size, false, 2, 0),
+        Indexed("8 bits" + at, 8, size, false, 256, 0),
+        Indexed("4 bits, 3 colours" + at, 4, size, false, 3, 3),
+        Direct("24 bits" + at, 24, size, 0, m888),
+    };
+    // The compression field is there from 20 bytes on.
+    if (size >= 20) {
+      variants.push_back({"RLE8" + at, Build(rle), FromIndices({{2, 2, 3}, {1, 1, 1}}, kRlePalette)});
+    }
+    for (const Variant& v : variants) {
+      SCOPED_TRACE(v.name);
+      EXPECT_EQ(DecodeBmp(v.file), v.want);
+      EXPECT_EQ(DecodeBmpScaled(v.file, 5, 2), Stretched(v.want, 5, 2));
+    }
+  }
+  // What OS/2 2.x does not have, or what no reader of it knows, stays refused.
+  const auto built = [](int headerSize, int bpp, std::uint32_t compression, int colours,
+                        std::int32_t height = 2) {
+    File f;
+    f.headerSize = headerSize;
+    f.width = 4;
+    f.height = height;
+    f.bpp = bpp;
+    f.compression = compression;
+    f.palette = MakePalette(colours);
+    f.pixels = Bytes(64, 0);
+    return Build(f);
+  };
+  const std::vector<std::pair<std::string, Bytes>> refused = {
+      {"Huffman 1D", built(64, 1, 3, 2)},
+      {"RLE24", built(64, 24, 4, 0)},
+      {"16 bits", built(64, 16, 0, 0)},
+      {"32 bits", built(64, 32, 0, 0)},
+      {"top-down", built(64, 24, 0, 0, -2)},
+      {"header size 18", built(18, 24, 0, 0)},
+      {"header size 62", Mutated(built(64, 24, 0, 0), [](Bytes& b) { Set32(b, kHeaderSize, 62); })},
+      {"header size 14", built(14, 24, 0, 0)},
+  };
+  for (const auto& [name, file] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorOf([&] { DecodeBmp(file); }), kInvalid);
+    EXPECT_EQ(ErrorOf([&] { DecodeBmpScaled(file, 3, 3); }), kInvalid);
+  }
+  EXPECT_NO_THROW(DecodeBmp(built(64, 24, 0, 0)));  // the base of the size cases
+}
+
 // Writing.
 
 Bitmap Patterned(int w, int h) {

@@ -1,5 +1,6 @@
 #include "raster/jpeg.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // clang-format off
 #include <jpeglib.h>
@@ -16,13 +18,15 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/draw.h"
+#include "raster/exif.h"
 
 namespace tw {
 
 namespace {
 
-// What the decoder may use for its own buffers, on top of the bitmap it fills.
-constexpr std::uint64_t kDecoderMemoryLimit = std::uint64_t(256) << 20;
+constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+constexpr std::uint64_t kLeastMemoryCap = 256 * kMiB;
+constexpr std::uint64_t kMostMemoryCap = 2048 * kMiB;
 
 const char kTruncated[] = "JPEG file is truncated";
 const char kTooMuchMemory[] = "JPEG image needs too much memory to decode";
@@ -31,6 +35,7 @@ struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer to it points at the whole
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool dataEnded = false;  // the source ran out and the library put in an end marker
 };
 
 void SetMessage(ErrorManager& err, const char* text) {
@@ -44,6 +49,10 @@ void OnError(j_common_ptr cinfo) {
   if (cinfo->err->msg_code == JERR_NO_BACKING_STORE) {
     // A whole-image buffer above max_memory_to_use.
     SetMessage(err, kTooMuchMemory);
+  } else if (err.dataEnded) {
+    // Whatever the library found wrong after the file ended (a marker segment cut in two, no
+    // scan at all) is the cut.
+    SetMessage(err, kTruncated);
   } else {
     err.message[0] = 0;
     (*cinfo->err->format_message)(cinfo, err.message);
@@ -54,24 +63,70 @@ void OnError(j_common_ptr cinfo) {
   std::longjmp(err.jump, 1);
 }
 
-// The end of the file, or an end marker reached while a scan still lacks data, means the
-// picture is cut short: the library would go on with grey, we stop instead. Other warnings
-// (corrupt entropy data, a short restart interval) decode as far as they go.
-bool CutShort(j_common_ptr cinfo) {
-  const int code = cinfo->err->msg_code;
-  if (code == JWRN_JPEG_EOF) return true;
-  return code == JWRN_HIT_MARKER && cinfo->is_decompressor &&
-         reinterpret_cast<j_decompress_ptr>(cinfo)->unread_marker == JPEG_EOI;
+// An end marker, the file's or the one the library puts in where the file ends, reached while a
+// scan still lacks data means the picture is cut short: the library would go on with grey, we
+// stop instead. The Huffman decoder says so when it needs bits that are not there, also after a
+// restart marker it did not find. The end of the file alone is no fault: a file without its
+// closing marker ends there, and the Huffman decoder reads a little ahead of what it needs.
+// Whole scans missing after the end are found once the file has been read (AllScansRead).
+// Arithmetic decoding says nothing when its data runs out, so there the end of the file stays a
+// cut. Other warnings (corrupt entropy data, a short restart interval) decode as far as they go.
+bool CutShort(j_common_ptr cinfo, bool& dataEnded) {
+  if (!cinfo->is_decompressor) return false;
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+      dataEnded = true;
+      return d->arith_code;
+    case JWRN_HIT_MARKER:
+      return d->unread_marker == JPEG_EOI;
+    default:
+      return false;
+  }
 }
 
 void OnMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace output
-  if (CutShort(cinfo)) {
-    auto& err = *reinterpret_cast<ErrorManager*>(cinfo->err);
+  auto& err = *reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (CutShort(cinfo, err.dataEnded)) {
     SetMessage(err, kTruncated);
     std::longjmp(err.jump, 1);
   }
   ++cinfo->err->num_warnings;
+}
+
+// Which components a file's scans have covered so far, as the library reads them. The progress
+// hook runs before each step of input while jpeg_start_decompress reads a file of several scans,
+// so it sees every scan while that scan is read.
+struct ScanWatch {
+  jpeg_progress_mgr pub;  // first, as for the error manager
+  unsigned components = 0;  // bit c: component c had a scan
+};
+
+void OnProgress(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  auto& watch = *reinterpret_cast<ScanWatch*>(cinfo->progress);
+  for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+    if (d->cur_comp_info[i]) watch.components |= 1u << (d->cur_comp_info[i]->component_index & 15);
+  }
+}
+
+// Whether the scans read so far make the whole picture: a progressive file has brought every
+// coefficient of every component to full precision, a sequential one has given each component
+// its scan.
+bool AllScansRead(const jpeg_decompress_struct& c, const ScanWatch& watch) {
+  if (c.progressive_mode) {
+    if (!c.coef_bits) return false;
+    for (int ci = 0; ci < c.num_components; ++ci) {
+      for (int k = 0; k < DCTSIZE2; ++k) {
+        if (c.coef_bits[ci][k] != 0) return false;
+      }
+    }
+    return true;
+  }
+  const unsigned all = (1u << c.num_components) - 1;
+  return (watch.components & all) == all;
 }
 
 // The decoder's buffers as it will allocate them: a progressive file keeps every coefficient of
@@ -89,6 +144,37 @@ std::uint64_t DecoderBytes(const jpeg_decompress_struct& c) {
   }
   return total + std::uint64_t(c.image_width) * 4 * 4;  // colour conversion and our own rows
 }
+
+// Where each pixel of a w x h output comes from: nearest sampling of the picture as its
+// orientation shows it, turned back into stored rows and columns. A line is an output row, or an
+// output column when the orientation swaps the sides; every pixel of a line comes from one
+// stored row, so the picture is still decoded a row at a time, top to bottom.
+struct Sampling {
+  bool transposed = false;
+  bool rowsReversed = false;    // the lines take the stored rows bottom first
+  bool plainRows = false;       // each line is a whole stored row, as it is stored
+  std::vector<int> lineRow;     // for each line, its stored row
+  std::vector<std::size_t> along;  // for each pixel along a line, its stored column's byte offset
+
+  Sampling(int orientation, int srcW, int srcH, int w, int h) {
+    transposed = OrientationTransposes(orientation);
+    rowsReversed = orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7;
+    const bool columnsReversed =
+        orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+    const int lines = transposed ? w : h, length = transposed ? h : w;
+    plainRows = !transposed && !columnsReversed && length == srcW;
+    lineRow.resize(std::size_t(lines));
+    along.resize(std::size_t(length));
+    for (int i = 0; i < lines; ++i) {
+      const int r = NearestSource(i, lines, srcH);
+      lineRow[std::size_t(i)] = rowsReversed ? srcH - 1 - r : r;
+    }
+    for (int j = 0; j < length; ++j) {
+      const int c = NearestSource(j, length, srcW);
+      along[std::size_t(j)] = std::size_t(columnsReversed ? srcW - 1 - c : c) * 3;
+    }
+  }
+};
 
 // Whether the file is too short for the blocks its header claims. Huffman coding spends at least
 // one bit on each block's DC difference and, in a sequential scan, one more on its end of block,
@@ -113,6 +199,7 @@ class Decoder {
     err_.pub.error_exit = OnError;
     err_.pub.emit_message = OnMessage;
     Run([&] { jpeg_create_decompress(&cinfo_); });
+    watch_.pub.progress_monitor = OnProgress;
   }
   ~Decoder() {
     jpeg_destroy_decompress(&cinfo_);
@@ -138,7 +225,12 @@ class Decoder {
 
   // Reads up to the first scan and chooses the output: RGB, or CMYK that Row converts.
   void ReadHeader() {
+    Run([&] { jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF); });
     Run([&] { jpeg_read_header(&cinfo_, TRUE); });
+    // The first APP1 block that turns the picture: XMP and others share the marker.
+    for (jpeg_saved_marker_ptr m = cinfo_.marker_list; m && orientation_ == 1; m = m->next) {
+      if (m->marker == JPEG_APP0 + 1) orientation_ = ExifOrientation({m->data, m->data_length});
+    }
     switch (cinfo_.jpeg_color_space) {
       case JCS_GRAYSCALE:
       case JCS_RGB:
@@ -156,12 +248,17 @@ class Decoder {
     cinfo_.do_fancy_upsampling = TRUE;
     cinfo_.scale_num = 1;
     cinfo_.scale_denom = 1;
-    cinfo_.mem->max_memory_to_use = long(kDecoderMemoryLimit);
+    cinfo_.mem->max_memory_to_use = long(JpegMemoryCap());
     line_.resize(std::size_t(Width()) * (Cmyk() ? 4 : 3));
   }
 
+  // As stored.
   int Width() const { return int(cinfo_.image_width); }
   int Height() const { return int(cinfo_.image_height); }
+  int Orientation() const { return orientation_; }
+  // As shown.
+  int ShownWidth() const { return OrientationTransposes(orientation_) ? Height() : Width(); }
+  int ShownHeight() const { return OrientationTransposes(orientation_) ? Width() : Height(); }
 
   void CheckFullSize() const {
     if (!BitmapSizeAllowed(Width(), Height())) {
@@ -179,13 +276,19 @@ class Decoder {
   }
 
   void CheckMemory() const {
-    if (DecoderBytes(cinfo_) > kDecoderMemoryLimit) throw Error(kTooMuchMemory);
+    if (DecoderBytes(cinfo_) > JpegMemoryCap()) throw Error(kTooMuchMemory);
   }
 
   // After the size and memory checks, whose errors tell more.
   void Start() {
     if (TooShortForBlocks(cinfo_, fileBytes_)) throw Error(kTruncated);
+    // A file of several scans is read whole here; one that ends early, with none of them cut,
+    // lacks whole scans.
+    const bool severalScans =
+        cinfo_.progressive_mode || cinfo_.comps_in_scan < cinfo_.num_components;
+    if (severalScans) cinfo_.progress = &watch_.pub;
     Run([&] { jpeg_start_decompress(&cinfo_); });
+    if (severalScans && err_.dataEnded && !AllScansRead(cinfo_, watch_)) throw Error(kTruncated);
   }
 
   // The next row as RGB; valid until the next call.
@@ -224,10 +327,46 @@ class Decoder {
 
   jpeg_decompress_struct cinfo_{};  // zeroed, so destroying it is safe before creation succeeds
   ErrorManager err_{};
+  ScanWatch watch_{};
+  int orientation_ = 1;
   std::FILE* file_ = nullptr;
   std::uint64_t fileBytes_ = 0;  // 0 when unknown (not a regular file)
   std::vector<std::uint8_t> line_;
 };
+
+// Decodes onto out (w x h, the picture as shown, scaled), after the header and checks.
+void Sample(Decoder& d, Bitmap& out) {
+  const int w = out.Width(), h = out.Height();
+  const Sampling s(d.Orientation(), d.Width(), d.Height(), w, h);
+  const std::size_t lines = s.lineRow.size();
+  d.Start();
+  // The lines in the order of their stored rows, which run down or up with the line number.
+  std::size_t k = 0;
+  const auto line = [&](std::size_t i) { return s.rowsReversed ? lines - 1 - i : i; };
+  for (int sy = 0; k < lines; ++sy) {
+    const std::uint8_t* row = d.NextRow();
+    int first = -1;  // the first output row that took this stored row
+    for (; k < lines && s.lineRow[line(k)] == sy; ++k) {
+      const int l = int(line(k));
+      if (s.transposed) {
+        for (int y = 0; y < h; ++y) {
+          std::memcpy(out.Row(y) + std::size_t(l) * 3, row + s.along[std::size_t(y)], 3);
+        }
+      } else if (first >= 0) {
+        std::memcpy(out.Row(l), out.Row(first), std::size_t(w) * 3);
+      } else {
+        std::uint8_t* o = out.Row(l);
+        if (s.plainRows) {
+          std::memcpy(o, row, std::size_t(w) * 3);
+        } else {
+          for (int x = 0; x < w; ++x, o += 3) std::memcpy(o, row + s.along[std::size_t(x)], 3);
+        }
+        first = l;
+      }
+    }
+  }
+  // The rows below the last one sampled are never decoded; destroying the decoder aborts it.
+}
 
 Bitmap DecodeScaled(Decoder& d, int w, int h) {
   d.ReadHeader();
@@ -235,25 +374,24 @@ Bitmap DecodeScaled(Decoder& d, int w, int h) {
   Bitmap out(w, h);  // refuses a size beyond the bitmap limits
   d.CheckArithmeticSize();
   d.CheckMemory();
-  const int srcW = d.Width(), srcH = d.Height();
-  std::vector<std::size_t> columns(static_cast<std::size_t>(w));
-  for (int x = 0; x < w; ++x) columns[x] = std::size_t(NearestSource(x, w, srcW)) * 3;
-  d.Start();
-  int y = 0;
-  for (int sy = 0; y < h; ++sy) {
-    const std::uint8_t* row = d.NextRow();
-    if (NearestSource(y, h, srcH) != sy) continue;
-    std::uint8_t* o = out.Row(y);
-    for (int x = 0; x < w; ++x, o += 3) std::memcpy(o, row + columns[x], 3);
-    for (++y; y < h && NearestSource(y, h, srcH) == sy; ++y) {
-      std::memcpy(out.Row(y), out.Row(y - 1), std::size_t(w) * 3);
-    }
-  }
-  // The rows below the last one sampled are never decoded; destroying the decoder aborts it.
+  Sample(d, out);
   return out;
 }
 
 }  // namespace
+
+std::uint64_t JpegMemoryCapFor(std::uint64_t physicalBytes) {
+  return std::clamp(physicalBytes / 4, kLeastMemoryCap, kMostMemoryCap);
+}
+
+std::uint64_t JpegMemoryCap() {
+  static const std::uint64_t cap = [] {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    const bool known = pages > 0 && pageSize > 0;
+    return JpegMemoryCapFor(known ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0);
+  }();
+  return cap;
+}
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
   Decoder d;
@@ -261,11 +399,8 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
   d.ReadHeader();
   d.CheckFullSize();
   d.CheckMemory();
-  Bitmap out(d.Width(), d.Height());
-  d.Start();
-  for (int y = 0; y < out.Height(); ++y) {
-    std::memcpy(out.Row(y), d.NextRow(), std::size_t(out.Width()) * 3);
-  }
+  Bitmap out(d.ShownWidth(), d.ShownHeight());
+  Sample(d, out);
   return out;
 }
 

@@ -177,6 +177,264 @@ TEST(Jpeg, BadDataIsAnError) {
   EXPECT_EQ(ErrorOf([&] { LoadJpegFileScaled(missing, 4, 4); }), OpenError(missing, ENOENT).what());
 }
 
+// The file without its closing marker.
+Bytes WithoutEnd(Bytes jpeg) {
+  EXPECT_TRUE(jpeg.size() > 4 && jpeg[jpeg.size() - 2] == 0xFF && jpeg.back() == 0xD9);
+  jpeg.resize(jpeg.size() - 2);
+  return jpeg;
+}
+
+// Where the n-th marker of a kind (0 the first) starts; none: the file's size.
+std::size_t MarkerAt(const Bytes& jpeg, std::uint8_t kind, int n = 0) {
+  for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == kind && n-- == 0) return i;
+  }
+  ADD_FAILURE() << "no such marker";
+  return jpeg.size();
+}
+
+std::size_t LastMarkerAt(const Bytes& jpeg, std::uint8_t kind) {
+  std::size_t at = jpeg.size();
+  for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == kind) at = i;
+  }
+  EXPECT_LT(at, jpeg.size()) << "no such marker";
+  return at;
+}
+
+Bytes Head(const Bytes& jpeg, std::size_t n) { return Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(n)); }
+
+Bitmap Stretched(const Bitmap& full, int w, int h) {
+  Bitmap out(w, h);
+  StretchDraw(out, RectAt(0, 0, w, h), full);
+  return out;
+}
+
+// Every scan is there; only the closing marker is missing: the same pixels as the whole file.
+TEST(Jpeg, MissingEndMarkerDecodesAsTheWholeFile) {
+  Format restarts;
+  restarts.restartRows = 1;
+  Format progressiveRestarts = restarts;
+  progressiveRestarts.progressive = true;
+  Format perComponent;
+  perComponent.scanPerComponent = true;
+  const struct {
+    const char* name;
+    Format format;
+  } cases[] = {
+      {"sequential", {}},
+      {"progressive", {JCS_RGB, JCS_YCbCr, true}},
+      {"grey", {JCS_GRAYSCALE, JCS_GRAYSCALE}},
+      {"restart markers", restarts},
+      {"progressive with restart markers", progressiveRestarts},
+      {"one scan a component", perComponent},
+  };
+  testing::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes whole = NoisyJpeg(45, 29, c.format);
+    const Bytes cut = WithoutEnd(whole);
+    const Bitmap want = DecodeJpeg(whole);
+    EXPECT_EQ(DecodeJpeg(cut), want);
+    EXPECT_EQ(DecodeJpeg(Head(whole, whole.size() - 1)), want);  // the marker's first byte left
+    EXPECT_EQ(DecodeJpegScaled(cut, 45, 29), want);
+    EXPECT_EQ(DecodeJpegScaled(cut, 17, 31), Stretched(want, 17, 31));
+    Save(dir.path() + "cut.jpg", cut);
+    EXPECT_EQ(LoadJpegFileScaled(dir.path() + "cut.jpg", 45, 29), want);
+  }
+}
+
+// Files that end, with or without a closing marker, before their data does.
+TEST(Jpeg, ScansEndingEarlyStayRefused) {
+  Format restarts;
+  restarts.restartRows = 1;
+  Format perComponent;
+  perComponent.scanPerComponent = true;
+  const Bytes sequential = NoisyJpeg(45, 29), withRestarts = NoisyJpeg(45, 29, restarts);
+  const Bytes progressive = NoisyJpeg(45, 29, {JCS_RGB, JCS_YCbCr, true});
+  const Bytes scanEach = NoisyJpeg(45, 29, perComponent);
+  Format arithmetic;
+  arithmetic.arithmetic = true;
+  const std::size_t lastScan = LastMarkerAt(progressive, 0xDA);
+  Bytes endBeforeRestart = Head(withRestarts, MarkerAt(withRestarts, 0xD0));
+  endBeforeRestart.insert(endBeforeRestart.end(), {0xFF, 0xD9});
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"sequential, the last MCUs' bits missing", Head(sequential, sequential.size() - 24)},
+      {"cut right before a restart marker", Head(withRestarts, MarkerAt(withRestarts, 0xD0))},
+      {"end marker where a restart marker belongs", endBeforeRestart},
+      {"progressive, the last scan missing", Head(progressive, lastScan)},
+      {"progressive, cut in the last scan's header", Head(progressive, lastScan + 5)},
+      {"progressive, cut in the last scan", Head(progressive, (lastScan + progressive.size()) / 2)},
+      {"one scan a component, the last one missing", Head(scanEach, LastMarkerAt(scanEach, 0xDA))},
+      // Its decoder never tells whether it ran short, so the end of the file is taken as a cut.
+      {"arithmetic coding, closing marker missing", WithoutEnd(NoisyJpeg(45, 29, arithmetic))},
+  };
+  testing::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ErrorOf([&] { DecodeJpeg(c.bytes); }), "JPEG file is truncated");
+    EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(c.bytes, 45, 29); }), "JPEG file is truncated");
+    Save(dir.path() + "cut.jpg", c.bytes);
+    EXPECT_EQ(ErrorOf([&] { LoadJpegFileScaled(dir.path() + "cut.jpg", 45, 29); }), "JPEG file is truncated");
+  }
+}
+
+// The stored picture as its EXIF orientation shows it, pixel by pixel from the tag's meaning:
+// where stored row 0 and stored column 0 end up.
+Bitmap Oriented(const Bitmap& stored, int orientation) {
+  const int W = stored.Width(), H = stored.Height();
+  const bool swap = orientation >= 5;
+  Bitmap shown(swap ? H : W, swap ? W : H);
+  for (int y = 0; y < shown.Height(); ++y) {
+    for (int x = 0; x < shown.Width(); ++x) {
+      int sx = x, sy = y;
+      switch (orientation) {
+        case 2: sx = W - 1 - x; break;                    // row 0 at the top, column 0 at the right
+        case 3: sx = W - 1 - x, sy = H - 1 - y; break;    // bottom, right
+        case 4: sy = H - 1 - y; break;                    // bottom, left
+        case 5: sx = y, sy = x; break;                    // row 0 on the left, column 0 at the top
+        case 6: sx = y, sy = H - 1 - x; break;            // right, top
+        case 7: sx = W - 1 - y, sy = H - 1 - x; break;    // right, bottom
+        case 8: sx = W - 1 - y, sy = x; break;            // left, bottom
+      }
+      shown.SetPixel(x, y, stored.Pixel(sx, sy));
+    }
+  }
+  return shown;
+}
+
+// A photo stored 37 x 23 and tagged with each orientation imports as the untagged file's full
+// decode turned by the tag, then nearest-sampled: by every reader, shrinking and enlarging.
+TEST(Jpeg, ExifOrientationTurnsThePictureBeforeSampling) {
+  const struct {
+    const char* name;
+    Format format;
+  } formats[] = {{"sequential", {}}, {"progressive", {JCS_RGB, JCS_YCbCr, true}}};
+  const std::pair<int, int> sizes[] = {{13, 29}, {50, 41}, {1, 1}};
+  testing::TempDir dir;
+  const std::string path = dir.path() + "photo.jpg";
+  for (const auto& f : formats) {
+    const Bytes plain = NoisyJpeg(37, 23, f.format);
+    const Bitmap stored = DecodeJpeg(plain);
+    for (const bool big : {false, true}) {
+      for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE(std::string(f.name) + (big ? " MM" : " II") + " orientation " + std::to_string(o));
+        const Bytes tagged = testing::WithApp1(plain, testing::ExifBlock(o, big));
+        const Bitmap shown = Oriented(stored, o);
+        EXPECT_EQ(DecodeJpeg(tagged), shown);
+        Save(path, tagged);
+        for (const auto& [w, h] : sizes) {
+          const Bitmap want = Stretched(shown, w, h);
+          EXPECT_EQ(DecodeJpegScaled(tagged, w, h), want) << w << " x " << h;
+          EXPECT_EQ(LoadJpegFileScaled(path, w, h), want) << w << " x " << h;
+        }
+      }
+    }
+  }
+}
+
+// A damaged tag, or an APP1 block that is no EXIF, leaves the picture as stored; an XMP block
+// before the EXIF one does not hide it.
+TEST(Jpeg, OtherOrDamagedApp1BlocksLeaveThePictureAsStored) {
+  const Bytes plain = NoisyJpeg(21, 11);
+  const Bitmap stored = DecodeJpeg(plain);
+  Bytes cutTag = testing::ExifBlock(6);
+  cutTag.resize(35);
+  Bytes badValue = testing::ExifBlock(6);
+  badValue[36] = 0;
+  const Bytes xmp = {'h', 't', 't', 'p', ':', '/', '/', 'n', 's', '.', 'a', 'd', 'o', 'b', 'e', 0};
+  for (const Bytes& block : {cutTag, badValue, xmp}) {
+    EXPECT_EQ(DecodeJpeg(testing::WithApp1(plain, block)), stored);
+    EXPECT_EQ(DecodeJpegScaled(testing::WithApp1(plain, block), 8, 8), Stretched(stored, 8, 8));
+  }
+  const Bytes both = testing::WithApp1(testing::WithApp1(plain, testing::ExifBlock(8)), xmp);
+  EXPECT_EQ(DecodeJpeg(both), Oriented(stored, 8));
+}
+
+TEST(Jpeg, MemoryCapIsAQuarterOfTheMachineWithinBounds) {
+  constexpr std::uint64_t MiB = std::uint64_t(1) << 20, GiB = MiB << 10;
+  const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+      {0, 256 * MiB},           // unknown
+      {512 * MiB, 256 * MiB},   // never below what the decoder always had
+      {1 * GiB, 256 * MiB},
+      {1 * GiB + 4 * MiB, 257 * MiB},
+      {4 * GiB, 1 * GiB},
+      {6 * GiB, 1536 * MiB},
+      {8 * GiB, 2 * GiB},
+      {64 * GiB, 2 * GiB},      // the ceiling
+      {~std::uint64_t(0), 2 * GiB},
+  };
+  for (const auto& [physical, cap] : cases) EXPECT_EQ(JpegMemoryCapFor(physical), cap) << physical;
+}
+
+// A 50-megapixel progressive photo without chroma subsampling: libjpeg holds its 300 MB of
+// coefficients, more than the fixed 256 MiB the decoder once had. Made flat in large tiles so the
+// compressor is quick and the sampled pixels can be checked against what went in.
+TEST(Jpeg, FiftyMegapixelProgressiveFullChromaImports) {
+  constexpr int w = 8660, h = 5774, tile = 512;
+  if (JpegMemoryCap() < (std::uint64_t(320) << 20)) {
+    GTEST_SKIP() << "this machine's memory allows the decoder only " << (JpegMemoryCap() >> 20) << " MiB";
+  }
+  const auto colour = [](int x, int y) {
+    const int t = x / tile * 7 + y / tile * 3;
+    return Rgb{std::uint8_t(t * 37 % 256), std::uint8_t(t * 91 % 256), std::uint8_t(255 - t * 53 % 256)};
+  };
+  Bytes jpeg;
+  {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 20, TRUE);
+    for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    Bytes row(std::size_t(w) * 3);
+    while (c.next_scanline < c.image_height) {
+      const int y = int(c.next_scanline);
+      if (y % tile == 0) {
+        for (int x = 0; x < w; ++x) {
+          const Rgb p = colour(x, y);
+          row[3 * x] = p.r, row[3 * x + 1] = p.g, row[3 * x + 2] = p.b;
+        }
+      }
+      JSAMPROW r = row.data();
+      jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    jpeg.assign(buffer, buffer + size);
+    std::free(buffer);
+  }
+  const Bitmap b = DecodeJpegScaled(jpeg, 176, 200);
+  ASSERT_EQ(b.Width(), 176);
+  ASSERT_EQ(b.Height(), 200);
+  int checked = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 176; ++x) {
+      const int sx = NearestSource(x, 176, w), sy = NearestSource(y, 200, h);
+      if (sx % tile < 16 || sx % tile >= tile - 16 || sy % tile < 16 || sy % tile >= tile - 16) continue;
+      const Rgb want = colour(sx, sy), got = b.Pixel(x, y);
+      ASSERT_NEAR(got.r, want.r, 8) << x << ", " << y;
+      ASSERT_NEAR(got.g, want.g, 8) << x << ", " << y;
+      ASSERT_NEAR(got.b, want.b, 8) << x << ", " << y;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 176 * 200 / 2);
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // Runs in a death-test child: exits 0 when the scaled decode fails with the expected message while
 // the address space may grow by no more than 64 MiB (running out there is another message).

@@ -53,6 +53,23 @@ TEST(PictureFile, TheContentChoosesTheDecoderWhateverTheName) {
   }
 }
 
+// A phone held upright stores its picture on its side, landscape, with Orientation 6: the import
+// turns it a quarter clockwise before scaling, so it comes in portrait, as viewers show it.
+TEST(PictureFile, PortraitPhotoWithOrientationSixImportsUpright) {
+  TempDir dir;
+  const std::vector<std::uint8_t> plain = testing::EncodeTestJpeg(testing::PositionCoded(61, 43));
+  const Bitmap stored = DecodeJpeg(plain);
+  Bitmap upright(43, 61);
+  for (int y = 0; y < 61; ++y) {
+    for (int x = 0; x < 43; ++x) upright.SetPixel(x, y, stored.Pixel(y, 42 - x));
+  }
+  Bitmap want(176, 200);
+  StretchDraw(want, RectAt(0, 0, 176, 200), upright);
+  const std::string path = dir.path() + "portrait.jpg";
+  fs::WriteFileReplacing(path, testing::WithApp1(plain, testing::ExifBlock(6)));
+  EXPECT_EQ(LoadPictureScaled(path, 176, 200), want);
+}
+
 TEST(PictureFile, WhatIsNoPictureIsAClearError) {
   TempDir dir;
   const std::string empty = dir.path() + "empty.jpg";

@@ -29,6 +29,10 @@ struct JpegFormat {
   J_COLOR_SPACE stored = JCS_YCbCr;  // what the file holds
   bool progressive = false;
   bool adobe = true;  // the compressor writes the Adobe marker for RGB, CMYK and YCCK
+  unsigned restartRows = 0;  // a restart marker after every this many MCU rows
+  bool scanPerComponent = false;  // sequential, one scan for each component in turn
+  bool fullChroma = false;        // 4:4:4 rather than the library's 4:2:0
+  bool arithmetic = false;        // arithmetic coding rather than Huffman
 };
 
 inline int JpegComponents(J_COLOR_SPACE input) { return input == JCS_GRAYSCALE ? 1 : input == JCS_CMYK ? 4 : 3; }
@@ -52,6 +56,17 @@ inline std::vector<std::uint8_t> CompressTestJpeg(int w, int h, const JpegFormat
   c.write_Adobe_marker = f.adobe;
   jpeg_set_quality(&c, quality, TRUE);
   if (f.progressive) jpeg_simple_progression(&c);
+  c.restart_in_rows = int(f.restartRows);
+  c.arith_code = f.arithmetic;
+  if (f.fullChroma) {
+    for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  }
+  jpeg_scan_info scans[MAX_COMPONENTS];
+  if (f.scanPerComponent) {
+    for (int i = 0; i < c.num_components; ++i) scans[i] = jpeg_scan_info{1, {i, 0, 0, 0}, 0, 63, 0, 0};
+    c.scan_info = scans;
+    c.num_scans = c.num_components;
+  }
   jpeg_start_compress(&c, TRUE);
   const std::size_t stride = std::size_t(w) * c.input_components;
   while (c.next_scanline < c.image_height) {
@@ -78,6 +93,38 @@ inline std::vector<std::uint8_t> WithJpegSize(std::vector<std::uint8_t> jpeg, in
       break;
     }
   }
+  return jpeg;
+}
+
+// An EXIF APP1 block (what follows its length field) whose first directory holds a camera make
+// and then the Orientation, in the byte order asked for. Offsets inside it: byte order at 6, the
+// directory's offset at 10, its entry count at 14, the Orientation entry at 28 (tag, type at 30,
+// count at 32, value at 36).
+inline std::vector<std::uint8_t> ExifBlock(int orientation, bool bigEndian = false) {
+  std::vector<std::uint8_t> b = {'E', 'x', 'i', 'f', 0, 0};
+  const auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+      b.push_back(std::uint8_t(v >> shift));
+    }
+  };
+  b.push_back(bigEndian ? 'M' : 'I');
+  b.push_back(bigEndian ? 'M' : 'I');
+  put(42, 2);
+  put(8, 4);  // the directory right after this header
+  put(2, 2);
+  put(0x010F, 2), put(2, 2), put(4, 4), b.insert(b.end(), {'C', 'a', 'm', 0});  // Make, ASCII
+  put(0x0112, 2), put(3, 2), put(1, 4), put(std::uint32_t(orientation), 2), put(0, 2);
+  put(0, 4);  // no next directory
+  return b;
+}
+
+// The JPEG with an APP1 block put right after its start marker, where cameras write it.
+inline std::vector<std::uint8_t> WithApp1(std::vector<std::uint8_t> jpeg, const std::vector<std::uint8_t>& block) {
+  const std::size_t length = block.size() + 2;
+  std::vector<std::uint8_t> segment = {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length)};
+  segment.insert(segment.end(), block.begin(), block.end());
+  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
   return jpeg;
 }
 
