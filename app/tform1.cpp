@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "app/frame_pictures.h"
@@ -282,7 +283,8 @@ void TForm1::FormActivate() {
   editor_.pictureBitmap = Bitmap();
   editor_.iconBitmap = Bitmap();
   // 5.
-  PrepareWorkFolders(editor_.folders, exeDir_.empty() ? fs::ExeDir() : exeDir_);
+  PrepareWorkFolders(editor_.folders, exeDir_.empty() ? fs::ExeDir() : exeDir_,
+                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
   // 6. The background into the sheet and above it.
   const Bitmap picture = LoadBmpFile(AssetPath(editor_.folders, "Picture.bmp"));
   Draw(editor_.sheet.Canvas(), 0, -PictureOffset, picture);

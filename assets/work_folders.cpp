@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "assets/builtin.h"
+#include "assets/data_folder.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
@@ -39,13 +40,13 @@ void CheckWorkRoot(const std::string& root) {
   }
 }
 
-void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir) {
+void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir, const std::string& documentsDir) {
   const std::string root = WorkRootPath();
   CheckWorkRoot(root);
   f.TempRoot = root;
   f.ButtonsDir = root + "Temp_MP3_Buttons/";
   f.PlayerDir = root + "MP3_Player_files/";
-  f.ExeDir = fs::WithSlash(exeDir);
+  f.ExeDir = PrepareDataFolder(exeDir, InstallBindir(), documentsDir);
   f.set = true;
 
   fs::CreateDir(f.ButtonsDir, 0700);

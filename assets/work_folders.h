@@ -11,7 +11,7 @@ struct WorkFolders {
   std::string TempRoot;         // private root, e.g. $XDG_RUNTIME_DIR/Temp/
   std::string ButtonsDir;       // TempRoot + "Temp_MP3_Buttons/"
   std::string PlayerDir;        // TempRoot + "MP3_Player_files/"
-  std::string ExeDir;           // folder of the executable
+  std::string ExeDir;           // folder of the executable; of an installed one, <Documents>/Taliwen/
   std::string PlayerSourceDir;  // ExeDir + "MP3_Player/"
   bool set = false;             // paths are set: close may remove the folders
 };
@@ -27,8 +27,9 @@ void CheckWorkRoot(const std::string& root);
 // Sets the paths, creates the folders, writes the 23 built-in pictures and "NullPicture.bmp" into
 // ButtonsDir and copies the player's files flat into PlayerDir. Leaves the process's current
 // folder at PlayerSourceDir when that exists. Throws Error at the first step that fails; the
-// paths are set by then unless the root itself was refused.
-void PrepareWorkFolders(WorkFolders& folders, const std::string& exeDir);
+// paths are set by then unless the root itself was refused. documentsDir is the user's documents
+// folder, where an installed program keeps "Files/" and "MP3_Player/" (PrepareDataFolder).
+void PrepareWorkFolders(WorkFolders& folders, const std::string& exeDir, const std::string& documentsDir = {});
 
 // Copies the eligible files of the current folder and of its eligible sub-folders into
 // playerDir, flat: regular files not hidden; sub-folders that are real folders, not hidden and
