@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 
 #include "app/frame_pictures.h"
 #include "app/qt_ports.h"
+#include "app/window_font.h"
 #include "export/package_build.h"
 #include "export/paint_launch.h"
 #include "export/skin_export.h"
@@ -63,11 +63,8 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
   setAutoFillBackground(true);
 
   // The controls are laid out for an 11-pixel Windows font.
-  QFont font = this->font();
-  const int tahoma = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-  if (tahoma >= 0) font.setFamily(QFontDatabase::applicationFontFamilies(tahoma).value(0));
-  font.setPixelSize(11);
-  setFont(font);
+  const WindowFonts fonts = ClassicWindowFonts(this->font());
+  setFont(fonts.regular);
 
   if (!ports_.openPicture1) ports_.openPicture1 = (ownOpen1_ = std::make_unique<QtOpenPictureDialog>(this)).get();
   if (!ports_.openPicture2) ports_.openPicture2 = (ownOpen2_ = std::make_unique<QtOpenPictureDialog>(this)).get();
@@ -121,9 +118,7 @@ void TForm1::BuildControls() {
   label2_->setToolTip(QStringLiteral("Координаты расположения объектов"));
   label3_ = new QLabel(QString::fromLatin1(kPortalDomain), this);
   label3_->setObjectName(QStringLiteral("Label3"));
-  QFont bold = font();
-  bold.setBold(true);
-  label3_->setFont(bold);
+  label3_->setFont(ClassicWindowFonts(font()).bold);
   QPalette link = label3_->palette();
   link.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Link));
   label3_->setPalette(link);
