@@ -21,7 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # controls' font, Qt's X11 and Wayland platform plugins and the translations of Qt's dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, qt6-qpa-plugins, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kolourpaint | mtpaint | pinta | gimp")
+# The paint programs that a double-click looks for (Pinta is not in Debian 12).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kolourpaint | mtpaint | gimp")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 
 include(CPack)
