@@ -18,9 +18,12 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The linked libraries come from dpkg-shlibdeps; these are what is loaded at run time: the
-# controls' font, Qt's X11 and Wayland platform plugins and the translations of Qt's dialogs.
+# controls' font, Qt's further platform plugins (X11 and offscreen come with libqt6gui6) and the
+# translations of Qt's dialogs. A Wayland session without qt6-wayland runs the window through
+# XWayland.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, qt6-qpa-plugins, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # The paint programs that a double-click looks for (Pinta is not in Debian 12).
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kolourpaint | mtpaint | gimp")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
