@@ -6,8 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-test}
-prefix="$PWD/$build/installed"
-cmake -S . -B "$build" -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" > /dev/null
+generator=()
+[ -e "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+mkdir -p "$build"
+prefix="$(realpath "$build")/installed"
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" > /dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 rm -rf "$prefix"
 cmake --install "$build" > /dev/null
