@@ -1,6 +1,8 @@
 // The Qt dialogs themselves, driven from inside their own modal loop.
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QTimer>
 #include <QtTest>
@@ -130,6 +132,35 @@ class DialogsTest : public QObject {
     WhenOpen([](QFileDialog* d) { d->reject(); });
     QVERIFY(!dialog.Execute());
     QCOMPARE(dialog.FileName(), tmp.path() + "Skin");
+  }
+
+  void saveDialogReadsAllFilesSisAndListsEveryFile() {
+    tw::testing::TempDir tmp;
+    for (const char* name : {"old.SIS", "skin.txt", "README"}) fs::WriteFileReplacing(tmp.path() + name, std::string("x"));
+    QtSaveDialog dialog(nullptr);
+    QString caption;
+    QStringList listed;
+    WhenOpen([&](QFileDialog* d) {
+      if (auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) caption = combo->currentText();
+      const QString dir = QString::fromStdString(tmp.path()).chopped(1);
+      d->setDirectory(dir);
+      auto* model = d->findChild<QFileSystemModel*>();
+      // The model reads the folder in the background.
+      for (int i = 0; model && i < 300 && listed.size() < 3; ++i) {
+        QTest::qWait(10);
+        listed.clear();
+        const QModelIndex root = model->index(dir);
+        for (int r = 0; r < model->rowCount(root); ++r) {
+          const QModelIndex item = model->index(r, 0, root);
+          if (model->flags(item) & Qt::ItemIsEnabled) listed << item.data().toString();
+        }
+      }
+      d->reject();
+    });
+    QVERIFY(!dialog.Execute());
+    QCOMPARE(caption, QStringLiteral("All files (*.sis)"));
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"README", "old.SIS", "skin.txt"}));
   }
 };
 

@@ -105,7 +105,11 @@ bool QtSaveDialog::Execute() {
   QFileDialog dialog(parent_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setNameFilters(QtNameFilters(QStringLiteral("All files (*.sis)|*.*")));
+  // The caption reads as written while the list shows every file, as the Windows filter
+  // "All files (*.sis)|*.*" does: Qt lists by the last brackets ("*": "*.*" would leave out
+  // names without a dot) and, with the details hidden, shows the text before them.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilter(QStringLiteral("All files (*.sis) (*)"));
   dialog.setDefaultSuffix(QString());
   const QFileInfo last(fileName_);
   if (last.isAbsolute()) dialog.setDirectory(last.absolutePath());

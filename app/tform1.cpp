@@ -3,17 +3,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "app/frame_pictures.h"
 #include "app/qt_ports.h"
+#include "app/window_font.h"
 #include "export/package_build.h"
 #include "export/paint_launch.h"
 #include "export/skin_export.h"
@@ -64,11 +65,8 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
   setAutoFillBackground(true);
 
   // The controls are laid out for an 11-pixel Windows font.
-  QFont font = this->font();
-  const int tahoma = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-  if (tahoma >= 0) font.setFamily(QFontDatabase::applicationFontFamilies(tahoma).value(0));
-  font.setPixelSize(11);
-  setFont(font);
+  const WindowFonts fonts = ClassicWindowFonts(this->font());
+  setFont(fonts.regular);
 
   if (!ports_.openPicture1) ports_.openPicture1 = (ownOpen1_ = std::make_unique<QtOpenPictureDialog>(this)).get();
   if (!ports_.openPicture2) ports_.openPicture2 = (ownOpen2_ = std::make_unique<QtOpenPictureDialog>(this)).get();
@@ -122,9 +120,7 @@ void TForm1::BuildControls() {
   label2_->setToolTip(QStringLiteral("Координаты расположения объектов"));
   label3_ = new QLabel(QString::fromLatin1(kPortalDomain), this);
   label3_->setObjectName(QStringLiteral("Label3"));
-  QFont bold = font();
-  bold.setBold(true);
-  label3_->setFont(bold);
+  label3_->setFont(ClassicWindowFonts(font()).bold);
   QPalette link = label3_->palette();
   link.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Link));
   label3_->setPalette(link);
@@ -342,7 +338,8 @@ void TForm1::FormActivate() {
   editor_.pictureBitmap = Bitmap();
   editor_.iconBitmap = Bitmap();
   // 5.
-  PrepareWorkFolders(editor_.folders, exeDir_.empty() ? fs::ExeDir() : exeDir_);
+  PrepareWorkFolders(editor_.folders, exeDir_.empty() ? fs::ExeDir() : exeDir_,
+                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
   // 6. The background into the sheet and above it.
   const Bitmap picture = LoadBmpFile(AssetPath(editor_.folders, "Picture.bmp"));
   Draw(editor_.sheet.Canvas(), 0, -PictureOffset, picture);

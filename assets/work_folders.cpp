@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "assets/builtin.h"
+#include "assets/data_folder.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
@@ -53,14 +54,15 @@ void CheckWorkRoot(const std::string& root) {
   }
 }
 
-void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir) {
+void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir, const std::string& documentsDir) {
   // Every path first: a command after a failed start-up must still find absolute paths, and
   // RequireReady stops it before it uses them.
   const std::string root = WorkRootPath();
   f.TempRoot = root;
   f.ButtonsDir = root + "Temp_MP3_Buttons/";
   f.PlayerDir = root + "MP3_Player_files/";
-  f.ExeDir = fs::WithSlash((!exeDir.empty() && exeDir[0] == '/') ? exeDir : fs::CurrentDir() + exeDir);
+  f.ExeDir = PrepareDataFolder((!exeDir.empty() && exeDir[0] == '/') ? exeDir : fs::CurrentDir() + exeDir,
+                               InstallBindir(), documentsDir);
   f.PlayerSourceDir = f.ExeDir + "MP3_Player/";
   f.ready = false;
   f.failure.clear();

@@ -11,7 +11,7 @@ struct WorkFolders {
   std::string TempRoot;         // private root, e.g. $XDG_RUNTIME_DIR/Temp/
   std::string ButtonsDir;       // TempRoot + "Temp_MP3_Buttons/"
   std::string PlayerDir;        // TempRoot + "MP3_Player_files/"
-  std::string ExeDir;           // folder of the executable
+  std::string ExeDir;           // folder of the executable; of an installed one, <Documents>/Taliwen/
   std::string PlayerSourceDir;  // ExeDir + "MP3_Player/"
   bool set = false;             // the root is ours: close may remove the folders
   bool ready = false;           // start-up prepared every folder and file
@@ -35,8 +35,9 @@ void CheckWorkRoot(const std::string& root);
 // writes the 23 built-in pictures and "NullPicture.bmp" into ButtonsDir and copies the player's
 // files flat into PlayerDir. Leaves the process's current folder at PlayerSourceDir when that
 // exists. Throws Error at the first step that fails, with `failure` set and `ready` false;
-// `set` is true once the root has passed its check.
-void PrepareWorkFolders(WorkFolders& folders, const std::string& exeDir);
+// `set` is true once the root has passed its check. documentsDir is the user's documents folder,
+// where an installed program keeps "Files/" and "MP3_Player/" (PrepareDataFolder).
+void PrepareWorkFolders(WorkFolders& folders, const std::string& exeDir, const std::string& documentsDir = {});
 
 // Copies the eligible files of the current folder and of its eligible sub-folders into
 // playerDir, flat: regular files not hidden; sub-folders that are real folders, not hidden and

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, when any is missing.
+# Installs the Debian packages the build, the program, the tests and the Debian package build
+# need, when any is missing.
 # --fuzz adds clang and libFuzzer for the fuzz targets (fuzz/README.md).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libqt6test6
   libjpeg62-turbo-dev zlib1g-dev libpng-dev libfreetype-dev fonts-wine libgtest-dev
-  libbenchmark-dev xvfb xauth xdotool)
+  libbenchmark-dev xvfb xauth xdotool qt6-translations-l10n
+  dpkg-dev file desktop-file-utils appstream)
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the phone around the main window's screen opening and the window icon.
+"""Draws the phone around the main window's screen opening and the program's icon.
 
 The phone is painted once on a 266 x 529 canvas that sits at window offset (11, 15); the four
 frame pictures are cut out of it, so their edges meet without a seam. Everything outside the
@@ -616,12 +616,18 @@ def write_ico(path, images):
 
 # ---------------------------------------------------------------- the icon
 
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
 def draw_icon(size):
     """A blue beamed pair of eighth notes in front of a silver disc; RGBA rows."""
     s = float(size)
     ss = 4  # supersampling per axis
     # Geometry in a unit square, y down. Small sizes get thicker strokes so they survive.
     small = size <= 16
+    # Outlines and rims are a pixel wide up to 48 px and grow with the picture above that, so
+    # the large renderings keep the same proportions instead of hair lines.
+    unit = 1.0 / min(s, 48.0)
     # The hole shows through the frame that the stems and the beam make.
     disc_c, disc_r = (0.49, 0.47), 0.455
     hole_r = max(0.075, 1.5 / s)
@@ -680,7 +686,7 @@ def draw_icon(size):
                     if nd < 0.0:
                         t = clamp(py)
                         col, a = mix((70, 130, 236), (18, 56, 168), t), 1.0
-                        if nd > -0.9 / s:
+                        if nd > -0.9 * unit:
                             col = mix(col, (10, 34, 110), 0.55)
                     elif nd > gap:
                         dr = math.hypot(px - disc_c[0], py - disc_c[1])
@@ -689,10 +695,10 @@ def draw_icon(size):
                             # Grey disc with two faint sheen wedges and a darker rim.
                             sheen = 0.5 + 0.5 * math.cos(2.0 * (ang + 0.8))
                             col = mix((170, 176, 188), (238, 240, 245), sheen)
-                            if dr > disc_r - 1.0 / s:
+                            if dr > disc_r - 1.0 * unit:
                                 col = (112, 118, 132)
                             elif dr < hub_r:
-                                col = (214, 218, 226) if dr > hole_r + 0.9 / s else (104, 110, 126)
+                                col = (214, 218, 226) if dr > hole_r + 0.9 * unit else (104, 110, 126)
                             a = 1.0
                     if a > 0.0:
                         acc[0] += col[0]
@@ -819,7 +825,8 @@ def main(argv):
     for (name, *_), rows in zip(PIECES, pieces):
         write_bmp(os.path.join(out_dir, name + ".bmp"), rows)
 
-    icons = {size: draw_icon(size) for size in (16, 24, 32, 48)}
+    # Every size of the desktop's icon theme, 16 to 256; the window itself uses 16 to 48.
+    icons = {size: draw_icon(size) for size in ICON_SIZES}
     for size, rows in icons.items():
         with open(os.path.join(out_dir, "taliwen-%d.png" % size), "wb") as f:
             f.write(png_bytes(rows))

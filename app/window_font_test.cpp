@@ -1,0 +1,67 @@
+// The controls' face and whether every caption of the window fits its control in it.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QtTest>
+
+#include "app/tform1.h"
+#include "app/window_font.h"
+#include "platform/test_support.h"
+
+using namespace tw::app;
+
+class WindowFontTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void classicFaceFromFontsWineElseTheSystemFace() {
+    const QFont base = QApplication::font();
+    const WindowFonts wine = ClassicWindowFonts(base);
+    QVERIFY2(QFontInfo(wine.regular).family() == QStringLiteral("MS Sans Serif"), "install fonts-wine");
+    QCOMPARE(QFontInfo(wine.regular).pixelSize(), 13);
+    QCOMPARE(QFontInfo(wine.bold).family(), QStringLiteral("Tahoma"));
+    QVERIFY(QFontInfo(wine.bold).bold());
+
+    tw::testing::TempDir empty;
+    const WindowFonts none = ClassicWindowFonts(base, QString::fromStdString(empty.path()));
+    QCOMPARE(none.regular.family(), base.family());
+    QCOMPARE(none.regular.pixelSize(), 11);
+    QVERIFY(none.bold.bold());
+  }
+
+  void everyCaptionFitsItsControl() {
+    TForm1 form;
+    const QStyle* style = form.style();
+    int checked = 0;
+    for (QPushButton* b : form.findChildren<QPushButton*>()) {
+      if (b->width() == 0) continue;  // Button1, never seen
+      // A button's frame and its focus rectangle take two pixels on each side; the 19-pixel
+      // wide " Светлее" reads downwards and its lines fill it, as they do in the classic face.
+      const int room = b->width() < 30 ? b->width() : b->width() - 4;
+      for (const QString& line : b->text().split(QLatin1Char('\n'))) {
+        QVERIFY2(b->fontMetrics().horizontalAdvance(line.trimmed()) <= room, qPrintable(b->objectName() + line));
+      }
+      ++checked;
+    }
+    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    for (QAbstractButton* b : form.findChildren<QAbstractButton*>()) {
+      if (!qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b)) continue;
+      QVERIFY2(indicator + b->fontMetrics().horizontalAdvance(b->text()) <= b->width(), qPrintable(b->objectName()));
+      ++checked;
+    }
+    QCOMPARE(checked, 7 + 4 + 1);
+    // The credit line and the domain name beside it share the bottom row of the window.
+    auto* label1 = form.findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* label3 = form.findChild<QLabel*>(QStringLiteral("Label3"));
+    QVERIFY(label1 && label3);
+    QVERIFY(label1->x() + label1->fontMetrics().horizontalAdvance(label1->text()) < label3->x());
+    QVERIFY(label3->x() + label3->fontMetrics().horizontalAdvance(label3->text()) <= 473);
+  }
+};
+
+QTEST_MAIN(WindowFontTest)
+#include "window_font_test.moc"

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs the program into a prefix inside a build folder and runs that installed copy once, as a
+# user with an empty home would: start-up headless, then "Сохранить" pressed in its window under
+# Xvfb; the skin pair must land in ~/Documents/Taliwen/Files/ and nothing beside the program.
+# Usage: installed_check.sh [BUILD_DIR] (default build-test; configured here with the prefix).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-test}
+generator=()
+[ -e "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+mkdir -p "$build"
+prefix="$(realpath "$build")/installed"
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" > /dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
+rm -rf "$prefix"
+cmake --install "$build" > /dev/null
+
+fail() { echo "installed_check: $*" >&2; exit 1; }
+for f in bin/taliwen libexec/taliwen/makesis share/applications/example.taliwen.Taliwen.desktop \
+  share/metainfo/example.taliwen.Taliwen.metainfo.xml share/man/man1/taliwen.1.gz share/man/man1/makesis.1.gz; do
+  [ -e "$prefix/$f" ] || fail "$f was not installed"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  [ -e "$prefix/share/icons/hicolor/${size}x${size}/apps/taliwen.png" ] || fail "no ${size} px icon"
+done
+
+home=$(mktemp -d)
+pid=""
+cleanup() { [ -n "$pid" ] && kill "$pid" 2> /dev/null; rm -rf "$home"; }
+trap cleanup EXIT
+docs="$home/Documents/Taliwen"
+work="$home/work"
+# A fresh user: only the home and the working folders' root are set.
+user=(env -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u XDG_DOCUMENTS_DIR HOME="$home" TALIWEN_TEMP_ROOT="$work/")
+# Polls for a file, at most about 20 s.
+await() { for _ in $(seq 200); do [ -e "$1" ] && return 0; sleep 0.1; done; fail "no $1"; }
+
+# Start-up and close, headless.
+"${user[@]}" QT_QPA_PLATFORM=offscreen "$prefix/bin/taliwen" < /dev/null 2> /dev/null &
+pid=$!
+await "$work/Temp_MP3_Buttons/NullPicture.bmp"
+[ -d "$docs/MP3_Player" ] || fail "start-up made no $docs/MP3_Player/"
+kill -TERM "$pid"
+wait "$pid" || fail "the program did not end cleanly at close"
+pid=""
+[ ! -e "$work/Temp_MP3_Buttons" ] || fail "close left the working folders"
+
+# "Сохранить" (Button8 at 300, 328, 69 x 25 in the window) pressed in the real window.
+"${user[@]}" xvfb-run -a -s "-screen 0 800x700x24" bash -c '
+  "$1" < /dev/null 2> /dev/null & app=$!
+  for _ in $(seq 200); do [ -e "$2" ] && break; sleep 0.1; done
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^Taliwen")
+  # A click that comes before the window takes input is lost: press again until the files come.
+  for _ in $(seq 10); do
+    xdotool mousemove --window "$wid" 334 340 click 1
+    for _ in $(seq 20); do [ -e "$3" ] && break 2; sleep 0.1; done
+  done
+  kill -TERM "$app"; wait "$app"' _ "$prefix/bin/taliwen" "$work/Temp_MP3_Buttons/NullPicture.bmp" \
+  "$docs/Files/siemens_iw.txt" || fail "the program under Xvfb did not end cleanly"
+[ "$(head -c 8 "$docs/Files/siemens_iw.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "no PNG in $docs/Files/"
+[ "$(wc -l < "$docs/Files/siemens_iw.txt")" -eq 22 ] || fail "the description is not 22 lines"
+[ ! -e "$prefix/bin/Files" ] || fail "the installed program wrote beside itself"
+echo "installed_check: the installed program starts, saves into ~/Documents/Taliwen/Files/ and closes"
