@@ -81,13 +81,47 @@ TEST(MakesisCommand, FailingRunLeavesNoFile) {
 
   const Ran r = RunMakesis({"MP3.pkg"}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("MP3.pkg:7: source file not found: siemens_iw.png", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("MP3.pkg:7:1: source file not found: siemens_iw.png", 0), 0u) << r.err;
   EXPECT_EQ(sistest::Names(dir.path()), before);
+}
+
+TEST(MakesisCommand, SearchFolderAndCodePageOptions) {
+  testing::TempDir dir;
+  fs::CreateDir(dir.path() + "files");
+  sistest::WriteText(dir.path() + "files/a.txt", "apple");
+  // 0xC0 is the first capital letter of the 1251 code page and an accented A in 1252.
+  sistest::WriteText(dir.path() + "s.pkg", "#{\"\xC0\"},(1),1,0,0\n\"a.txt\"-\"e:\\a.txt\"\n");
+
+  const Ran missing = RunMakesis({"s.pkg"}, dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("s.pkg:2:1: source file not found"), std::string::npos) << missing.err;
+
+  const Ran found = RunMakesis({"-d", dir.path() + "files", "s.pkg"}, dir.path());
+  ASSERT_EQ(found.status, 0) << found.err;
+  auto sis = sistest::ReadSis(fs::ReadFile(dir.path() + "s.SIS"));
+  EXPECT_EQ(sis.files.at(0).data, std::vector<std::uint8_t>({'a', 'p', 'p', 'l', 'e'}));
+  EXPECT_EQ(sis.name, u"\u0410");
+
+  ASSERT_EQ(RunMakesis({"-c", "1252", "-d", "files", "s.pkg"}, dir.path()).status, 0);
+  EXPECT_EQ(sistest::ReadSis(fs::ReadFile(dir.path() + "s.SIS")).name, u"\u00C0");
+
+  const Ran unknown = RunMakesis({"-c", "no-such-page", "-d", "files", "s.pkg"}, dir.path());
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("unknown code page"), std::string::npos) << unknown.err;
+}
+
+TEST(MakesisCommand, HelpListsTheSyntax) {
+  testing::TempDir dir;
+  const Ran r = RunMakesis({"-h"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  for (const char* part : {"usage: makesis [-h] [-v] [-d directory]", "&EN,FR", "IF condition", "!({", "+(key=value", "@\""})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
 TEST(MakesisCommand, UsageErrors) {
   testing::TempDir dir;
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"-x", "MP3.pkg"}, {"a.pkg", "b.sis", "c"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{}, {"-x", "MP3.pkg"}, {"a.pkg", "b.sis", "c"}, {"a.pkg", "-d"}}) {
     const Ran r = RunMakesis(args, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("usage: makesis"), std::string::npos) << r.err;

@@ -84,6 +84,8 @@ int MakeSis(const Options& options, std::ostream& out, std::ostream& err) {
     if (output == script || SameFile(output, script)) throw Error("the output would replace the script: " + output);
     CheckCodePage(options.codePage);
     if (options.verbose) out << "Reading script " << script << "\n";
+    struct stat st {};
+    if (::stat(script.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw Error("the script is not a regular file: " + script);
     const auto bytes = fs::ReadFile(script);  // refuses a pipe or device rather than waiting on it
     const DecodedScript decoded = DecodeScript(bytes, options.codePage);
     if (options.verbose)

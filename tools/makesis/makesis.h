@@ -2,12 +2,17 @@
 // One run of the package tool: script in, package out.
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "tools/makesis/text.h"
 
 namespace tw::makesis {
 
 struct Options {
+  Options() = default;
+  explicit Options(std::string scriptPath, std::string outputPath = "")
+      : script(std::move(scriptPath)), output(std::move(outputPath)) {}
+
   std::string script;
   std::string output;     // empty: DefaultOutputPath(script)
   bool verbose = false;

@@ -184,7 +184,8 @@ class Lexer {
     bool negative = false;
     if (s_[pos_] == '+' || s_[pos_] == '-') negative = Step() == '-';
     Text token;
-    while (pos_ < s_.size() && (HexValue(s_[pos_]) >= 0 || s_[pos_] == 'x' || s_[pos_] == 'X')) token += Step();
+    // Letters run on so that "0x10G1" is one bad number rather than a number and a word.
+    while (pos_ < s_.size() && (IsAsciiLetter(s_[pos_]) || IsDigit(s_[pos_]) || s_[pos_] == '_')) token += Step();
     const bool hex = token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
     std::int64_t value = 0;
     for (std::size_t i = hex ? 2 : 0; i < token.size(); ++i) {
