@@ -1,5 +1,6 @@
 // Runs the built executable as the program does: in the package folder, on "MP3.pkg".
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@ namespace {
 struct Ran {
   int status = -1;  // the exit status, -1 when it did not exit normally
   std::string out, err;
+  long maxRssKiB = 0;  // the child's peak resident memory
 };
 
 std::string Slurp(const std::string& path) {
@@ -40,7 +42,9 @@ Ran RunMakesis(const std::vector<std::string>& args, const std::string& cwd) {
   }
   Ran r;
   int wstatus = 0;
-  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  struct rusage usage {};
+  if (pid > 0 && wait4(pid, &wstatus, 0, &usage) == pid && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  r.maxRssKiB = usage.ru_maxrss;
   r.out = Slurp(outPath);
   r.err = Slurp(errPath);
   return r;
@@ -70,6 +74,55 @@ TEST(MakesisCommand, BuildsMp3SisBesideTheScript) {
   EXPECT_EQ(fs::ReadFile(dir.path() + "Other.sis"), fs::ReadFile(dir.path() + "MP3.SIS"));
   EXPECT_NE(fromRoot.out.find("SIEMENSMP3DLL.dll"), std::string::npos) << fromRoot.out;
   EXPECT_NE(fromRoot.out.find("Other.sis"), std::string::npos) << fromRoot.out;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Each file is compressed as it is read and written out at once, so a large package takes no
+// more memory than a small one.
+TEST(MakesisCommand, MemoryDoesNotGrowWithThePackage) {
+  testing::TempDir dir;
+  const auto script = [&](const std::string& name, int files, std::size_t size) {
+    std::string text = "#{\"big\"},(0x10000001),1,0,0\n";
+    std::vector<std::uint8_t> data(size);
+    std::uint32_t x = 12345;
+    for (int i = 0; i < files; ++i) {
+      // Half noise, half text: both ways through zlib.
+      for (std::size_t k = 0; k < size; ++k) {
+        x = x * 1103515245 + 12345;
+        data[k] = k < size / 2 ? std::uint8_t(x >> 24) : std::uint8_t('a' + (k * 7 + i) % 26);
+      }
+      const std::string file = name + std::to_string(i) + ".bin";
+      fs::WriteFileReplacing(dir.path() + file, data);
+      text += "\"" + file + "\"-\"e:\\data\\" + file + "\"\n";
+    }
+    sistest::WriteText(dir.path() + name + ".pkg", text);
+  };
+  script("small", 2, 1000);
+  script("large", 200, 50 * 1024 * 1024 / 200);
+
+  const Ran small = RunMakesis({"small.pkg"}, dir.path());
+  const Ran large = RunMakesis({"large.pkg"}, dir.path());
+  ASSERT_EQ(small.status, 0) << small.err;
+  ASSERT_EQ(large.status, 0) << large.err;
+  const auto sis = sistest::ReadSis(fs::ReadFile(dir.path() + "large.SIS"));
+  ASSERT_EQ(sis.files.size(), 200u);
+  EXPECT_EQ(sis.files[0].data, fs::ReadFile(dir.path() + "large199.bin"));
+  EXPECT_LT(large.maxRssKiB - small.maxRssKiB, 8 * 1024) << large.maxRssKiB << " KiB against " << small.maxRssKiB;
+  // The sanitizers' own bookkeeping takes more than that by itself.
+  if (!kSanitized) {
+    EXPECT_LE(large.maxRssKiB, 32 * 1024);
+  }
 }
 
 TEST(MakesisCommand, FailingRunLeavesNoFile) {
