@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "platform/error.h"
@@ -80,10 +81,11 @@ std::size_t ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t a
   }
 }
 
-// Compresses (or copies) one source into fd at `at`, as it comes.
+// Compresses (or copies) each source into fd, as it comes. One zlib state and one buffer serve
+// every file, so nothing is allocated per file.
 class DataWriter {
  public:
-  DataWriter(int fd, std::uint64_t at, bool compress) : fd_(fd), at_(at), compress_(compress), out_(kChunk) {
+  DataWriter(int fd, bool compress) : fd_(fd), compress_(compress), out_(kChunk) {
     if (compress_ && deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) throw Error("zlib could not start");
   }
   ~DataWriter() {
@@ -92,6 +94,11 @@ class DataWriter {
   DataWriter(const DataWriter&) = delete;
   DataWriter& operator=(const DataWriter&) = delete;
 
+  void Begin(std::uint64_t at) {
+    at_ = at;
+    stored_ = original_ = 0;
+    if (compress_ && deflateReset(&z_) != Z_OK) throw Error("zlib could not start");
+  }
   void Add(const std::uint8_t* data, std::size_t size) {
     original_ += size;
     if (original_ > kMaxFileSize) throw Error("a source file grew past " + std::to_string(kMaxFileSize) + " bytes while being read");
@@ -128,7 +135,7 @@ class DataWriter {
   }
 
   int fd_;
-  std::uint64_t at_;
+  std::uint64_t at_ = 0;
   bool compress_;
   z_stream z_{};
   std::vector<std::uint8_t> out_;
@@ -305,10 +312,11 @@ Layout PlanLayout(const Package& p, std::span<const std::uint64_t> storedSizes,
 }
 
 Feed FileFeed(const std::string& codePage) {
-  return [codePage](const StoredSource& s, const Sink& sink) {
+  auto shared = std::make_shared<std::vector<std::uint8_t>>(kChunk);  // one read buffer for every file
+  return [codePage, shared](const StoredSource& s, const Sink& sink) {
     const std::string& path = s.source->localPath;
     const fs::Fd fd = fs::OpenRegularFile(path);
-    std::vector<std::uint8_t> buf(kChunk);
+    std::vector<std::uint8_t>& buf = *shared;
     std::vector<std::uint8_t> whole;  // a text file, converted once read
     const bool text = s.line->file.type == FileType::Text;
     for (;;) {
@@ -341,17 +349,18 @@ Written WriteSis(const Package& p, int fd, const Feed& feed) {
 
   const bool compress = (p.flags & kFlagNoCompress) == 0;
   std::uint64_t at = dataAt;
+  DataWriter writer(fd, compress);
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (order[i].line->file.type == FileType::Null) {
       w.originalSizes[i] = 0;
       continue;
     }
-    DataWriter data(fd, at, compress);
-    feed(order[i], [&](const std::uint8_t* bytes, std::size_t size) { data.Add(bytes, size); });
-    data.Finish();
-    w.storedSizes[i] = data.stored();
-    w.originalSizes[i] = data.original();
-    at += data.stored();
+    writer.Begin(at);
+    feed(order[i], [&](const std::uint8_t* bytes, std::size_t size) { writer.Add(bytes, size); });
+    writer.Finish();
+    w.storedSizes[i] = writer.stored();
+    w.originalSizes[i] = writer.original();
+    at += writer.stored();
     if (at > kMax32) throw Error("the package would pass 4 GiB, more than its 32-bit offsets can address");
   }
   const Layout l = w.layout = PlanLayout(p, w.storedSizes, w.originalSizes);
