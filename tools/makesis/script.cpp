@@ -147,7 +147,7 @@ class Lexer {
       while (pos_ < s_.size() && (IsAsciiLetter(s_[pos_]) || IsDigit(s_[pos_]) || s_[pos_] == '_')) t.text += Step();
     } else if (c == '"' || (c == '<' && EscapeAhead())) {
       t.kind = Tok::String;
-      t.text = String(t.at);
+      t.text = String();
     } else if (c == '>' || c == '<') {
       Step();
       t.kind = Tok::Char;
@@ -211,7 +211,7 @@ class Lexer {
 
   // Quoted parts and <n> character escapes written next to each other make one string:
   // "abc"<13><10>"def".
-  Text String(Position at) {
+  Text String() {
     Text out;
     for (;;) {
       if (pos_ < s_.size() && s_[pos_] == '"') {
@@ -239,7 +239,6 @@ class Lexer {
       }
       if (!escaped || pos_ >= s_.size() || s_[pos_] != '"') break;
     }
-    (void)at;
     return out;
   }
 
