@@ -1,5 +1,6 @@
 // Runs the built executable as the program does: in the package folder, on "MP3.pkg".
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@ namespace {
 struct Ran {
   int status = -1;  // the exit status, -1 when it did not exit normally
   std::string out, err;
+  long maxRssKiB = 0;  // the child's peak resident memory
 };
 
 std::string Slurp(const std::string& path) {
@@ -40,7 +42,9 @@ Ran RunMakesis(const std::vector<std::string>& args, const std::string& cwd) {
   }
   Ran r;
   int wstatus = 0;
-  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  struct rusage usage {};
+  if (pid > 0 && wait4(pid, &wstatus, 0, &usage) == pid && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  r.maxRssKiB = usage.ru_maxrss;
   r.out = Slurp(outPath);
   r.err = Slurp(errPath);
   return r;
@@ -72,6 +76,55 @@ TEST(MakesisCommand, BuildsMp3SisBesideTheScript) {
   EXPECT_NE(fromRoot.out.find("Other.sis"), std::string::npos) << fromRoot.out;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Each file is compressed as it is read and written out at once, so a large package takes no
+// more memory than a small one.
+TEST(MakesisCommand, MemoryDoesNotGrowWithThePackage) {
+  testing::TempDir dir;
+  const auto script = [&](const std::string& name, int files, std::size_t size) {
+    std::string text = "#{\"big\"},(0x10000001),1,0,0\n";
+    std::vector<std::uint8_t> data(size);
+    std::uint32_t x = 12345;
+    for (int i = 0; i < files; ++i) {
+      // Half noise, half text: both ways through zlib.
+      for (std::size_t k = 0; k < size; ++k) {
+        x = x * 1103515245 + 12345;
+        data[k] = k < size / 2 ? std::uint8_t(x >> 24) : std::uint8_t('a' + (k * 7 + i) % 26);
+      }
+      const std::string file = name + std::to_string(i) + ".bin";
+      fs::WriteFileReplacing(dir.path() + file, data);
+      text += "\"" + file + "\"-\"e:\\data\\" + file + "\"\n";
+    }
+    sistest::WriteText(dir.path() + name + ".pkg", text);
+  };
+  script("small", 2, 1000);
+  script("large", 200, 50 * 1024 * 1024 / 200);
+
+  const Ran small = RunMakesis({"small.pkg"}, dir.path());
+  const Ran large = RunMakesis({"large.pkg"}, dir.path());
+  ASSERT_EQ(small.status, 0) << small.err;
+  ASSERT_EQ(large.status, 0) << large.err;
+  const auto sis = sistest::ReadSis(fs::ReadFile(dir.path() + "large.SIS"));
+  ASSERT_EQ(sis.files.size(), 200u);
+  EXPECT_EQ(sis.files[0].data, fs::ReadFile(dir.path() + "large199.bin"));
+  EXPECT_LT(large.maxRssKiB - small.maxRssKiB, 8 * 1024) << large.maxRssKiB << " KiB against " << small.maxRssKiB;
+  // The sanitizers' own bookkeeping takes more than that by itself.
+  if (!kSanitized) {
+    EXPECT_LE(large.maxRssKiB, 32 * 1024);
+  }
+}
+
 TEST(MakesisCommand, FailingRunLeavesNoFile) {
   testing::TempDir dir;
   auto player = sistest::PlayerFiles();
@@ -81,13 +134,47 @@ TEST(MakesisCommand, FailingRunLeavesNoFile) {
 
   const Ran r = RunMakesis({"MP3.pkg"}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("MP3.pkg:7: source file not found: siemens_iw.png", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("MP3.pkg:7:1: source file not found: siemens_iw.png", 0), 0u) << r.err;
   EXPECT_EQ(sistest::Names(dir.path()), before);
+}
+
+TEST(MakesisCommand, SearchFolderAndCodePageOptions) {
+  testing::TempDir dir;
+  fs::CreateDir(dir.path() + "files");
+  sistest::WriteText(dir.path() + "files/a.txt", "apple");
+  // 0xC0 is the first capital letter of the 1251 code page and an accented A in 1252.
+  sistest::WriteText(dir.path() + "s.pkg", "#{\"\xC0\"},(1),1,0,0\n\"a.txt\"-\"e:\\a.txt\"\n");
+
+  const Ran missing = RunMakesis({"s.pkg"}, dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("s.pkg:2:1: source file not found"), std::string::npos) << missing.err;
+
+  const Ran found = RunMakesis({"-d", dir.path() + "files", "s.pkg"}, dir.path());
+  ASSERT_EQ(found.status, 0) << found.err;
+  auto sis = sistest::ReadSis(fs::ReadFile(dir.path() + "s.SIS"));
+  EXPECT_EQ(sis.files.at(0).data, std::vector<std::uint8_t>({'a', 'p', 'p', 'l', 'e'}));
+  EXPECT_EQ(sis.name, u"\u0410");
+
+  ASSERT_EQ(RunMakesis({"-c", "1252", "-d", "files", "s.pkg"}, dir.path()).status, 0);
+  EXPECT_EQ(sistest::ReadSis(fs::ReadFile(dir.path() + "s.SIS")).name, u"\u00C0");
+
+  const Ran unknown = RunMakesis({"-c", "no-such-page", "-d", "files", "s.pkg"}, dir.path());
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("unknown code page"), std::string::npos) << unknown.err;
+}
+
+TEST(MakesisCommand, HelpListsTheSyntax) {
+  testing::TempDir dir;
+  const Ran r = RunMakesis({"-h"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  for (const char* part : {"usage: makesis [-h] [-v] [-d directory]", "&EN,FR", "IF condition", "!({", "+(key=value", "@\""})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
 TEST(MakesisCommand, UsageErrors) {
   testing::TempDir dir;
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"-x", "MP3.pkg"}, {"a.pkg", "b.sis", "c"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{}, {"-x", "MP3.pkg"}, {"a.pkg", "b.sis", "c"}, {"a.pkg", "-d"}}) {
     const Ran r = RunMakesis(args, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("usage: makesis"), std::string::npos) << r.err;

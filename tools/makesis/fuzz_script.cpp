@@ -1,5 +1,5 @@
-// Fuzzes the script parser and the writer together: any script the parser accepts must give a
-// package that the independent reader takes back with the same names and contents
+// Fuzzes the script reader and the writer together: any script the reader accepts must give a
+// package that the independent reader takes back with the same lines, names and contents
 // (fuzz/makesis_checks.h).
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,4 @@
 // makesis: builds a Symbian OS 6.x installation package (.SIS) from a package script.
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -8,10 +7,33 @@
 namespace {
 
 const char kUsage[] =
-    "usage: makesis [-v] script.pkg [output.sis]\n"
+    "usage: makesis [-h] [-v] [-d directory] [-c codepage] script.pkg [output.sis]\n"
     "  Builds an installation package for Symbian OS 6.x from a package script.\n"
     "  The output defaults to the script's name with the extension \".SIS\".\n"
-    "  -v  tell each step\n";
+    "  -h  show this help and the script syntax\n"
+    "  -v  tell each step\n"
+    "  -d  look for relative source names in this folder (default: the script's folder)\n"
+    "  -c  code page of an 8-bit script that is not UTF-8 (default: 1251)\n";
+
+const char kSyntax[] =
+    "\n"
+    "Script (UTF-16 with a byte-order mark, UTF-8, or 8-bit text); tokens may span lines:\n"
+    "  ; comment                                   to the end of the line\n"
+    "  &EN,FR,...                                  languages: two-letter codes or numbers 0-1000\n"
+    "  #{\"name\",...},(uid),major,minor,build[,IU][,SH][,NC][,TYPE=SA|SY|SO|SC|SP|SU]\n"
+    "  (uid),major,minor,build,{\"name\",...}        a requisite\n"
+    "  \"source\"-\"destination\"[,FF|FT|FR|FN|FM[,\"mime/type\"][,option...]]\n"
+    "      FT: TC TS TA TE   FR: RI RR RB, then RS RW   FM: RS RW\n"
+    "  {\"source-1\" \"source-2\" ...}-\"destination\"[,options]   one source per language\n"
+    "  @\"package.sis\",(uid)                         an embedded package\n"
+    "  {@\"a.sis\" @\"b.sis\" ...},(uid)                  one embedded package per language\n"
+    "  !({\"option\",...},{\"option\",...})              options the user picks\n"
+    "  +(key=value,...)                            capabilities\n"
+    "  IF condition ... [ELSEIF condition ...] [ELSE ...] ENDIF\n"
+    "      condition: NOT, AND, OR, = <> < > <= >=, ( ), EXISTS(\"file\"), DEVCAP(n),\n"
+    "      APPCAP(uid,n), variables (MachineUid, Language, optionN, ...), numbers, strings\n"
+    "  \"text\"<13><10>\"more\"                          <n> is the character of Unicode number n\n"
+    "Numbers are decimal or hexadecimal with 0x. A destination without a drive goes to c:.\n";
 
 }  // namespace
 
@@ -24,10 +46,18 @@ int main(int argc, char** argv) {
     if (!optionsDone && arg == "--") {
       optionsDone = true;
     } else if (!optionsDone && (arg == "-h" || arg == "--help")) {
-      std::cout << kUsage;
+      std::cout << kUsage << kSyntax;
       return 0;
     } else if (!optionsDone && arg == "-v") {
       options.verbose = true;
+    } else if (!optionsDone && (arg == "-d" || arg == "-c")) {
+      if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
+        std::cerr << "makesis: " << arg << " needs a value\n" << kUsage;
+        return 2;
+      }
+      const std::string value = argv[++i];
+      if (arg == "-d") options.searchDir = value;
+      else options.codePage = tw::makesis::CodePageName(value);
     } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
       std::cerr << "makesis: unknown option " << arg << "\n" << kUsage;
       return 2;

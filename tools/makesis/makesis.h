@@ -2,19 +2,28 @@
 // One run of the package tool: script in, package out.
 #include <ostream>
 #include <string>
+#include <utility>
+
+#include "tools/makesis/text.h"
 
 namespace tw::makesis {
 
 struct Options {
+  Options() = default;
+  explicit Options(std::string scriptPath, std::string outputPath = "")
+      : script(std::move(scriptPath)), output(std::move(outputPath)) {}
+
   std::string script;
-  std::string output;  // empty: DefaultOutputPath(script)
+  std::string output;     // empty: DefaultOutputPath(script)
   bool verbose = false;
+  std::string searchDir;  // where relative sources are looked for; empty: the script's folder
+  std::string codePage = kDefaultCodePage;  // for 8-bit scripts and text files
 };
 
 // Builds the package and returns the exit status: 0 on success, 1 on any failure. Faults go to
-// err as "<script>:<line>: <message>"; with verbose set, each step is told on out. The package is
-// written under a temporary name in the output's folder and renamed at the end, so a failed run
-// leaves no output file (an existing file of that name is left as it was).
+// err as "<script>:<line>:<column>: <message>"; with verbose set, each step is told on out. The
+// package is written under a temporary name in the output's folder and renamed at the end, so a
+// failed run leaves no output file (an existing file of that name is left as it was).
 int MakeSis(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tw::makesis

@@ -23,7 +23,9 @@ struct Outcome {
 
 Outcome Build(const std::string& script, const std::string& output = "", bool verbose = false) {
   std::ostringstream out, err;
-  const int status = MakeSis(Options{script, output, verbose}, out, err);
+  Options options{script, output};
+  options.verbose = verbose;
+  const int status = MakeSis(options, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -32,55 +34,89 @@ std::string FileLine(const std::string& source, const std::string& destination) 
   return "\"" + source + "\"-\"" + destination + "\",FF\r\n";
 }
 
-TEST(MakeSis, MalformedScriptsFailOnTheirLineAndLeaveNoFile) {
+TEST(MakeSis, MalformedScriptsFailAtTheirPlaceAndLeaveNoFile) {
   const std::string ok = FileLine("a.txt", "e:\\a.txt");
   const struct {
     const char* what;
     std::string script;
-    int line;  // 0: the message names no line
+    int line;    // 0: the message names no place
+    int column;  // 0: any
     const char* says;
     std::function<void(const std::string& dir)> setup = nullptr;
   } cases[] = {
-      {"missing header", "&EN\r\n\r\n" + ok, 3, "missing header"},
-      {"no header at all", "&EN\r\n", 0, "missing header"},
-      {"header twice", kHead + ok + "#{\"y\"},(2),1,0,0\r\n", 4, "header line given twice (first on line 2)"},
-      {"bad uid digit", "#{\"x\"},(0x10G1),1,0,0\r\n", 1, "bad package UID: 0x10G1"},
-      {"uid without 0x", "#{\"x\"},(101F75EC),1,0,0\r\n", 1, "bad package UID"},
-      {"uid too big", "#{\"x\"},(0x100000000),1,0,0\r\n", 1, "package UID out of range"},
-      {"uid zero", "#{\"x\"},(0),1,0,0\r\n", 1, "must not be 0"},
-      {"uid without brackets", "#{\"x\"},0x10000001,1,0,0\r\n", 1, "expected '('"},
-      {"bad requisite uid", kHead + "\r\n(0xZZ), 0, 0, 0, {\"S\"}\r\n", 4, "bad requisite UID"},
-      {"version too big", "#{\"x\"},(1),65536,0,0\r\n", 1, "major version out of range"},
-      {"header option", "#{\"x\"},(1),1,0,0,TYPE=SA\r\n", 1, "header options are not supported"},
-      {"unknown line", kHead + ok + "IF exists(\"c:\\x\")\r\n", 4, "unknown or unsupported line: IF exists"},
-      {"other language", "&EN,FR\r\n", 1, "language not supported: FR"},
-      {"language after header", "#{\"x\"},(1),1,0,0\r\n&EN\r\n", 2, "must come before the header"},
-      {"missing source", kHead + ok + FileLine("nope.txt", "e:\\b.txt"), 4, "source file not found: "},
-      {"source is a folder", kHead + FileLine("sub", "e:\\b.txt"), 3, "source is not a regular file",
+      {"missing header", "&EN\r\n\r\n" + ok, 3, 1, "the header #{\"name\"},(uid),major,minor,build must come before"},
+      {"no header at all", "&EN\r\n", 0, 0, "missing header"},
+      {"header twice", kHead + ok + "#{\"y\"},(2),1,0,0\r\n", 4, 1, "header given twice (first on line 2)"},
+      {"bad uid digit", "#{\"x\"},(0x10G1),1,0,0\r\n", 1, 9, "bad number: 0x10G1"},
+      {"uid without 0x", "#{\"x\"},(101F75EC),1,0,0\r\n", 1, 9, "bad number"},
+      {"uid too big", "#{\"x\"},(0x100000000),1,0,0\r\n", 1, 9, "number out of range"},
+      {"uid zero", "#{\"x\"},(0),1,0,0\r\n", 1, 9, "must not be 0"},
+      {"uid without brackets", "#{\"x\"},0x10000001,1,0,0\r\n", 1, 8, "expected '(' before the package UID, found the number"},
+      {"bad requisite uid", kHead + "\r\n(0xZZ), 0, 0, 0, {\"S\"}\r\n", 4, 2, "bad number"},
+      {"version too big", "#{\"x\"},(1),65536,0,0\r\n", 1, 12, "major version out of range: 65536"},
+      {"unknown header option", "#{\"x\"},(1),1,0,0,XX\r\n", 1, 18, "unknown header option (IU, SH, NC or TYPE=...): XX"},
+      {"unknown package type", "#{\"x\"},(1),1,0,0,TYPE=ZZ\r\n", 1, 23, "unknown package type"},
+      {"patch without its package", "#{\"x\"},(1),1,0,0,TYPE=SU\r\n", 1, 1, "must name the package it changes"},
+      {"unknown statement", kHead + ok + "  $\r\n", 4, 3, "expected a statement"},
+      {"unknown language", "&EN,XX\r\n", 1, 5, "expected a language code such as EN"},
+      {"language listed twice", "&EN,01\r\n", 1, 5, "language listed twice"},
+      {"language after header", "#{\"x\"},(1),1,0,0\r\n&EN\r\n", 2, 1, "must come before the header"},
+      {"names for too few languages", "&EN,FR\r\n#{\"x\"},(1),1,0,0\r\n", 2, 2, "expected 2 component names, one per language"},
+      {"sources for too few languages", "&EN,FR\r\n#{\"x\",\"y\"},(1),1,0,0\r\n{\"a.txt\"}-\"e:\\a\"\r\n", 3, 1,
+       "expected 2 sources, one per language, found 1"},
+      {"missing source", kHead + ok + FileLine("nope.txt", "e:\\b.txt"), 4, 1, "source file not found: "},
+      {"source is a folder", kHead + FileLine("sub", "e:\\b.txt"), 3, 1, "source is not a regular file",
        [](const std::string& d) { mkdir((d + "sub").c_str(), 0777); }},
-      {"source is a pipe", kHead + FileLine("fifo", "e:\\b.txt"), 3, "source is not a regular file",
+      {"source is a pipe", kHead + FileLine("fifo", "e:\\b.txt"), 3, 1, "source is not a regular file",
        [](const std::string& d) { mkfifo((d + "fifo").c_str(), 0666); }},
-      {"source too large", kHead + FileLine("big", "e:\\b.txt"), 3, "source file too large",
+      {"source too large", kHead + FileLine("big", "e:\\b.txt"), 3, 1, "source file too large",
        [](const std::string& d) {  // sparse, so it costs no disk
          const int fd = open((d + "big").c_str(), O_CREAT | O_WRONLY, 0666);
          EXPECT_EQ(ftruncate(fd, 0x80000000LL), 0);
          close(fd);
        }},
-      {"source with a drive", kHead + FileLine("C:\\Temp\\a.txt", "e:\\b.txt"), 3, "drive letter"},
-      {"duplicate destination", kHead + ok + "\r\n" + FileLine("a.txt", "E:\\A.TXT"), 5,
+      {"source with a drive", kHead + FileLine("C:\\Temp\\a.txt", "e:\\b.txt"), 3, 1, "drive letter"},
+      {"empty source", kHead + FileLine("", "e:\\b.txt"), 3, 1, "empty source"},
+      {"duplicate destination", kHead + ok + "\r\n" + FileLine("a.txt", "E:\\A.TXT"), 5, 9,
        "destination already used on line 3"},
-      {"destination too long", kHead + FileLine("a.txt", "e:\\" + std::string(253, 'n')), 3,
+      {"destination too long", kHead + FileLine("a.txt", "e:\\" + std::string(253, 'n')), 3, 9,
        "destination too long: 256 characters (the limit is 255)"},
-      {"destination without drive", kHead + FileLine("a.txt", "\\system\\a.txt"), 3, "must begin with a drive"},
-      {"destination is a folder", kHead + FileLine("a.txt", "e:\\system\\"), 3, "is a folder"},
-      {"missing closing quote", kHead + ok + "\"a.txt\"-\"e:\\b.txt,FF\r\n", 4, "missing closing quote of the destination"},
-      {"missing opening quote", kHead + "\"a.txt\"-e:\\b.txt\",FF\r\n", 3, "expected the destination in double quotes"},
-      {"missing dash", kHead + "\"a.txt\" \"e:\\b.txt\",FF\r\n", 3, "expected '-'"},
-      {"other file option", kHead + "\"a.txt\"-\"e:\\b.txt\",FR\r\n", 3, "file option not supported: FR"},
-      {"text after FF", kHead + "\"a.txt\"-\"e:\\b.txt\",FF,FF\r\n", 3, "unexpected text after the file line"},
-      {"empty name", "#{\"\"},(1),1,0,0\r\n", 1, "empty component name"},
-      {"control byte", kHead + "\"a.txt\"-\"e:\\b\x01.txt\"\r\n", 3, "control character"},
-      {"UTF-16 script", std::string("\xFF\xFE&\0E\0N\0", 8), 1, "UTF-16"},
+      {"destination with a bad drive", kHead + FileLine("a.txt", "1:\\a.txt"), 3, 9, "must begin with a drive"},
+      {"destination is a folder", kHead + FileLine("a.txt", "e:\\system\\"), 3, 9, "is a folder"},
+      {"missing closing quote", kHead + ok + "\"a.txt\"-\"e:\\b.txt,FF\r\n", 4, 9, "missing closing quote"},
+      {"missing opening quote", kHead + "\"a.txt\"-e:\\b.txt\",FF\r\n", 3, 9, "expected the destination in double quotes"},
+      {"missing dash", kHead + "\"a.txt\" \"e:\\b.txt\",FF\r\n", 3, 9, "expected '-' between the source and the destination"},
+      {"unknown file type", kHead + "\"a.txt\"-\"e:\\b.txt\",FX\r\n", 3, 20, "unknown file type"},
+      {"option of FF", kHead + "\"a.txt\"-\"e:\\b.txt\",FF,TA\r\n", 3, 23, "FF and FN take no further option"},
+      {"removal run without waiting", kHead + "\"a.txt\"-\"e:\\b.txt\",FR,RR\r\n", 3, 23, "needs RW"},
+      {"FM without its type", kHead + "\"a.txt\"-\"e:\\b.txt\",FM\r\n", 4, 1, "expected ',' before the MIME type"},
+      {"FN in a language block", "&EN,FR\r\n#{\"x\",\"y\"},(1),1,0,0\r\n{\"a.txt\" \"a.txt\"}-\"e:\\a\",FN\r\n", 3, 26,
+       "FN cannot be used in a language block"},
+      {"embedded file that is no package", kHead + "@\"a.sis\",(0x10000001)\r\n", 3, 2, "not an installation package",
+       [](const std::string& d) { sistest::WriteText(d + "a.sis", std::string(200, 'x')); }},
+      {"embedded package of another UID", kHead + "@\"MP3.sis\",(0x10000002)\r\n", 3, 2, "the line says 0x10000002",
+       [](const std::string& d) {  // the script's own package, built first
+         sistest::WriteText(d + "MP3.pkg", kHead);
+         std::ostringstream out, err;
+         EXPECT_EQ(MakeSis(Options{d + "MP3.pkg", d + "MP3.sis"}, out, err), 0) << err.str();
+       }},
+      {"embedded file without .SIS", kHead + "@\"a.txt\",(0x10000001)\r\n", 3, 2, "must be a .SIS file"},
+      {"ENDIF without IF", kHead + "ENDIF\r\n", 3, 1, "ENDIF without IF"},
+      {"IF left open", kHead + "IF Language=1\r\n" + ok, 5, 1, "expected ENDIF to close the IF of line 3"},
+      {"unknown variable", kHead + "IF Colour=1 ENDIF\r\n", 3, 4, "unknown variable: Colour"},
+      {"condition missing", kHead + "IF ENDIF\r\n", 3, 4, "expected a condition"},
+      {"IF too deep", kHead + [] {
+         std::string s;
+         for (int i = 0; i < 11; ++i) s += "IF 1 ";
+         return s;
+       }(), 3, 51, "nested too deep"},
+      {"Windows-1252 escape", "#{\"a\"<150>},(1),1,0,0\r\n", 1, 6, "Windows-1252 code"},
+      {"escape out of range", "#{<70000>},(1),1,0,0\r\n", 1, 3, "out of range"},
+      {"signature line", kHead + "*\"key\",\"cert\"\r\n", 3, 1, "signature lines (*) are not supported"},
+      {"control byte", kHead + "\"a.txt\"-\"e:\\b\x01.txt\"\r\n", 3, 9, "control character"},
+      {"UTF-8 mark on other text", "\xEF\xBB\xBF#{\"\xC0\"},(1),1,0,0\r\n", 1, 4, "is not UTF-8"},
+      {"byte without a character in 1251", "#{\"\x98\"},(1),1,0,0\r\n", 1, 4, "has no character in code page CP1251"},
+      {"UTF-16 cut in a character", std::string("\xFF\xFE&\0E\0N", 7), 1, 3, "ends in the middle of a character"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,8 +129,13 @@ TEST(MakeSis, MalformedScriptsFailOnTheirLineAndLeaveNoFile) {
 
     const Outcome o = Build(script);
     EXPECT_NE(o.status, 0);
-    const std::string where = c.line ? script + ":" + std::to_string(c.line) + ": " : script + ": ";
+    std::string where = script + ":";
+    if (c.line) where += std::to_string(c.line) + ":";
+    if (c.column) where += std::to_string(c.column) + ": ";
     EXPECT_EQ(o.err.rfind(where, 0), 0u) << o.err;
+    if (!c.line) {
+      EXPECT_EQ(o.err.rfind(script + ": ", 0), 0u) << o.err;
+    }
     EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
     EXPECT_EQ(sistest::Names(dir.path()), before);
   }
@@ -108,7 +149,7 @@ TEST(MakeSis, UnreadableSourceFails) {
   testing::AsUnprivilegedUser({dir.path()}, [&] {
     const Outcome o = Build(dir.path() + "MP3.pkg");
     EXPECT_NE(o.status, 0);
-    EXPECT_NE(o.err.find("MP3.pkg:3: "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("MP3.pkg:3:1: "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("Permission denied"), std::string::npos) << o.err;
   });
   EXPECT_FALSE(fs::IsFile(dir.path() + "MP3.SIS"));
@@ -124,7 +165,7 @@ TEST(MakeSis, SourceFoundIgnoringLetterCase) {
   const auto sis = sistest::ReadSis(fs::ReadFile(dir.path() + "MP3.SIS"));
   ASSERT_EQ(sis.files.size(), 1u);
   EXPECT_EQ(sis.files[0].data, std::vector<std::uint8_t>({'a', 'p', 'p'}));
-  EXPECT_EQ(sis.files[0].source, u"player\\Mp3Player.app");  // as the script wrote it
+  EXPECT_EQ(sis.files[0].source, u"X:\\MKS0\\Mp3Player.app");
   EXPECT_NE(o.out.find(dir.path() + "Player/MP3PLAYER.APP"), std::string::npos) << o.out;
 }
 

@@ -1,42 +1,32 @@
 #pragma once
-// Reading a package script (.pkg) into a Package.
-//
-// Lines (CR LF or LF, 8-bit text taken as Latin-1; spaces and tabs allowed around tokens):
-//   &EN                                        the language list; English only
-//   #{"name"},(uid),major,minor,build          the header, once, before requisites and files
-//   (uid), major, minor, build, {"name"}       a requisite
-//   "source"-"destination"[,FF]                a standard file
-//   ; text                                     a comment; blank lines are skipped too
-// Numbers are decimal ("03" is 3) or hexadecimal with 0x.
+// Reading a package script (.pkg) of the Symbian OS 6.x makesis into a Package. The syntax is
+// listed in tools/makesis/README.md; tokens may be laid out freely across lines.
+#include <span>
 #include <string>
-#include <string_view>
 
-#include "platform/error.h"
 #include "tools/makesis/package.h"
+#include "tools/makesis/text.h"
 
 namespace tw::makesis {
 
-// A fault in the script. line() is the script line at fault, or 0 when no single line is.
-class ScriptError : public Error {
- public:
-  ScriptError(int line, const std::string& message) : Error(message), line_(line) {}
-  int line() const { return line_; }
+// Parses decoded script text. Touches no file. Throws ScriptError at the token at fault.
+Package ParseScript(const Text& text);
 
- private:
-  int line_;
-};
+// Decodes (text.h) and parses the script's bytes.
+Package ParseScriptBytes(std::span<const std::uint8_t> bytes, const std::string& codePage);
 
-// Parses the script text. Relative sources are taken relative to scriptDir (empty for the
-// current folder, else ending with "/"); backslashes in sources are folder separators. Touches no
-// file. Throws ScriptError.
-Package ParseScript(std::string_view text, const std::string& scriptDir);
-
-// Reads every source file into its File::data. A path that does not exist as written is looked
-// up again ignoring letter case, folder by folder, as the Windows tool would find it. Throws
-// ScriptError naming the file line.
-void LoadSources(Package& package);
+// Finds every source: backslashes are folder separators, a relative path is taken from
+// baseDir (empty for the current folder, else ending with "/"), and a path missing as written is
+// looked up again ignoring letter case, folder by folder, as the Windows tool would find it.
+// Each must be a regular file within the size limits; a component must carry the UID its line
+// gives; a text file (FT) is checked to convert. Reads no more than a component's header and
+// a text file. Throws ScriptError at the source's line.
+void ResolveSources(Package& package, const std::string& baseDir, const std::string& codePage);
 
 // The script path with its extension replaced by ".SIS" ("dir/MP3.pkg" -> "dir/MP3.SIS").
 std::string DefaultOutputPath(const std::string& scriptPath);
+
+// The language code of a two-letter name ("EN" is 1), or -1.
+int LanguageCode(const Text& name);
 
 }  // namespace tw::makesis

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fs.h"
+#include "platform/test_support.h"
+
 namespace tw::makesis {
 namespace {
 
@@ -24,75 +27,115 @@ const char kProgramScript[] =
     "\"/tmp/Temp-0/MP3_Player_files/mp3Player_data.mbm\"-\"e:\\system\\apps\\Mp3Player\\mp3Player_data.mbm\",FF\r\n"
     "\"/tmp/Temp-0/MP3_Player_files/SIEMENSMP3DLL.dll\"-\"e:\\system\\apps\\Mp3Player\\SIEMENSMP3DLL.dll\",FF\r\n";
 
+Package Parse(std::string_view text) {
+  return ParseScriptBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), kDefaultCodePage);
+}
+
 TEST(Script, TheProgramsScript) {
-  const Package pkg = ParseScript(kProgramScript, "/elsewhere/");
+  const Package pkg = Parse(kProgramScript);
   EXPECT_EQ(pkg.languages, std::vector<std::uint16_t>{kLanguageEnglish});
-  EXPECT_EQ(pkg.name, "MP3Player_Taliwen");
+  EXPECT_EQ(pkg.names, std::vector<Text>{u"MP3Player_Taliwen"});
   EXPECT_EQ(pkg.uid, 0x101F75ECu);
   EXPECT_EQ(pkg.major, 1);
   EXPECT_EQ(pkg.minor, 3);
   EXPECT_EQ(pkg.variant, 0u);
+  EXPECT_EQ(pkg.flags, kFlagUnicode);
   ASSERT_EQ(pkg.requisites.size(), 1u);
   EXPECT_EQ(pkg.requisites[0].uid, 0x101F6F88u);
-  EXPECT_EQ(pkg.requisites[0].name, "Series60ProductID");
-  EXPECT_EQ(pkg.requisites[0].line, 5);
-  ASSERT_EQ(pkg.files.size(), 10u);
-  EXPECT_EQ(pkg.files[0].line, 7);
-  EXPECT_EQ(pkg.files[0].source, "/tmp/Temp-0/MP3_Player_files/siemens_iw.png");
-  EXPECT_EQ(pkg.files[0].localPath, "/tmp/Temp-0/MP3_Player_files/siemens_iw.png");
-  EXPECT_EQ(pkg.files[0].destination, "e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png");
-  EXPECT_EQ(pkg.files[8].destination, "e:\\system\\apps\\Mp3Player\\mp3Player_data.mbm");
-  EXPECT_EQ(pkg.files[9].line, 16);
+  EXPECT_EQ(pkg.requisites[0].names, std::vector<Text>{u"Series60ProductID"});
+  EXPECT_EQ(pkg.requisites[0].at.line, 5);
+  ASSERT_EQ(pkg.lines.size(), 10u);
+  const FileLine& first = pkg.lines[0].file;
+  EXPECT_EQ(pkg.lines[0].at.line, 7);
+  EXPECT_EQ(first.type, FileType::Simple);
+  EXPECT_EQ(first.sources.at(0).written, u"/tmp/Temp-0/MP3_Player_files/siemens_iw.png");
+  EXPECT_EQ(first.destination, u"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png");
+  EXPECT_EQ(pkg.lines[8].file.destination, u"e:\\system\\apps\\Mp3Player\\mp3Player_data.mbm");
+  EXPECT_EQ(pkg.lines[9].at.line, 16);
 }
 
 TEST(Script, HeaderAndRequisiteSpellings) {
-  const Package pkg = ParseScript(
+  const Package pkg = Parse(
       "; made by hand\n"
       "  &en  \n"
-      "#{ \"Name with spaces\" } , ( 4096 ) , 65535 , 0x10 , 4294967295\n"
-      "\t(0XABCDEF01),2,3,4,{\"R\"}\t\n",
-      "");
-  EXPECT_EQ(pkg.name, "Name with spaces");
+      "#{ \"Name with spaces\" } , ( 4096 ) , 65535 , 0x10 , 4294967295 , nocompress, type = SISCONFIG\n"
+      "\t(0XABCDEF01),2,3,4,{\"R\"}\t\n"
+      "(4096),0,0,0,{\"self\"}\n");
+  EXPECT_EQ(pkg.names, std::vector<Text>{u"Name with spaces"});
   EXPECT_EQ(pkg.uid, 4096u);
   EXPECT_EQ(pkg.major, 65535);
   EXPECT_EQ(pkg.minor, 16);
   EXPECT_EQ(pkg.variant, 4294967295u);
-  ASSERT_EQ(pkg.requisites.size(), 1u);
+  EXPECT_EQ(pkg.flags, kFlagUnicode | kFlagNoCompress);
+  EXPECT_EQ(pkg.type, 3);
+  ASSERT_EQ(pkg.requisites.size(), 2u);
   EXPECT_EQ(pkg.requisites[0].uid, 0xABCDEF01u);
   EXPECT_EQ(pkg.requisites[0].variant, 4u);
   // Without a language line the package is English.
-  EXPECT_EQ(ParseScript("#{\"x\"},(1),0,0,0", "").languages, std::vector<std::uint16_t>{kLanguageEnglish});
+  EXPECT_EQ(Parse("#{\"x\"},(1),0,0,0").languages, std::vector<std::uint16_t>{kLanguageEnglish});
 }
 
-TEST(Script, FileLineSpellingsAndSourcePaths) {
-  const std::string longest = "e:\\" + std::string(kMaxDestinationLength - 3, 'n');
+TEST(Script, LanguagesByNameAndNumber) {
   const struct {
-    std::string line;
-    std::string localPath;
-    std::string destination;
+    const char* line;
+    std::vector<std::uint16_t> languages;
   } cases[] = {
-      {"\"a.png\"-\"e:\\a.png\",FF", "/s/a.png", "e:\\a.png"},
-      {"  \"a.png\" - \"e:\\a.png\" , ff  ", "/s/a.png", "e:\\a.png"},
-      {"\"a.png\"-\"!:\\a.png\"", "/s/a.png", "!:\\a.png"},
-      {"\"sub\\dir\\a.png\"-\"e:\\a.png\",FF", "/s/sub/dir/a.png", "e:\\a.png"},
-      {"\"../up/a.png\"-\"e:\\a.png\",FF", "/s/../up/a.png", "e:\\a.png"},
-      {"\"/abs/a b.png\"-\"e:\\a b.png\",FF", "/abs/a b.png", "e:\\a b.png"},
-      {"\"a\"-\"" + longest + "\",FF", "/s/a", longest},
+      {"&EN", {1}},
+      {"&ru,Uk,BE", {16, 93, 40}},
+      {"&SF,IF,ZU", {11, 24, 98}},  // "IF" is International French here, not a keyword
+      {"&0,1000,EN", {0, 1000, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    const Package pkg = ParseScript("#{\"x\"},(1),0,0,0\r\n" + c.line + "\n", "/s/");
-    ASSERT_EQ(pkg.files.size(), 1u);
-    EXPECT_EQ(pkg.files[0].localPath, c.localPath);
-    EXPECT_EQ(pkg.files[0].destination, c.destination);
-    EXPECT_EQ(pkg.files[0].line, 2);
+    std::string script = std::string(c.line) + "\n#{";
+    for (std::size_t i = 0; i < c.languages.size(); ++i) script += i ? ",\"n\"" : "\"n\"";
+    const Package pkg = Parse(script + "},(1),0,0,0\n");
+    EXPECT_EQ(pkg.languages, c.languages);
+    EXPECT_EQ(pkg.names.size(), c.languages.size());
   }
+}
+
+TEST(Script, FileLineSpellings) {
+  const std::string longest = "e:\\" + std::string(kMaxDestinationLength - 3, 'n');
+  const struct {
+    std::string line;
+    Text source;
+    std::string destination;
+  } cases[] = {
+      {"\"a.png\"-\"e:\\a.png\",FF", u"a.png", "e:\\a.png"},
+      {"  \"a.png\" - \"e:\\a.png\" , ff  ", u"a.png", "e:\\a.png"},
+      {"\"a.png\"\n-\n\"e:\\a.png\"\n,\nFILE", u"a.png", "e:\\a.png"},
+      {"\"a.png\"-\"!:\\a.png\"", u"a.png", "!:\\a.png"},
+      {"\"a.png\"-\"a.png\"", u"a.png", "c:\\a.png"},
+      {"\"sub\\dir\\a.png\"-\"e:\\a.png\",FF", u"sub\\dir\\a.png", "e:\\a.png"},
+      {"\"/abs/a b.png\"-\"e:\\a b.png\",FF", u"/abs/a b.png", "e:\\a b.png"},
+      {"\"a\"-\"" + longest + "\",FF", u"a", longest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Package pkg = Parse("#{\"x\"},(1),0,0,0\r\n" + c.line + "\n");
+    ASSERT_EQ(pkg.lines.size(), 1u);
+    EXPECT_EQ(pkg.lines[0].file.sources.at(0).written, c.source);
+    EXPECT_EQ(ToUtf8(pkg.lines[0].file.destination), c.destination);
+    EXPECT_EQ(pkg.lines[0].at.line, 2);
+  }
+}
+
+TEST(Script, SourcesAreFoundBesideTheScript) {
+  testing::TempDir dir;
+  fs::CreateDir(dir.path() + "sub");
+  fs::WriteFileReplacing(dir.path() + "sub/A.png", std::string("png"));
+  Package pkg = Parse("#{\"x\"},(1),0,0,0\n\"sub\\a.png\"-\"e:\\a\"\n\"" + dir.path() + "sub/A.png\"-\"e:\\b\"\n");
+  ResolveSources(pkg, dir.path(), kDefaultCodePage);
+  EXPECT_EQ(pkg.lines[0].file.sources[0].localPath, dir.path() + "sub/A.png");
+  EXPECT_EQ(pkg.lines[0].file.sources[0].size, 3u);
+  EXPECT_EQ(pkg.lines[1].file.sources[0].localPath, dir.path() + "sub/A.png");
 }
 
 TEST(Script, NoHeaderAtAllBlamesNoLine) {
   for (const char* text : {"", "&EN\r\n\r\n; nothing else\r\n"}) {
     try {
-      ParseScript(text, "");
+      Parse(text);
       ADD_FAILURE() << "accepted: " << text;
     } catch (const ScriptError& e) {
       EXPECT_EQ(e.line(), 0);

@@ -1,25 +1,29 @@
 #pragma once
-// Writing a Package as a Symbian OS 6.x installation package: a 100-byte header, the language,
-// file, requisite and component name records, the string block (UTF-16LE, lengths in bytes) and
-// one zlib stream per file. File records are stored in the reverse of the script's order, as the
-// phone installs from the last record to the first.
+// Writing a Package as a Symbian OS 6.x installation package, laid out as the SDK's makesis lays
+// it out (tools/makesis/FORMAT.md): a 100-byte header, the languages, the package lines, the
+// requisites, the capabilities, the component names, the string block and the file data. Every
+// list is stored in the reverse of the script's order, languages included, as the phone reads
+// them from the last to the first.
+//
+// The data is streamed: each source is compressed as it is read and written straight to the
+// output, so memory does not grow with the package.
 #include <cstdint>
+#include <functional>
 #include <span>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "tools/makesis/package.h"
 
 namespace tw::makesis {
 
-inline constexpr std::uint32_t kUid2 = 0x10003A12;  // release 6, wide strings
+inline constexpr std::uint32_t kUid2 = 0x10003A12;        // release 6, wide strings
+inline constexpr std::uint32_t kUid2Narrow = 0x1000006D;  // release 5 and narrow release 6
 inline constexpr std::uint32_t kUid3 = 0x10000419;
 inline constexpr std::uint32_t kInstallerVersion = 200;
-inline constexpr std::uint16_t kOptionWide = 0x0001;
 inline constexpr std::size_t kHeaderSize = 100;
-inline constexpr std::size_t kFileRecordSize = 48;
-inline constexpr std::size_t kRequisiteRecordSize = 20;
-inline constexpr std::size_t kNameRecordSize = 8;
+
+std::string Hex(std::uint32_t v);
 
 // CRC-16, polynomial 0x1021, initial value `crc`, not reflected, no final XOR. Passing the last
 // result back continues over more bytes.
@@ -28,28 +32,52 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc = 0);
 // UID4 of the header from UID1..3: low half the CRC of their even bytes, high half of the odd.
 std::uint32_t UidChecksum(std::uint32_t uid1, std::uint32_t uid2, std::uint32_t uid3);
 
-// The install drive of the header: the one drive letter (lower case) that every destination
-// names, else '!'. A package without files gets '!'.
-char InstallDrive(const Package& package);
+// The install drive of the header: the first character of every destination when they all
+// share it, exactly as written, else '!'; 0 when no file line has a destination.
+std::uint16_t InstallDrive(const Package& package);
+
+// One source's data as stored, in stored order.
+struct StoredSource {
+  const Line* line = nullptr;
+  const Source* source = nullptr;
+  // The source name the record stores: "X:\MKS0\" and the file's own name, as the SDK's tool
+  // names its working copy (a repeated name gets 0, 1, ... appended). Empty for FN.
+  Text name;
+};
+std::vector<StoredSource> StoredOrder(const Package& package);
 
 // Where everything goes, worked out in 64 bits so that nothing wraps.
 struct Layout {
-  std::uint64_t files = 0;       // the file records
-  std::uint64_t requisites = 0;  // the requisite records
-  std::uint64_t name = 0;        // the component name record
-  std::uint64_t strings = 0;     // the string block
-  std::uint64_t data = 0;        // the file data
-  std::uint64_t end = 0;         // the size of the package
-  std::uint64_t maxInstalled = 0;
+  std::uint64_t lines = 0;         // the package line records
+  std::uint64_t requisites = 0;    // the requisite records
+  std::uint64_t capabilities = 0;  // the capability records
+  std::uint64_t names = 0;         // the component name record
+  std::uint64_t strings = 0;       // the string block
+  std::uint64_t data = 0;          // the file data
+  std::uint64_t end = 0;           // the size of the package
+  std::uint64_t maxInstalled = 0;  // what installing it takes at most
 };
 
-// Lays out the package for files whose stored (compressed) and original sizes are given, in
-// script order. Throws Error when an offset, a length or the installed space does not fit the
-// format's 32 bits, or when a count does not fit its 16 bits.
+// Lays out the package for data of the given stored (compressed) and original sizes, one of
+// each per StoredOrder entry. Throws Error when an offset, a length or the installed space
+// does not fit the format's 32 bits, or a count its 16 bits.
 Layout PlanLayout(const Package& package, std::span<const std::uint64_t> storedSizes,
                   std::span<const std::uint64_t> originalSizes);
 
-// The package bytes. Compresses every File::data with zlib at its default level. Throws Error.
-std::vector<std::uint8_t> WriteSis(const Package& package);
+// Hands a source's bytes to `sink` in pieces.
+using Sink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+using Feed = std::function<void(const StoredSource& source, const Sink& sink)>;
+
+// Reads each source from ResolveSources' path through fs::OpenRegularFile; text files (FT) are
+// made UTF-16 LE as the phone shows them.
+Feed FileFeed(const std::string& codePage);
+
+struct Written {
+  Layout layout;
+  std::vector<std::uint64_t> storedSizes, originalSizes;  // per StoredOrder entry
+};
+
+// Writes the package into fd, an empty file open for reading and writing. Throws Error.
+Written WriteSis(const Package& package, int fd, const Feed& feed);
 
 }  // namespace tw::makesis

@@ -95,6 +95,61 @@ std::vector<std::uint8_t> Inflate(const std::uint8_t* in, std::uint32_t inSize, 
   return out;
 }
 
+std::u16string Narrow(const Bytes& b, std::uint64_t record, Packing& packing, const std::string& what) {
+  const std::uint32_t length = b.U32(record, what + " length");
+  const std::uint32_t pointer = b.U32(record + 4, what + " pointer");
+  b.Inside(pointer, length, what);
+  packing.Expect(pointer, length, what);
+  std::u16string s;
+  for (std::uint32_t i = 0; i < length; ++i) s += char16_t(b.At(pointer)[i]);
+  return s;
+}
+
+// Per-language texts: all the lengths, then all the pointers.
+std::vector<std::u16string> Texts(const Bytes& b, std::uint64_t at, int languages, Packing& packing,
+                                  const std::string& what) {
+  std::vector<std::u16string> texts;
+  for (int k = 0; k < languages; ++k) {
+    const std::uint32_t length = b.U32(at + 4ull * k, what);
+    const std::uint32_t pointer = b.U32(at + 4ull * (languages + k), what);
+    if (length % 2 != 0) Fault(what + " has an odd byte length");
+    b.Inside(pointer, length, what);
+    packing.Expect(pointer, length, what);
+    std::u16string s;
+    for (std::uint32_t i = 0; i < length; i += 2) s += char16_t(b.At(pointer)[i] | (b.At(pointer)[i + 1] << 8));
+    texts.push_back(std::move(s));
+  }
+  return texts;
+}
+
+// A condition: its type, then its operands; strings and numbers take an 8-byte slot.
+SisExpr Expression(const Bytes& b, std::uint64_t& at, std::uint64_t end, Packing& packing, int depth) {
+  if (depth > 200) Fault("condition nested deeper than any script writes");
+  if (at + 4 > end) Fault("condition runs past its size");
+  SisExpr e;
+  e.type = b.U32(at, "condition");
+  at += 4;
+  int operands = 0;
+  switch (e.type) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 10: operands = 2; break;
+    case 8: case 9: case 11: operands = 1; break;
+    case 12:
+      if (at + 8 > end) Fault("condition runs past its size");
+      e.string = String(b, at, packing, "condition string");
+      at += 8;
+      return e;
+    case 13: case 14:
+      if (at + 8 > end) Fault("condition runs past its size");
+      e.value = b.U32(at, "condition");
+      e.spare = b.U32(at + 4, "condition");
+      at += 8;
+      return e;
+    default: Fault("unknown condition type " + std::to_string(e.type));
+  }
+  for (int i = 0; i < operands; ++i) e.args.push_back(Expression(b, at, end, packing, depth + 1));
+  return e;
+}
+
 }  // namespace
 
 SisPackage ReadSis(const std::vector<std::uint8_t>& bytes) {
@@ -112,9 +167,9 @@ SisPackage ReadSis(const std::vector<std::uint8_t>& bytes) {
   const std::uint16_t checksum = ReferenceCrc(b.At(0x12), bytes.size() - 0x12, ReferenceCrc(b.At(0), 0x10));
   if (b.U16(0x10, "checksum") != checksum) Fault("checksum does not match the file");
 
-  const std::uint16_t languages = b.U16(0x12, "language count");
-  const std::uint16_t files = b.U16(0x14, "file count");
-  const std::uint16_t requisites = b.U16(0x16, "requisite count");
+  const int languages = b.U16(0x12, "language count");
+  const int lines = b.U16(0x14, "package line count");
+  const int requisites = b.U16(0x16, "requisite count");
   p.installedLanguage = b.U16(0x18, "");
   p.installedFiles = b.U16(0x1A, "");
   p.drive = b.U16(0x1C, "");
@@ -126,10 +181,10 @@ SisPackage ReadSis(const std::vector<std::uint8_t>& bytes) {
   p.minor = b.U16(0x2A, "");
   p.variant = b.U32(0x2C, "");
   const std::uint32_t languagesAt = b.U32(0x30, "");
-  const std::uint32_t filesAt = b.U32(0x34, "");
+  const std::uint32_t linesAt = b.U32(0x34, "");
   const std::uint32_t requisitesAt = b.U32(0x38, "");
   p.certificatesPointer = b.U32(0x3C, "");
-  const std::uint32_t nameAt = b.U32(0x40, "");
+  const std::uint32_t namesAt = b.U32(0x40, "");
   p.signaturePointer = b.U32(0x44, "");
   const std::uint32_t capabilitiesAt = b.U32(0x48, "");
   p.installedSpace = b.U32(0x4C, "");
@@ -138,60 +193,126 @@ SisPackage ReadSis(const std::vector<std::uint8_t>& bytes) {
     if (bytes[i] != 0) Fault("reserved header byte " + std::to_string(i) + " is not zero");
   }
   if (!(p.options & 0x0001)) Fault("strings are not wide; this reader reads release-6 packages only");
-  if (p.options & 0x0008) Fault("data is not compressed; this reader expects zlib streams");
-  if (languages != 1) Fault("this reader handles packages with one language");
+  const bool compressed = !(p.options & 0x0008);
+  if (languages == 0) Fault("a package has at least one language");
 
   // The sections follow each other with no padding.
   if (languagesAt != 100) Fault("language records do not follow the header");
   b.Inside(languagesAt, 2ull * languages, "language records");
   for (int i = 0; i < languages; ++i) p.languages.push_back(b.U16(languagesAt + 2 * i, "language"));
-  if (filesAt != languagesAt + 2ull * languages) Fault("file records do not follow the language records");
-  b.Inside(filesAt, 48ull * files, "file records");
-  if (requisitesAt != filesAt + 48ull * files) Fault("requisite records do not follow the file records");
-  b.Inside(requisitesAt, 20ull * requisites, "requisite records");
-  if (nameAt != requisitesAt + 20ull * requisites) Fault("component name record does not follow the requisites");
-  b.Inside(nameAt, 8, "component name record");
-  if (capabilitiesAt != nameAt) Fault("capabilities pointer differs from the component name pointer");
+  if (linesAt != languagesAt + 2ull * languages) Fault("package lines do not follow the language records");
 
-  Packing strings{nameAt + 8ull};
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> data;  // pointer, stored length
-  for (int i = 0; i < files; ++i) {
-    const std::uint64_t r = filesAt + 48ull * i;
-    const std::string what = "file record " + std::to_string(i);
-    SisFile f;
-    f.recordType = b.U32(r, what);
-    f.fileType = b.U32(r + 4, what);
-    f.details = b.U32(r + 8, what);
-    f.source = String(b, r + 12, strings, what + " source");
-    f.destination = String(b, r + 20, strings, what + " destination");
-    f.storedLength = b.U32(r + 28, what);
-    data.emplace_back(b.U32(r + 32, what), f.storedLength);
-    f.originalLength = b.U32(r + 36, what);
-    f.mime = String(b, r + 40, strings, what + " MIME type");
-    p.files.push_back(std::move(f));
+  Packing strings{namesAt + 8ull * languages};
+  struct Data {
+    std::size_t line;
+    std::uint32_t at, length, original;
+  };
+  std::vector<Data> data;
+  std::uint64_t r = linesAt;
+  for (int i = 0; i < lines; ++i) {
+    const std::string what = "package line " + std::to_string(i);
+    SisLine l;
+    l.kind = b.U32(r, what);
+    r += 4;
+    switch (l.kind) {
+      case 0:
+      case 1: {
+        const int k = l.kind == 1 ? languages : 1;
+        SisFile& f = l.file;
+        f.recordType = l.kind;
+        f.fileType = b.U32(r, what);
+        f.details = b.U32(r + 4, what);
+        f.source = String(b, r + 8, strings, what + " source");
+        f.destination = String(b, r + 16, strings, what + " destination");
+        r += 24;
+        for (int j = 0; j < k; ++j) {
+          f.storedLengths.push_back(b.U32(r + 4ull * j, what));
+          f.originalLengths.push_back(b.U32(r + 4ull * (2 * k + j), what));
+          data.push_back({p.lines.size(), b.U32(r + 4ull * (k + j), what), f.storedLengths.back(), f.originalLengths.back()});
+        }
+        r += 12ull * k;
+        f.mime = Narrow(b, r, strings, what + " MIME type");
+        r += 8;
+        f.storedLength = f.storedLengths.front();
+        f.originalLength = f.originalLengths.front();
+        break;
+      }
+      case 2: {
+        const std::uint32_t count = b.U32(r, what);
+        if (count > 128) Fault(what + " has " + std::to_string(count) + " options, more than 128");
+        r += 4;
+        for (std::uint32_t o = 0; o < count; ++o) {
+          l.options.push_back(Texts(b, r, languages, strings, what + " option"));
+          r += 8ull * languages;
+        }
+        for (int w = 0; w < 4; ++w) l.selected.push_back(b.U32(r + 4ull * w, what));
+        r += 16;
+        break;
+      }
+      case 3:
+      case 4: {
+        l.conditionSize = b.U32(r, what);
+        r += 4;
+        const std::uint64_t end = r + l.conditionSize;
+        b.Inside(r, l.conditionSize, what + " condition");
+        l.condition = Expression(b, r, end, strings, 0);
+        if (r != end) Fault(what + ": the condition is smaller than its size says");
+        break;
+      }
+      case 5:
+      case 6:
+        break;
+      default:
+        Fault(what + " has the unknown kind " + std::to_string(l.kind));
+    }
+    p.lines.push_back(std::move(l));
   }
+  if (requisitesAt != r) Fault("requisite records do not follow the package lines");
   for (int i = 0; i < requisites; ++i) {
-    const std::uint64_t r = requisitesAt + 20ull * i;
     SisRequisite q;
     q.uid = b.U32(r, "requisite");
     q.major = b.U16(r + 4, "requisite");
     q.minor = b.U16(r + 6, "requisite");
     q.variant = b.U32(r + 8, "requisite");
-    q.name = String(b, r + 12, strings, "requisite " + std::to_string(i) + " name");
+    q.names = Texts(b, r + 12, languages, strings, "requisite " + std::to_string(i) + " name");
+    q.name = q.names.front();
     p.requisites.push_back(std::move(q));
+    r += 12 + 8ull * languages;
   }
-  p.name = String(b, nameAt, strings, "component name");
+  if (capabilitiesAt != r) Fault("capability records do not follow the requisites");
+  for (int i = 0; i < p.capabilities; ++i) {
+    p.capabilityList.emplace_back(b.U32(r, "capability"), b.U32(r + 4, "capability"));
+    r += 8;
+  }
+  if (namesAt != r) Fault("component name record does not follow the capabilities");
+  b.Inside(namesAt, 8ull * languages, "component name record");
+  p.names = Texts(b, namesAt, languages, strings, "component name");
+  p.name = p.names.front();
 
   Packing packed{strings.next};
-  for (int i = 0; i < files; ++i) {
-    const std::string what = "file " + std::to_string(i) + " data";
-    const auto [at, length] = data[i];
-    b.Inside(at, length, what);
-    packed.Expect(at, length, what);
-    p.files[i].data = Inflate(b.At(at), length, p.files[i].originalLength, what);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const std::string what = "data " + std::to_string(i);
+    const Data& d = data[i];
+    SisFile& f = p.lines[d.line].file;
+    b.Inside(d.at, d.length, what);
+    packed.Expect(d.at, d.length, what);
+    if (f.fileType == 4) {  // FN: removed on uninstall, never stored
+      if (d.length != 0 || d.original != 0) Fault(what + ": a file line FN carries data");
+      f.datas.emplace_back();
+    } else if (!compressed) {
+      if (d.length != d.original) Fault(what + ": uncompressed data of another length than the original");
+      f.datas.emplace_back(b.At(d.at), b.At(d.at) + d.length);
+    } else {
+      f.datas.push_back(Inflate(b.At(d.at), d.length, d.original, what));
+    }
   }
   if (packed.next != bytes.size())
     Fault(std::to_string(bytes.size() - packed.next) + " bytes after the last file's data");
+  for (SisLine& l : p.lines) {
+    if (l.kind > 1) continue;
+    l.file.data = l.file.datas.front();
+    p.files.push_back(l.file);
+  }
   return p;
 }
 
