@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "export/skin_export.h"
 #include "export/test_ports.h"
 #include "platform/error.h"
@@ -81,6 +83,14 @@ TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
   ASSERT_GT(package.size(), 100u);
   EXPECT_EQ(package[4], 0x12);  // UID2 0x10003A12: an EPOC release 6 package
   EXPECT_EQ(package[5], 0x3A);
+  // No path of this machine goes to the phone: neither the working folder nor the user's name
+  // in it, in the UTF-16 of the package's strings or as 8-bit text.
+  for (const std::string& local : {editor.folders.PlayerDir, editor.folders.TempRoot}) {
+    std::vector<std::uint8_t> wide;
+    for (char c : local) wide.insert(wide.end(), {std::uint8_t(c), 0});
+    EXPECT_EQ(std::search(package.begin(), package.end(), wide.begin(), wide.end()), package.end()) << local;
+    EXPECT_EQ(std::search(package.begin(), package.end(), local.begin(), local.end()), package.end()) << local;
+  }
 
   // The skin files in the player folder are those "Сохранить" writes.
   Button8Click(editor);
