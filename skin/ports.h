@@ -28,9 +28,11 @@ struct SaveDialog {
   virtual std::string FileName() const = 0;
 };
 
-// One colour dialog for both colour commands: it opens on the colour last chosen in it.
+// One colour dialog for both colour commands: it opens on the colour last chosen in it. The skin
+// keeps that colour too (undo and projects bring it back) and hands it over before each showing.
 struct ColorDialog {
   virtual ~ColorDialog() = default;
+  virtual void SetCurrent(Color colour) = 0;
   virtual std::optional<Color> Execute() = 0;
 };
 

@@ -31,6 +31,7 @@ struct ScriptedColor : ColorDialog {
   std::deque<std::optional<Color>> answers;
   Color current = clBlack;
   std::vector<Color> openedWith;
+  void SetCurrent(Color c) override { current = c; }
   std::optional<Color> Execute() override {
     openedWith.push_back(current);
     if (answers.empty()) return std::nullopt;
