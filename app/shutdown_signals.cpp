@@ -25,7 +25,7 @@ void CloseOnTerminationSignals(QObject* receiver) {
   QObject::connect(notifier, &QSocketNotifier::activated, receiver, [receiver] {
     char c;
     [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &c, 1);
-    QMetaObject::invokeMethod(receiver, "close", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(receiver, "closeBySignal", Qt::QueuedConnection);
   });
   struct sigaction sa {};
   sa.sa_handler = OnSignal;

@@ -80,6 +80,7 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
   BuildControls();
   resize(473, 563);
   move(205, 108);
+  BuildMenu();
 }
 
 TForm1::~TForm1() { FormClose(); }
@@ -223,6 +224,7 @@ void TForm1::Run(const std::function<void()>& handler) {
 
 void TForm1::Refresh() {
   for (ImageControl* c : images_) c->Sync();
+  SyncSession();
 }
 
 void TForm1::AppendLine(const std::string& line) { infopanel_->appendPlainText(QString::fromStdString(line)); }
@@ -252,6 +254,7 @@ bool TForm1::event(QEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  if (FilterInput(watched, e)) return true;
   if ((watched == label1_ || watched == label3_) && e->type() == QEvent::MouseButtonRelease) {
     Run([this] { Label1Click(); });
     return true;
@@ -262,6 +265,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 void TForm1::closeEvent(QCloseEvent* e) {
   // Not while a package is being built: the build still needs the working folders.
   if (!isEnabled()) {
+    e->ignore();
+    return;
+  }
+  if (!ConfirmClose()) {
     e->ignore();
     return;
   }
@@ -295,11 +302,13 @@ void TForm1::FormActivate() {
   SetText(kLabel2AtRest);
   // 10.
   Button1Click();
+  OfferRecovery();
 }
 
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
+  FinishAutosave();
   editor_.spriteBuffer = Bitmap();
   editor_.pictureBitmap = Bitmap();
   editor_.iconBitmap = Bitmap();
@@ -314,13 +323,16 @@ void TForm1::Button8Click() { tw::Button8Click(editor_); }
 
 void TForm1::Button4Click() { tw::Button4Click(editor_, *ports_.save, *ports_.shell, *ports_.waiter); }
 
-void TForm1::Button2Click() { tw::Button2Click(editor_, *ports_.openPicture1); }
-void TForm1::Button3Click() { tw::Button3Click(editor_, *ports_.openPicture2); }
-void TForm1::Button5Click() { tw::Button5Click(editor_); }
-void TForm1::Button6Click() { tw::Button6Click(editor_, *ports_.color); }
-void TForm1::Button7Click() { tw::Button7Click(editor_, *ports_.color); }
-void TForm1::RadioButtonClick(int n) { tw::RadioButtonClick(editor_, n); }
-void TForm1::CheckBox1Click() { tw::CheckBox1Click(editor_, checkBox1_->isChecked()); }
+// Every command that changes the skin is one undo step.
+void TForm1::Button2Click() { Step(step::Picture, [this] { tw::Button2Click(editor_, *ports_.openPicture1); }); }
+void TForm1::Button3Click() { Step(step::Button, [this] { tw::Button3Click(editor_, *ports_.openPicture2); }); }
+void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::Button5Click(editor_); }); }
+void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::Button6Click(editor_, *ports_.color); }); }
+void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::Button7Click(editor_, *ports_.color); }); }
+void TForm1::RadioButtonClick(int n) { Step(step::ButtonChoice, [this, n] { tw::RadioButtonClick(editor_, n); }); }
+void TForm1::CheckBox1Click() {
+  Step(step::ButtonLook, [this] { tw::CheckBox1Click(editor_, checkBox1_->isChecked()); });
+}
 
 namespace {
 MouseButton ToButton(Qt::MouseButton b) {
@@ -329,6 +341,7 @@ MouseButton ToButton(Qt::MouseButton b) {
 }  // namespace
 
 void TForm1::Image4MouseDown(ImageControl* sender, Qt::MouseButton button, int x, int y) {
+  if (button == Qt::LeftButton && IsDraggable(sender->tag())) Select(sender->tag());
   drag_->MouseDown(sender->tag(), ToButton(button), x, y);
 }
 
@@ -336,7 +349,11 @@ void TForm1::Image4MouseMove(ImageControl* sender, int x, int y) { drag_->MouseM
 
 void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, int y) {
   const bool wasDragging = drag_->Dragging;
-  drag_->MouseUp(sender->tag(), ToButton(button), x, y);
+  if (wasDragging) {
+    Step(step::Move, [&] { drag_->MouseUp(sender->tag(), ToButton(button), x, y); });
+  } else {
+    drag_->MouseUp(sender->tag(), ToButton(button), x, y);
+  }
   // The repaint after the release wipes out the guides of the press.
   if (wasDragging || button != Qt::LeftButton) overlay_->Clear();
 }

@@ -26,6 +26,7 @@ inline constexpr std::string_view TextColour = "цвет текста";
 inline constexpr std::string_view TimerColour = "цвет таймера";
 inline constexpr std::string_view OpenProject = "открытие проекта";
 inline constexpr std::string_view NewProject = "новый проект";
+inline constexpr std::string_view Recover = "восстановление проекта";
 }  // namespace step
 
 class History {

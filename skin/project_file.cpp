@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -321,6 +322,22 @@ SkinValue LoadProjectFile(const std::string& path) {
   }
   bytes.resize(got);
   return DecodeProject(bytes);
+}
+
+std::string AutosaveFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') return fs::WithSlash(state) + "taliwen/";
+  const char* home = std::getenv("HOME");
+  return fs::WithSlash(home && home[0] ? home : "/") + ".local/state/taliwen/";
+}
+
+void WriteAutosave(const std::string& path, const SkinValue& skin) {
+  // Each missing folder on the way, private to the user.
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (!fs::IsDirectory(folder)) fs::CreateDir(folder, 0700);
+  }
+  SaveProjectFile(path, skin);
 }
 
 void OpenProject(Editor& e, const std::string& path) {

@@ -34,6 +34,12 @@ SkinValue DecodeProject(std::span<const std::uint8_t> bytes);
 void SaveProjectFile(const std::string& path, const SkinValue& skin);
 SkinValue LoadProjectFile(const std::string& path);
 
+// Where the autosave goes: $XDG_STATE_HOME/taliwen/ (default ~/.local/state/taliwen/).
+std::string AutosaveFolder();
+inline std::string AutosavePath() { return AutosaveFolder() + "autosave.taliwen"; }
+// Writes the project at `path`, creating its folders (mode 0700) when missing.
+void WriteAutosave(const std::string& path, const SkinValue& skin);
+
 // "Открыть проект": reads and checks the file, then replaces the asset files and the state and
 // recomposes. A file that does not pass changes nothing (Error).
 void OpenProject(Editor& editor, const std::string& path);
