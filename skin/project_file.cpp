@@ -120,7 +120,10 @@ std::string FormatProjectState(const SkinState& s) {
   std::string t = std::string(kHeader) + " " + std::to_string(kProjectVersion) + "\n";
   auto list = [&t](const char* key, const auto& values) {
     t += key;
-    for (const auto v : values) t += " " + std::to_string(v);
+    for (const auto v : values) {
+      t += ' ';
+      t += std::to_string(v);
+    }
     t += "\n";
   };
   list("ObjectLeft", s.ObjectLeft);
