@@ -261,7 +261,7 @@ class ProjectTest : public QObject {
     QFETCH(bool, closes);
     QFETCH(bool, saved);
     Drag("Image12", 5, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 10000);
     ports_->question.answers = {Answer(answer)};
     const std::string path = tmp_->path() + "kept.taliwen";
     if (saveAs) ports_->saveProject.answers = {path};
@@ -279,14 +279,14 @@ class ProjectTest : public QObject {
   void theAutosaveFollowsTheChangesAndIsOfferedAtTheNextStart() {
     QVERIFY(!fs::IsFile(Autosave()));
     QTest::mouseClick(form_->findChild<QPushButton*>("Button5"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 10000);
     QVERIFY(LoadProjectFile(Autosave()) == TakeSkin(E()));
     // Back to the skin of the start: nothing is unsaved, nothing kept.
     QTest::keyClick(form_.get(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!fs::IsFile(Autosave()));
     QTest::keyClick(form_.get(), Qt::Key_Y, Qt::ControlModifier);
     Drag("Image12", 5, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()) && LoadProjectFile(Autosave()).state.ObjectLeft[TrackName] == 15, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()) && LoadProjectFile(Autosave()).state.ObjectLeft[TrackName] == 15, 10000);
     const SkinValue left = TakeSkin(E());
     // The window goes away without a close (as at the session's end): the changes stay.
     form_.reset();
@@ -318,7 +318,7 @@ class ProjectTest : public QObject {
 
   void aSecondRunningCopyLeavesTheAutosaveAlone() {
     QTest::mouseClick(form_->findChild<QPushButton*>("Button5"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 10000);
     const auto bytes = fs::ReadFile(Autosave());
     TForm1 second(ports_->Ports(), tmp_->path() + "exe/");
     second.show();

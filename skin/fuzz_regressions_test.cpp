@@ -1,6 +1,6 @@
-// Replays the project seeds and every project file the fuzzer once failed on through the check it
-// makes (fuzz/project_checks.h). The seeds come from another zip writer (fuzz/make_corpus.py), so
-// they must also open.
+// Replays the project seeds and every project file the fuzzer once failed on
+// (fuzz/regressions/project/) through the check the fuzzer makes (fuzz/project_checks.h). The
+// seeds come from another zip writer (fuzz/make_corpus.py), so they must also open.
 #include <dirent.h>
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ std::string Source() {
   return std::string(root ? root : ".") + "/fuzz/";
 }
 
-TEST(ProjectFuzzInputs, SeedsOpenAndHold) {
+TEST(ProjectFuzzInputs, SeedsOpenAndEarlierFailuresHold) {
   const std::vector<std::string> seeds = Files(Source() + "corpus/project/");
   ASSERT_FALSE(seeds.empty());
   for (const std::string& path : seeds) {
@@ -37,9 +37,6 @@ TEST(ProjectFuzzInputs, SeedsOpenAndHold) {
     EXPECT_NO_THROW(DecodeProject(bytes));
     EXPECT_TRUE(fuzzing::ProjectReaderHolds(bytes));
   }
-}
-
-TEST(ProjectFuzzInputs, EarlierFailuresHold) {
   for (const std::string& path : Files(Source() + "regressions/project/")) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(fuzzing::ProjectReaderHolds(fs::ReadFile(path)));
