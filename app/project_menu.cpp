@@ -15,6 +15,7 @@
 
 #include "app/project_dialogs.h"
 #include "app/tform1.h"
+#include "platform/error.h"
 #include "platform/fs.h"
 #include "skin/nudge.h"
 #include "skin/project_file.h"
@@ -27,6 +28,7 @@ constexpr int kAutosaveDelayMs = 1000;
 const char kRecoverQuestion[] =
     "Прошлый запуск программы закончился, не сохранив изменения. Восстановить их?";
 const char kSaveQuestion[] = "Сохранить изменения в проекте?";
+const char kNoWorkFolders[] = "Рабочие папки не подготовлены при запуске";
 
 }  // namespace
 
@@ -144,6 +146,7 @@ void TForm1::Select(int object) {
 void TForm1::Nudge(int dx, int dy) {
   const int object = selected_;
   Run([&] {
+    RequireWorkFolders();
     Step(step::Move, [&] { NudgeObject(editor_, static_cast<TextLabel&>(*this), object, dx, dy); },
          "nudge " + std::to_string(object));
   });
@@ -191,12 +194,20 @@ bool TForm1::FilterInput(QObject* watched, QEvent* e) {
   }
 }
 
+void TForm1::RequireWorkFolders() const {
+  // Before start-up the working folders have no paths yet; after one that failed they may not
+  // exist. Nothing here may write asset files elsewhere.
+  if (!sessionReady_) throw Error(kNoWorkFolders);
+}
+
 void TForm1::NewProjectClick() {
+  RequireWorkFolders();
   Step(step::NewProject, [this] { NewProject(editor_); });
   projectPath_.clear();
 }
 
 void TForm1::OpenProjectClick() {
+  RequireWorkFolders();
   const std::optional<std::string> path = ports_.openProject->Execute();
   if (!path) return;
   Step(step::OpenProject, [&] { OpenProject(editor_, *path); });
@@ -205,6 +216,7 @@ void TForm1::OpenProjectClick() {
 }
 
 bool TForm1::SaveProjectClick() {
+  RequireWorkFolders();
   if (projectPath_.empty()) return SaveProjectAsClick();
   SaveProjectFile(projectPath_, TakeSkin(editor_));
   savedRevision_ = history_.Revision();
@@ -212,6 +224,7 @@ bool TForm1::SaveProjectClick() {
 }
 
 bool TForm1::SaveProjectAsClick() {
+  RequireWorkFolders();
   std::optional<std::string> path = ports_.saveProject->Execute();
   if (!path) return false;
   if (!QFileInfo(QString::fromStdString(*path)).fileName().contains(QLatin1Char('.'))) *path += kProjectExtension;
@@ -221,8 +234,14 @@ bool TForm1::SaveProjectAsClick() {
   return true;
 }
 
-void TForm1::UndoClick() { history_.Undo(editor_); }
-void TForm1::RedoClick() { history_.Redo(editor_); }
+void TForm1::UndoClick() {
+  RequireWorkFolders();
+  history_.Undo(editor_);
+}
+void TForm1::RedoClick() {
+  RequireWorkFolders();
+  history_.Redo(editor_);
+}
 
 bool TForm1::ConfirmClose() {
   if (signalClose_) return true;
@@ -245,6 +264,7 @@ void TForm1::closeBySignal() {
 }
 
 void TForm1::OfferRecovery() {
+  sessionReady_ = true;  // start-up has come to its end
   // One autosave for one running copy: a second copy neither offers nor writes it.
   const std::string path = AutosavePath();
   const std::string folder = AutosaveFolder();

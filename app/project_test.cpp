@@ -316,6 +316,29 @@ class ProjectTest : public QObject {
     QVERIFY(!fs::IsFile(Autosave()));
   }
 
+  void afterAFailedStartUpTheProjectCommandsWriteNothing() {
+    form_.reset();
+    QVERIFY(!fs::IsDirectory(tmp_->path() + "root"));
+    fs::CreateDir(tmp_->path() + "elsewhere");
+    QCOMPARE(::symlink((tmp_->path() + "elsewhere").c_str(), (tmp_->path() + "root").c_str()), 0);
+    const std::string cwd = fs::CurrentDir();
+    const std::size_t entries = fs::List(cwd).size();
+    form_ = std::make_unique<TForm1>(ports_->Ports(), tmp_->path() + "exe/");
+    form_->show();
+    QTRY_COMPARE(int(ports_->errors.shown.size()), 1);
+    ports_->saveProject.answers = {tmp_->path() + "p.taliwen"};
+    ports_->openProject.answers = {tmp_->path() + "p.taliwen"};
+    for (auto key : {Qt::Key_N, Qt::Key_S, Qt::Key_O}) QTest::keyClick(form_.get(), key, Qt::ControlModifier);
+    QCOMPARE(int(ports_->errors.shown.size()), 4);
+    QVERIFY(!Action("Отменить")->isEnabled());
+    QCOMPARE(ports_->errors.shown.back(), std::string("Рабочие папки не подготовлены при запуске"));
+    QCOMPARE(ports_->saveProject.shown, 0);
+    QVERIFY(!fs::IsFile(tmp_->path() + "p.taliwen"));
+    QVERIFY(fs::List(tmp_->path() + "elsewhere").empty());
+    QCOMPARE(fs::List(cwd).size(), entries);
+    QVERIFY(!fs::IsFile(Autosave()));
+  }
+
   void aSecondRunningCopyLeavesTheAutosaveAlone() {
     QTest::mouseClick(form_->findChild<QPushButton*>("Button5"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 10000);

@@ -153,6 +153,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // Keys and clicks anywhere in the window, before the control under them.
   bool FilterInput(QObject* watched, QEvent* e);
   bool ConfirmClose();
+  void RequireWorkFolders() const;
   void OfferRecovery();
   void Autosave();
   void FinishAutosave();
@@ -167,6 +168,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   std::string autosavePath_;
   int autosaveLock_ = -1;
   int selected_ = -1;
+  bool sessionReady_ = false;
   bool signalClose_ = false;
   bool normalClose_ = false;
   QWidget* client_ = nullptr;
