@@ -169,6 +169,7 @@ bool TForm1::FilterInput(QObject* watched, QEvent* e) {
     }
     case QEvent::KeyPress: {
       if (selected_ < 0) return false;
+      if (drag_->Dragging) return true;  // the drop decides where the object goes
       auto* k = static_cast<QKeyEvent*>(e);
       const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
       if (mods != Qt::NoModifier && mods != Qt::ShiftModifier) return false;
@@ -236,10 +237,12 @@ bool TForm1::SaveProjectAsClick() {
 
 void TForm1::UndoClick() {
   RequireWorkFolders();
+  if (drag_->Dragging) return;
   history_.Undo(editor_);
 }
 void TForm1::RedoClick() {
   RequireWorkFolders();
+  if (drag_->Dragging) return;
   history_.Redo(editor_);
 }
 
