@@ -40,6 +40,15 @@ class SignalsTest : public QObject {
     QVERIFY(x.waitForFinished(10000));
     QCOMPARE(x.exitCode(), 0);
   }
+  // True when a window of that title (a regular expression) is on the X server.
+  bool WindowShown(const QString& title) {
+    QProcess x;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    x.setProcessEnvironment(env);
+    x.start("xdotool", {"search", "--onlyvisible", "--name", title});
+    return x.waitForFinished(10000) && x.exitCode() == 0;
+  }
   // Starts the program on the X server and waits until its start-up has written every picture.
   void StartOnX(QProcess& p) {
     QProcessEnvironment env = Environment();
@@ -128,6 +137,7 @@ class SignalsTest : public QObject {
 
     QProcess first;
     StartOnX(first);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Taliwen версия"), 10000);
     // " Светлее": the window stands at (205, 108) with no window manager; the button's middle
     // lies at client (432, 186), below a menu bar of 15 to 30 pixels.
     XDo({"mousemove", "637", "318", "click", "1"});
@@ -144,6 +154,8 @@ class SignalsTest : public QObject {
     QProcess again;
     StartOnX(again);
     QCOMPARE(fs::ReadFile(Buttons() + "StopBlue.bmp"), stock);  // start-up wrote the stock pictures
+    QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Taliwen$"), 10000);  // the question
+    QTest::qWait(300);
     XDo({"key", "Return"});  // "Да" to the offer
     QTRY_VERIFY_WITH_TIMEOUT(fs::ReadFile(Buttons() + "StopBlue.bmp") == *kept.files[15], 10000);
     for (std::size_t i = 0; i < kSkinFileCount; ++i) {
