@@ -139,12 +139,18 @@ TEST_F(HistoryTest, ANewStepAfterAnUndoDropsTheRedoSteps) {
 }
 
 TEST_F(HistoryTest, KeepsTheLastStepsAndOnlyWhatEachChanged) {
-  for (int i = 0; i < 250; ++i) Drop(TrackName, i % 2 ? -1 : 1, 0);
-  EXPECT_GE(history.UndoCount(), 100u);
+  // Right and back in turn: after an odd number of drops the track name stands one pixel right.
+  for (int i = 0; i < 251; ++i) Drop(TrackName, i % 2 ? -1 : 1, 0);
+  ASSERT_EQ(history.UndoCount(), History::kDefaultLimit);
+  ASSERT_GE(History::kDefaultLimit, 100u);
   // No asset file changed: the steps hold two small states each, not the pictures.
   EXPECT_LT(history.HeldBytes(), history.UndoCount() * 1024);
-  for (std::size_t i = 0; i < 100; ++i) history.Undo(editor);
-  EXPECT_EQ(editor.state.ObjectLeft[TrackName], kDefaultLeft[TrackName]);
+  for (std::size_t i = 0; i < History::kDefaultLimit - 1; ++i) history.Undo(editor);
+  EXPECT_EQ(editor.state.ObjectLeft[TrackName], kDefaultLeft[TrackName]);  // after 52 drops
+  history.Undo(editor);
+  EXPECT_EQ(editor.state.ObjectLeft[TrackName], kDefaultLeft[TrackName] + 1);  // after 51
+  EXPECT_FALSE(history.CanUndo());  // the oldest steps were let go
+  EXPECT_EQ(history.RedoCount(), History::kDefaultLimit);
 
   // A picture step holds the one file it changed, before and after.
   History pictures;

@@ -118,7 +118,7 @@ TEST_F(ProjectTest, SaveAndOpenGiveTheSameSkin) {
   OpenProject(other.editor, path);
   EXPECT_TRUE(TakeSkin(other.editor) == saved);
   EXPECT_EQ(other.editor.sheet.Picture(), editor.sheet.Picture());
-  EXPECT_EQ(other.editor.column.Picture().Width(), editor.column.Picture().Width());
+  EXPECT_EQ(other.editor.pictureTop.Picture(), editor.pictureTop.Picture());
   EXPECT_TRUE(panel.lines.size() == 1);  // the lightening's line; opening adds none
 }
 
