@@ -121,6 +121,17 @@ class ProjectTest : public QObject {
     QCOMPARE(Panel(), panel);
   }
 
+  void theControlsKeepTheirTabOrderBelowTheMenu() {
+    QStringList order;
+    QWidget* w = Control("CheckBox1");
+    for (int i = 0; i < 40 && order.size() < 16; ++i, w = w->nextInFocusChain()) {
+      if ((w->focusPolicy() & Qt::TabFocus) && w->parentWidget() == form_->clientArea()) order << w->objectName();
+    }
+    QCOMPARE(order.mid(0, 15), (QStringList{"CheckBox1", "Button1", "RadioButton1", "RadioButton2", "RadioButton3",
+                                            "RadioButton4", "Button2", "Button3", "Button4", "mmDst", "infopanel",
+                                            "Button6", "Button7", "Button5", "Button8"}));
+  }
+
   void undoBringsTheControlsBack() {
     auto* box = form_->findChild<QCheckBox*>("CheckBox1");
     auto* back = form_->findChild<QRadioButton*>("RadioButton3");
