@@ -1,6 +1,6 @@
 // Replays the project seeds and every project file the fuzzer once failed on
 // (fuzz/regressions/project/) through the check the fuzzer makes (fuzz/project_checks.h). The
-// seeds come from another zip writer (fuzz/make_corpus.py), so they must also open.
+// named seeds come from another zip writer (fuzz/make_corpus.py), so they must also open.
 #include <dirent.h>
 
 #include <gtest/gtest.h>
@@ -34,7 +34,10 @@ TEST(ProjectFuzzInputs, SeedsOpenAndEarlierFailuresHold) {
   for (const std::string& path : seeds) {
     SCOPED_TRACE(path);
     const Bytes bytes = fs::ReadFile(path);
-    EXPECT_NO_THROW(DecodeProject(bytes));
+    // The named seeds are whole projects; the files named by a hash are what fuzzing found.
+    if (path.ends_with(".taliwen")) {
+      EXPECT_NO_THROW(DecodeProject(bytes));
+    }
     EXPECT_TRUE(fuzzing::ProjectReaderHolds(bytes));
   }
   for (const std::string& path : Files(Source() + "regressions/project/")) {
