@@ -17,9 +17,9 @@ struct NoLabel : tw::TextLabel {
   void SetText(const std::string&) override {}
 };
 
-// One drop recorded as a step, then undone and redone in turn: each iteration times one undo and
-// one redo (the skin is written back, taken and recomposed both times).
-void BM_UndoRedoOfADrop(benchmark::State& state) {
+// One drop recorded as a step, then undone and redone in turn; `undo` says which of the two is
+// timed (the skin is written back, taken and recomposed either way).
+void UndoRedoOfADrop(benchmark::State& state, bool undo) {
   Prepared p;
   NoOverlay overlay;
   NoLabel label;
@@ -32,14 +32,21 @@ void BM_UndoRedoOfADrop(benchmark::State& state) {
   });
   if (!history.CanUndo()) state.SkipWithError("the drop made no step");
   for (auto _ : state) {
+    if (!undo) state.PauseTiming();
     history.Undo(p.editor);
+    if (!undo) state.ResumeTiming();
+    if (undo) state.PauseTiming();
     history.Redo(p.editor);
+    if (undo) state.ResumeTiming();
   }
   if (p.editor.state.ObjectLeft[tw::StopButton] != tw::kDefaultLeft[tw::StopButton] + 1) {
     state.SkipWithError("redo did not bring the drop back");
   }
 }
-BENCHMARK(BM_UndoRedoOfADrop)->Unit(benchmark::kMicrosecond);
+void BM_UndoOfADrop(benchmark::State& state) { UndoRedoOfADrop(state, true); }
+void BM_RedoOfADrop(benchmark::State& state) { UndoRedoOfADrop(state, false); }
+BENCHMARK(BM_UndoOfADrop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedoOfADrop)->Unit(benchmark::kMicrosecond);
 
 // One arrow-key step as the window runs it: the skin taken before and after, the move and the
 // composition. The track name goes right and back, so every step is accepted.
