@@ -18,7 +18,7 @@ class QtOpenProjectDialog : public OpenDialog {
   QString lastDir_;
 };
 
-// Adds ".taliwen" to a name typed without it.
+// A name typed without an extension gets ".taliwen" (the window adds it to any name without one).
 class QtSaveProjectDialog : public SavePathDialog {
  public:
   explicit QtSaveProjectDialog(QWidget* parent) : parent_(parent) {}
