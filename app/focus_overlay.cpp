@@ -31,11 +31,20 @@ void FocusOverlay::Clear() {
   update();
 }
 
+void FocusOverlay::SetSelection(const QRect& around) {
+  if (around == selection_) return;
+  update(selection_.adjusted(-1, -1, 1, 1));
+  selection_ = around;
+  update(selection_.adjusted(-1, -1, 1, 1));
+}
+
 void FocusOverlay::paintEvent(QPaintEvent*) {
   QPainter p(this);
   // Every other pixel of the outline inverted, as a focus rectangle is drawn.
   p.setCompositionMode(QPainter::RasterOp_NotDestination);
-  for (const QRect& r : rects_) {
+  std::vector<QRect> all = rects_;
+  if (!selection_.isEmpty()) all.push_back(selection_);
+  for (const QRect& r : all) {
     for (int x = r.left(); x <= r.right(); x += 2) {
       p.fillRect(x, r.top(), 1, 1, Qt::black);
       if (r.bottom() != r.top()) p.fillRect(x, r.bottom(), 1, 1, Qt::black);

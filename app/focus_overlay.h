@@ -17,12 +17,17 @@ class FocusOverlay : public QWidget, public tw::FocusOverlay {
   void Clear();
   // The rectangles shown now, in the order they were drawn.
   const std::vector<QRect>& shown() const { return rects_; }
+  // The dotted rectangle around the selected object, kept apart from the toggled ones so that a
+  // drag's guides never take it away; an empty rectangle for none.
+  void SetSelection(const QRect& around);
+  const QRect& selection() const { return selection_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
   std::vector<QRect> rects_;
+  QRect selection_;
 };
 
 }  // namespace tw::app

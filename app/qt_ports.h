@@ -48,6 +48,7 @@ class QtSaveDialog : public SaveDialog {
 class QtColorDialog : public ColorDialog {
  public:
   explicit QtColorDialog(QWidget* parent) : parent_(parent) {}
+  void SetCurrent(Color c) override { last_ = QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
   std::optional<Color> Execute() override;
 
  private:

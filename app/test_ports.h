@@ -11,7 +11,16 @@ struct FormTestPorts {
   tw::testing::ScriptedColor color;
   tw::testing::RecordingErrors errors;
   tw::testing::RecordingShell shell;
-  FormPorts Ports() { return {&open1, &open2, &save, &color, &errors, &shell}; }
+  tw::testing::ScriptedOpen openProject;
+  tw::testing::ScriptedSavePath saveProject;
+  tw::testing::ScriptedQuestion question;
+  FormPorts Ports() {
+    FormPorts p{&open1, &open2, &save, &color, &errors, &shell};
+    p.openProject = &openProject;
+    p.saveProject = &saveProject;
+    p.question = &question;
+    return p;
+  }
 };
 
 }  // namespace tw::app::testing

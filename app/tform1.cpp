@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -80,6 +82,8 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
   BuildControls();
   resize(473, 563);
   move(205, 108);
+  BuildMenu();
+  SetInputEnabled(false);
 }
 
 TForm1::~TForm1() { FormClose(); }
@@ -171,6 +175,8 @@ void TForm1::BuildControls() {
   QPushButton* b5 = button("Button5", " Све\nт\nлее", QRect(423, 120, 19, 132), "Изменение яркости значков действия кнопок");
   // The caption reads downwards in a button 19 pixels wide: no room for the usual padding.
   b5->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+  // A styled widget loses the inherited face when it moves into the client area: keep it its own.
+  b5->setFont(font());
   QPushButton* b8 = button("Button8", "Сохранить", QRect(300, 328, 69, 25), nullptr);
   connect(b8, &QPushButton::clicked, this, [this] { Run([this] { Button8Click(); }); });
   connect(b4, &QPushButton::clicked, this, [this] { Run([this] { Button4Click(); }); });
@@ -219,11 +225,15 @@ void TForm1::BuildControls() {
 
   inputs_ = {label1_, label3_, checkBox1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3, b4, b5, b6, b7, b8};
   for (ImageControl* c : objectImages_) inputs_.push_back(c);
-  SetInputEnabled(false);
 }
 
 void TForm1::SetInputEnabled(bool on) {
   for (QWidget* w : inputs_) w->setEnabled(on);
+  // The menu's keys too; undo and redo follow the history once start-up has run.
+  if (menuBar_) menuBar_->setEnabled(on);
+  for (QAction* a : actions()) {
+    if (a != undoAction_ && a != redoAction_) a->setEnabled(on);
+  }
 }
 
 bool TForm1::Run(const std::function<void()>& handler) {
@@ -237,7 +247,7 @@ bool TForm1::Run(const std::function<void()>& handler) {
     ports_.errors->Show(e.what());
   }
   Refresh();
-  if (closeOnSignal_) QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+  if (signalClose_) QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
   return ok;
 }
 
@@ -257,7 +267,7 @@ void TForm1::StartUp() {
 }
 
 void TForm1::closeOnSignal() {
-  closeOnSignal_ = true;
+  signalClose_ = true;
   // A package build's wait holds the window disabled; ending the wait lets its handler return,
   // and Run() closes the window then.
   if (!isEnabled()) {
@@ -269,6 +279,7 @@ void TForm1::closeOnSignal() {
 
 void TForm1::Refresh() {
   for (ImageControl* c : images_) c->Sync();
+  SyncSession();
 }
 
 void TForm1::AppendLine(const std::string& line) { infopanel_->appendPlainText(QString::fromStdString(line)); }
@@ -295,6 +306,7 @@ bool TForm1::event(QEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  if (FilterInput(watched, e)) return true;
   if (watched == label1_ || watched == label3_) {
     // A click: the left button pressed and released on the same label.
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
@@ -318,6 +330,10 @@ void TForm1::closeEvent(QCloseEvent* e) {
   // Not while a package is being built: the build still needs the working folders. A signal's
   // close comes back once the build has ended its wait.
   if (!isEnabled()) {
+    e->ignore();
+    return;
+  }
+  if (!ConfirmClose()) {
     e->ignore();
     return;
   }
@@ -352,11 +368,13 @@ void TForm1::FormActivate() {
   SetText(kLabel2AtRest);
   // 10.
   Button1Click();
+  OfferRecovery();
 }
 
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
+  FinishAutosave();
   editor_.spriteBuffer = Bitmap();
   editor_.pictureBitmap = Bitmap();
   editor_.iconBitmap = Bitmap();
@@ -371,13 +389,16 @@ void TForm1::Button8Click() { tw::Button8Click(editor_); }
 
 void TForm1::Button4Click() { tw::Button4Click(editor_, *ports_.save, *ports_.shell, *ports_.waiter); }
 
-void TForm1::Button2Click() { tw::Button2Click(editor_, *ports_.openPicture1); }
-void TForm1::Button3Click() { tw::Button3Click(editor_, *ports_.openPicture2); }
-void TForm1::Button5Click() { tw::Button5Click(editor_); }
-void TForm1::Button6Click() { tw::Button6Click(editor_, *ports_.color); }
-void TForm1::Button7Click() { tw::Button7Click(editor_, *ports_.color); }
-void TForm1::RadioButtonClick(int n) { tw::RadioButtonClick(editor_, n); }
-void TForm1::CheckBox1Click() { tw::CheckBox1Click(editor_, checkBox1_->isChecked()); }
+// Every command that changes the skin is one undo step.
+void TForm1::Button2Click() { Step(step::Picture, [this] { tw::Button2Click(editor_, *ports_.openPicture1); }); }
+void TForm1::Button3Click() { Step(step::Button, [this] { tw::Button3Click(editor_, *ports_.openPicture2); }); }
+void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::Button5Click(editor_); }); }
+void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::Button6Click(editor_, *ports_.color); }); }
+void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::Button7Click(editor_, *ports_.color); }); }
+void TForm1::RadioButtonClick(int n) { Step(step::ButtonChoice, [this, n] { tw::RadioButtonClick(editor_, n); }); }
+void TForm1::CheckBox1Click() {
+  Step(step::ButtonLook, [this] { tw::CheckBox1Click(editor_, checkBox1_->isChecked()); });
+}
 
 namespace {
 MouseButton ToButton(Qt::MouseButton b) {
@@ -386,6 +407,7 @@ MouseButton ToButton(Qt::MouseButton b) {
 }  // namespace
 
 void TForm1::Image4MouseDown(ImageControl* sender, Qt::MouseButton button, int x, int y) {
+  if (button == Qt::LeftButton && IsDraggable(sender->tag())) Select(sender->tag());
   drag_->MouseDown(sender->tag(), ToButton(button), x, y);
 }
 
@@ -393,7 +415,11 @@ void TForm1::Image4MouseMove(ImageControl* sender, int x, int y) { drag_->MouseM
 
 void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, int y) {
   const bool wasDragging = drag_->Dragging;
-  drag_->MouseUp(sender->tag(), ToButton(button), x, y);
+  if (wasDragging) {
+    Step(step::Move, [&] { drag_->MouseUp(sender->tag(), ToButton(button), x, y); });
+  } else {
+    drag_->MouseUp(sender->tag(), ToButton(button), x, y);
+  }
   // The repaint after the release wipes out the guides of the press.
   if (wasDragging || button != Qt::LeftButton) overlay_->Clear();
 }

@@ -3,6 +3,7 @@
 // right. One handler per user action; the commands themselves live in the core.
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,10 +12,14 @@
 #include "app/image_control.h"
 #include "skin/drag.h"
 #include "skin/editor.h"
+#include "skin/history.h"
 #include "skin/ports.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
+class QMenuBar;
+class QTimer;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -30,6 +35,9 @@ struct FormPorts {
   ErrorBox* errors = nullptr;
   Shell* shell = nullptr;
   Waiter* waiter = nullptr;
+  OpenDialog* openProject = nullptr;
+  SavePathDialog* saveProject = nullptr;
+  Question* question = nullptr;
 };
 
 // The maker's portal: Label3 shows the domain, both credit labels open the page.
@@ -70,9 +78,25 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   FocusOverlay* overlay() const { return overlay_; }
   const ObjectDrag& drag() const { return *drag_; }
 
+  // The project menu ("Файл", "Правка"), undo and the keyboard (app/project_menu.cpp).
+  void NewProjectClick();
+  void OpenProjectClick();
+  bool SaveProjectClick();
+  bool SaveProjectAsClick();
+  void UndoClick();
+  void RedoClick();
+  const History& history() const { return history_; }
+  QMenuBar* menuBar() const { return menuBar_; }
+  QWidget* clientArea() const { return client_; }
+  // The object selected by a left click for the arrow keys; -1 when none.
+  int selectedObject() const { return selected_; }
+  bool unsaved() const { return history_.Revision() != savedRevision_; }
+  const std::string& projectPath() const { return projectPath_; }
+
  public slots:
   bool close() { return QWidget::close(); }
-  // A termination signal: closes at once, ending a package build's wait if one is under way.
+  // A termination signal: closes at once without asking, ending a package build's wait if one is
+  // under way; unsaved changes stay in the autosave.
   void closeOnSignal();
 
  protected:
@@ -123,7 +147,42 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   QObject* labelPressed_ = nullptr;
   bool started_ = false;
   bool closed_ = false;
-  bool closeOnSignal_ = false;  // a signal's close waits for the handler under way
+
+  // Project, undo and keyboard (app/project_menu.cpp).
+  void BuildMenu();
+  // Runs a skin-changing command as one undo step.
+  void Step(std::string_view name, const std::function<void()>& command, std::string_view run = {});
+  // After every handler: caption, menu, controls and autosave follow the skin's revision.
+  void SyncSession();
+  void SyncControls();
+  void Select(int object);
+  void Nudge(int dx, int dy);
+  // Keys and clicks anywhere in the window, before the control under them.
+  bool FilterInput(QObject* watched, QEvent* e);
+  bool ConfirmClose();
+  void RequireWorkFolders() const;
+  void OfferRecovery();
+  void Autosave();
+  void FinishAutosave();
+
+  std::unique_ptr<OpenDialog> ownOpenProject_;
+  std::unique_ptr<SavePathDialog> ownSaveProject_;
+  std::unique_ptr<Question> ownQuestion_;
+  History history_;
+  std::uint64_t savedRevision_ = 0;
+  std::uint64_t shownRevision_ = 0;
+  std::string projectPath_;
+  std::string autosavePath_;
+  int autosaveLock_ = -1;
+  int selected_ = -1;
+  bool sessionReady_ = false;
+  bool signalClose_ = false;  // a signal's close waits for the handler under way
+  bool normalClose_ = false;
+  QWidget* client_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QTimer* autosaveTimer_ = nullptr;
 };
 
 }  // namespace tw::app

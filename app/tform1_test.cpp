@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -345,12 +346,17 @@ class FormTest : public QObject {
     QCOMPARE(form.findChild<QLabel*>("Label1")->pos(), QPoint(0, 550));
     QCOMPARE(form.findChild<QLabel*>("Label3")->pos(), QPoint(384, 550));
     QVERIFY(form.findChild<QLabel*>("Label3")->font().bold());
-    QCOMPARE(form.size(), QSize(473, 563));
+    // The client area keeps its size below the menu bar; the window grows by the bar's height.
+    const int menu = form.menuBar()->height();
+    QVERIFY(menu > 0);
+    QCOMPARE(form.menuBar()->geometry(), QRect(0, 0, 473, menu));
+    QCOMPARE(form.clientArea()->geometry(), QRect(0, menu, 473, 563));
+    QCOMPARE(form.size(), QSize(473, 563 + menu));
     // Objects stand at their places of the layout until the first composition moves them.
     QCOMPARE(form.findChild<QWidget*>("Image7")->geometry(), QRect(273, 224, 28, 28));
     QCOMPARE(form.findChild<QWidget*>("Image15")->geometry(), QRect(394, 541, 65, 8));
     // The windowed controls lie above every image; later images over earlier ones.
-    const QObjectList& kids = form.children();
+    const QObjectList& kids = form.clientArea()->children();
     auto index = [&](const char* name) { return kids.indexOf(form.findChild<QObject*>(name)); };
     QVERIFY(index("Image2") < index("Image202"));
     QVERIFY(index("Image200") < index("Label2"));

@@ -186,7 +186,43 @@ def png_inputs():
     out("png_roundtrip", "tall_flat", bytes([5, 0, 200, 0, 0, 255]))
 
 
+def projects():
+    """The stock skin as a project (as the program saves it), stored and deflated, and one with a
+    moved object and colours."""
+    import io
+    import zipfile
+    pictures = os.path.join(HERE, "..", "assets", "pictures")
+    names = ["BackBlue", "Backred", "Column", "ForwardBlue", "ForwardRed", "PauseBlue", "PauseRed",
+             "PlayBlue", "PlayPauseBlue", "PlayPauseRed", "PlayRed", "Shuffle", "Repeat", "PreviousSong",
+             "NextSong", "StopBlue", "StopRed", "Buttonall", "Button1", "Button2", "Button3", "Button4",
+             "Picture"]
+
+    def state(left, style, colour):
+        return ("Taliwen project 1\n"
+                "ObjectLeft " + " ".join(map(str, left)) + "\n"
+                "ObjectTop 25 25 53 53 92 92 33 71 114 11 90 82\n"
+                "SkinStyle " + " ".join(map(str, style)) + "\n"
+                "DistinctButtons 1\nSelectedButton 1\nDialogColour %d\n" % colour).encode()
+
+    def project(name, text, method):
+        buf = io.BytesIO()
+        with zipfile.ZipFile(buf, "w", method) as z:
+            z.writestr(zipfile.ZipInfo("skin.txt", (2026, 1, 1, 0, 0, 0)), text, method)
+            for n in names:
+                with open(os.path.join(pictures, n + ".bmp"), "rb") as f:
+                    z.writestr(zipfile.ZipInfo(n + ".bmp", (2026, 1, 1, 0, 0, 0)), f.read(), method)
+        out("project", name, buf.getvalue())
+
+    stock = state([5, 143, 5, 143, 4, 141, 82, 82, 10, 26, 44, 51], [1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0], 0)
+    project("stock_deflated.taliwen", stock, zipfile.ZIP_DEFLATED)
+    project("stock_stored.taliwen", stock, zipfile.ZIP_STORED)
+    moved = state([5, 143, 5, 143, 4, 141, 82, 82, 20, 26, 44, 51], [1, 2, 3, 4, 0x030201, 0, 1, 0, 2, 0, 3, 0],
+                  0x030201)
+    project("moved_coloured.taliwen", moved, zipfile.ZIP_DEFLATED)
+
+
 if __name__ == "__main__":
+    projects()
     bmps()
     jpegs()
     pkg()

@@ -4,7 +4,7 @@
 # --fuzz adds clang and libFuzzer for the fuzz targets (fuzz/README.md).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libqt6test6
-  libjpeg62-turbo-dev zlib1g-dev libpng-dev libfreetype-dev fonts-wine libgtest-dev
+  libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine libgtest-dev
   libbenchmark-dev xvfb xauth xdotool qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream)
 for arg in "$@"; do

@@ -25,8 +25,12 @@ namespace {
 void ChooseColour(Editor& e, ColorDialog& dialog, int colourSlot, const char* line) {
   RequireReady(e.folders);
   auto& style = e.state.SkinStyle;
+  dialog.SetCurrent(e.state.DialogColour);
   const std::optional<Color> chosen = dialog.Execute();
-  if (chosen) style[colourSlot] = std::int32_t(*chosen);
+  if (chosen) {
+    style[colourSlot] = std::int32_t(*chosen);
+    e.state.DialogColour = *chosen;
+  }
   const auto rgb = ColorComponents(style[colourSlot]);
   // The text colour's components go to 6, 8, 10, the timer's to 7, 9, 11.
   for (int c = 0; c < 3; ++c) style[colourSlot + 2 + 2 * c] = rgb[c];

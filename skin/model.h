@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "raster/color.h"
+
 namespace tw {
 
 enum SkinObject : int {
@@ -56,6 +58,9 @@ struct SkinState {
   std::array<std::int32_t, 12> SkinStyle{};
   std::int32_t DistinctButtons = 1;  // 1: own pictures; 0: all share "Buttonall.bmp"
   std::int32_t SelectedButton = 1;   // 1 to 4: the button a button import replaces
+  // The colour the shared colour dialog opens on: the last one confirmed in it (black at first).
+  Color DialogColour = clBlack;
+  friend bool operator==(const SkinState&, const SkinState&) = default;
 };
 
 constexpr std::array<std::string_view, 5> ButtonFiles{"Buttonall.bmp", "Button1.bmp", "Button2.bmp",

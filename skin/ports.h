@@ -29,9 +29,24 @@ struct SaveDialog {
   virtual std::string FileName() const = 0;
 };
 
-// One colour dialog for both colour commands: it opens on the colour last chosen in it.
+// A save dialog that gives the chosen path, or nothing when the user cancels.
+struct SavePathDialog {
+  virtual ~SavePathDialog() = default;
+  virtual std::optional<std::string> Execute() = 0;
+};
+
+// A question with the answers "Да" and "Нет", and "Отмена" when asked with a cancel.
+enum class Answer { Yes, No, Cancel };
+struct Question {
+  virtual ~Question() = default;
+  virtual Answer Ask(const std::string& text, bool withCancel) = 0;
+};
+
+// One colour dialog for both colour commands: it opens on the colour last chosen in it. The skin
+// keeps that colour too (undo and projects bring it back) and hands it over before each showing.
 struct ColorDialog {
   virtual ~ColorDialog() = default;
+  virtual void SetCurrent(Color colour) = 0;
   virtual std::optional<Color> Execute() = 0;
 };
 

@@ -31,6 +31,7 @@ struct ScriptedColor : ColorDialog {
   std::deque<std::optional<Color>> answers;
   Color current = clBlack;
   std::vector<Color> openedWith;
+  void SetCurrent(Color c) override { current = c; }
   std::optional<Color> Execute() override {
     openedWith.push_back(current);
     if (answers.empty()) return std::nullopt;
@@ -52,6 +53,32 @@ struct ScriptedSave : SaveDialog {
     return a.has_value();
   }
   std::string FileName() const override { return name; }
+};
+
+// Answers with the queued paths; nothing queued (or nullopt) is a cancel.
+struct ScriptedSavePath : SavePathDialog {
+  std::deque<std::optional<std::string>> answers;
+  int shown = 0;
+  std::optional<std::string> Execute() override {
+    ++shown;
+    if (answers.empty()) return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+// Answers with the queued answers, then "Нет"; records each question.
+struct ScriptedQuestion : Question {
+  std::deque<Answer> answers;
+  std::vector<std::string> asked;
+  Answer Ask(const std::string& text, bool) override {
+    asked.push_back(text);
+    if (answers.empty()) return Answer::No;
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
 };
 
 struct RecordingErrors : ErrorBox {

@@ -1,0 +1,49 @@
+#include "app/project_dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tw::app {
+
+namespace {
+const char kFilter[] = "Проект Taliwen (*.taliwen)";
+}
+
+std::optional<std::string> QtOpenProjectDialog::Execute() {
+  QFileDialog dialog(parent_, QStringLiteral("Открыть проект"), lastDir_, QString::fromUtf8(kFilter));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString file = dialog.selectedFiles().front();
+  lastDir_ = QFileInfo(file).absolutePath();
+  return file.toStdString();
+}
+
+std::optional<std::string> QtSaveProjectDialog::Execute() {
+  QFileDialog dialog(parent_, QStringLiteral("Сохранить проект"), lastDir_, QString::fromUtf8(kFilter));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("taliwen"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString file = dialog.selectedFiles().front();
+  lastDir_ = QFileInfo(file).absolutePath();
+  return file.toStdString();
+}
+
+Answer QtQuestion::Ask(const std::string& text, bool withCancel) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton,
+                  parent_);
+  QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+  QPushButton* cancel = withCancel ? box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole) : nullptr;
+  box.setDefaultButton(yes);
+  box.setEscapeButton(cancel ? cancel : no);
+  box.exec();
+  if (box.clickedButton() == yes) return Answer::Yes;
+  if (cancel && box.clickedButton() == cancel) return Answer::Cancel;
+  return no == box.clickedButton() || !withCancel ? Answer::No : Answer::Cancel;
+}
+
+}  // namespace tw::app

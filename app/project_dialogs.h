@@ -1,0 +1,41 @@
+#pragma once
+// The Qt faces of the project commands' dialogs: open and save a ".taliwen" file, and the yes/no
+// questions (unsaved changes at close, an autosave left by a run that did not close).
+#include <QString>
+#include <QWidget>
+
+#include "skin/ports.h"
+
+namespace tw::app {
+
+class QtOpenProjectDialog : public OpenDialog {
+ public:
+  explicit QtOpenProjectDialog(QWidget* parent) : parent_(parent) {}
+  std::optional<std::string> Execute() override;
+
+ private:
+  QWidget* parent_;
+  QString lastDir_;
+};
+
+// A name typed without an extension gets ".taliwen" (the window adds it to any name without one).
+class QtSaveProjectDialog : public SavePathDialog {
+ public:
+  explicit QtSaveProjectDialog(QWidget* parent) : parent_(parent) {}
+  std::optional<std::string> Execute() override;
+
+ private:
+  QWidget* parent_;
+  QString lastDir_;
+};
+
+class QtQuestion : public Question {
+ public:
+  explicit QtQuestion(QWidget* parent) : parent_(parent) {}
+  Answer Ask(const std::string& text, bool withCancel) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace tw::app

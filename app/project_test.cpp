@@ -1,0 +1,368 @@
+// The project menu, undo and redo, the arrow keys and the autosave, driven through the window with
+// real key and mouse events and scripted dialogs.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/tform1.h"
+#include "app/test_ports.h"
+#include "platform/fs.h"
+#include "platform/test_support.h"
+#include "raster/bmp.h"
+#include "skin/project_file.h"
+
+using namespace tw;
+using namespace tw::app;
+
+class ProjectTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<tw::testing::TempDir> tmp_;
+  std::unique_ptr<app::testing::FormTestPorts> ports_;
+  std::unique_ptr<TForm1> form_;
+
+  std::string Autosave() const { return tmp_->path() + "state/taliwen/autosave.taliwen"; }
+  QWidget* Control(const char* name) { return form_->findChild<QWidget*>(name); }
+  Editor& E() { return form_->editor(); }
+  QAction* Action(const QString& text) {
+    for (QAction* a : form_->actions()) {
+      if (a->text() == text || a->text().startsWith(text + ' ')) return a;
+    }
+    return nullptr;
+  }
+  void Start() {
+    form_ = std::make_unique<TForm1>(ports_->Ports(), tmp_->path() + "exe/");
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(E().compositionCount >= 1, 5000);
+  }
+  // Drags an object by (dx, dy) with the mouse.
+  void Drag(const char* name, int dx, int dy) {
+    QWidget* c = Control(name);
+    QTest::mousePress(c, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(c, QPoint(3 + dx, 3 + dy));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(3 + dx, 3 + dy));
+  }
+  QByteArray Export() {
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button8"), Qt::LeftButton);
+    QByteArray out;
+    for (const char* f : {"siemens_iw.png", "siemens_iw.txt"}) {
+      const auto b = fs::ReadFile(tmp_->path() + "exe/Files/" + f);
+      out.append(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+    }
+    return out;
+  }
+  QString Panel() { return form_->findChild<QPlainTextEdit*>("infopanel")->toPlainText(); }
+
+ private slots:
+  void init() {
+    tmp_ = std::make_unique<tw::testing::TempDir>();
+    fs::CreateDir(tmp_->path() + "exe");
+    qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(tmp_->path() + "root/"));
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(tmp_->path() + "state"));
+    ports_ = std::make_unique<app::testing::FormTestPorts>();
+    Start();
+  }
+  void cleanup() {
+    form_.reset();
+    tmp_.reset();
+  }
+
+  void theMenusAndTheirKeys() {
+    const QList<QAction*> menus = form_->menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QStringLiteral("Файл"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("Правка"));
+    QStringList file;
+    for (QAction* a : menus[0]->menu()->actions()) {
+      if (!a->isSeparator()) file << a->text() + " " + a->shortcut().toString();
+    }
+    QCOMPARE(file, (QStringList{"Новый проект Ctrl+N", "Открыть проект... Ctrl+O", "Сохранить проект Ctrl+S",
+                                "Сохранить проект как... Ctrl+Shift+S", "Выход Ctrl+Q"}));
+    QAction* undo = menus[1]->menu()->actions()[0];
+    QAction* redo = menus[1]->menu()->actions()[1];
+    QCOMPARE(undo->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Z")}));
+    QCOMPARE(redo->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+
+    // Nothing to take back after start-up.
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("Отменить"));
+    QVERIFY(!redo->isEnabled());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39"));
+
+    Drag("Image12", 5, 0);
+    QCOMPARE(E().state.ObjectLeft[TrackName], 15);
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("Отменить перемещение"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - без имени*"));
+
+    // The keys work wherever the focus is, the information panel included (it would take Ctrl+Z
+    // for its own text).
+    const QString panel = Panel();
+    QWidget* infopanel = Control("infopanel");
+    infopanel->setFocus();
+    QTest::keyClick(infopanel, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(E().state.ObjectLeft[TrackName], 10);
+    QCOMPARE(Control("Image12")->pos(), QPoint(66, 262));
+    QCOMPARE(redo->text(), QStringLiteral("Повторить перемещение"));
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39"));
+    QTest::keyClick(Control("RadioButton2"), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(E().state.ObjectLeft[TrackName], 15);
+    QTest::keyClick(Control("Button8"), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Control("Button8"), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(E().state.ObjectLeft[TrackName], 15);
+    QCOMPARE(Panel(), panel);
+  }
+
+  void theControlsKeepTheirTabOrderBelowTheMenu() {
+    QStringList order;
+    QWidget* w = Control("CheckBox1");
+    for (int i = 0; i < 40 && order.size() < 16; ++i, w = w->nextInFocusChain()) {
+      if ((w->focusPolicy() & Qt::TabFocus) && w->parentWidget() == form_->clientArea()) order << w->objectName();
+    }
+    QCOMPARE(order.mid(0, 15), (QStringList{"CheckBox1", "Button1", "RadioButton1", "RadioButton2", "RadioButton3",
+                                            "RadioButton4", "Button2", "Button3", "Button4", "mmDst", "infopanel",
+                                            "Button6", "Button7", "Button5", "Button8"}));
+  }
+
+  void undoBringsTheControlsBack() {
+    auto* box = form_->findChild<QCheckBox*>("CheckBox1");
+    auto* back = form_->findChild<QRadioButton*>("RadioButton3");
+    back->click();
+    box->click();
+    QCOMPARE(E().state.DistinctButtons, 0);
+    QCOMPARE(Action("Отменить")->text(), QStringLiteral("Отменить вид кнопок"));
+    form_->UndoClick();
+    QTest::keyClick(form_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!box->isChecked());
+    QVERIFY(form_->findChild<QRadioButton*>("RadioButton1")->isChecked());
+    QCOMPARE(E().state.DistinctButtons, 1);
+    QCOMPARE(E().state.SelectedButton, 1);
+    QTest::keyClick(form_.get(), Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(form_.get(), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(box->isChecked());
+    QVERIFY(back->isChecked());
+    QCOMPARE(E().state.SelectedButton, 3);
+  }
+
+  void arrowsMoveTheClickedObject() {
+    QWidget* name = Control("Image12");
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(form_->selectedObject(), int(TrackName));
+    QCOMPARE(form_->overlay()->selection(), name->geometry().adjusted(-1, -1, 1, 1));
+    const int compositions = E().compositionCount;
+
+    // The focus on a radio button: the arrows still go to the object.
+    QWidget* radio = Control("RadioButton2");
+    radio->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(radio, Qt::Key_Right);
+    for (int i = 0; i < 2; ++i) QTest::keyClick(radio, Qt::Key_Down);
+    QCOMPARE(E().state.ObjectLeft[TrackName], 10 + 3);
+    QCOMPARE(E().state.ObjectTop[TrackName], 114 + 2);
+    QCOMPARE(name->pos(), QPoint(56 + 13, 148 + 116));
+    QCOMPARE(E().compositionCount, compositions + 5);
+    QVERIFY(form_->findChild<QRadioButton*>("RadioButton1")->isChecked());
+    QCOMPARE(E().state.SelectedButton, 1);
+    QCOMPARE(form_->label2Text(), std::string("Координаты     X = 13\rобъекта            Y = 116"));
+    QCOMPARE(form_->overlay()->selection(), name->geometry().adjusted(-1, -1, 1, 1));
+
+    QTest::keyClick(radio, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(E().state.ObjectLeft[TrackName], 3);
+    QTest::keyClick(radio, Qt::Key_Left, Qt::ShiftModifier);  // to -7: refused whole
+    QCOMPARE(E().state.ObjectLeft[TrackName], 3);
+    // The run is one step.
+    QCOMPARE(int(form_->history().UndoCount()), 1);
+    QCOMPARE(Action("Отменить")->text(), QStringLiteral("Отменить перемещение"));
+
+    QTest::keyClick(radio, Qt::Key_Escape);
+    QCOMPARE(form_->selectedObject(), -1);
+    QVERIFY(form_->overlay()->selection().isEmpty());
+    QCOMPARE(form_->label2Text(), std::string("Координаты\rобъекта"));
+    QTest::keyClick(radio, Qt::Key_Right);
+    QCOMPARE(E().state.ObjectLeft[TrackName], 3);
+
+    // Another selection, then a click elsewhere.
+    QTest::mouseClick(Control("Image15"), Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(form_->selectedObject(), int(TrackBar));
+    QTest::keyClick(radio, Qt::Key_Up);
+    QCOMPARE(int(form_->history().UndoCount()), 2);
+    QTest::mouseClick(Control("Image2"), Qt::LeftButton, {}, QPoint(160, 5));  // no object there
+    QCOMPARE(form_->selectedObject(), -1);
+    QTest::keyClick(radio, Qt::Key_Up);
+    QCOMPARE(E().state.ObjectTop[TrackBar], 81);
+
+    QTest::keyClick(radio, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(radio, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(E().state.ObjectLeft[TrackName], 10);
+    QCOMPARE(E().state.ObjectTop[TrackName], 114);
+    QCOMPARE(E().state.ObjectTop[TrackBar], 82);
+  }
+
+  void savedProjectOpensToTheSameExport() {
+    Drag("Image15", 0, -25);
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button5"), Qt::LeftButton);
+    ports_->color.answers = {MakeColor(10, 20, 30)};
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button7"), Qt::LeftButton);
+    const std::string path = tmp_->path() + "mine";
+    ports_->saveProject.answers = {path};
+    QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ports_->saveProject.shown, 1);
+    QCOMPARE(form_->projectPath(), path + ".taliwen");
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - mine.taliwen"));
+    const QByteArray exported = Export();
+    QVERIFY(form_->close());
+    QVERIFY(ports_->question.asked.empty());  // nothing unsaved
+    form_.reset();
+    QCOMPARE(fs::KindOf(tmp_->path() + "root/"), fs::Kind::Missing);
+    fs::RemoveFile(tmp_->path() + "exe/Files/siemens_iw.png");
+
+    Start();
+    QVERIFY(Export() != exported);
+    ports_->openProject.answers = {path + ".taliwen"};
+    QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(ports_->errors.shown.empty());
+    QCOMPARE(Export(), exported);
+    QVERIFY(!form_->unsaved());
+    QCOMPARE(Action("Отменить")->text(), QStringLiteral("Отменить открытие проекта"));
+    // The timer dialog opens on the colour the project was saved with.
+    ports_->color.answers = {std::nullopt};
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button6"), Qt::LeftButton);
+    QCOMPARE(ports_->color.openedWith.back(), MakeColor(10, 20, 30));
+
+    // A new project is the stock skin again, and can be taken back.
+    QTest::keyClick(form_.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(E().state.ObjectTop[TrackBar], 82);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - без имени*"));
+    QTest::keyClick(form_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Export(), exported);
+  }
+
+  void aDamagedProjectChangesNothing() {
+    Drag("Image12", 5, 0);
+    fs::WriteFileReplacing(tmp_->path() + "bad.taliwen", std::string("PK\x03\x04 not really"));
+    ports_->openProject.answers = {tmp_->path() + "bad.taliwen"};
+    const QByteArray before = Export();
+    QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(ports_->errors.shown.size(), std::size_t(1));
+    QCOMPARE(Export(), before);
+    QCOMPARE(Action("Отменить")->text(), QStringLiteral("Отменить перемещение"));
+    QVERIFY(form_->projectPath().empty());
+  }
+
+  void closingWithUnsavedChangesAsks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveAs");  // the save dialog is confirmed
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Отмена") << int(Answer::Cancel) << true << false << false;
+    QTest::newRow("Нет") << int(Answer::No) << true << true << false;
+    QTest::newRow("Да") << int(Answer::Yes) << true << true << true;
+    QTest::newRow("Да, save dialog cancelled") << int(Answer::Yes) << false << false << false;
+  }
+  void closingWithUnsavedChangesAsks() {
+    QFETCH(int, answer);
+    QFETCH(bool, saveAs);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    Drag("Image12", 5, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 10000);
+    ports_->question.answers = {Answer(answer)};
+    const std::string path = tmp_->path() + "kept.taliwen";
+    if (saveAs) ports_->saveProject.answers = {path};
+    QTest::keyClick(form_.get(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(int(ports_->question.asked.size()), 1);
+    QCOMPARE(ports_->question.asked[0], std::string("Сохранить изменения в проекте?"));
+    QTRY_COMPARE(form_->isVisible(), !closes);
+    QCOMPARE(fs::IsFile(path), saved);
+    if (saved) QCOMPARE(LoadProjectFile(path).state.ObjectLeft[TrackName], 15);
+    // A close the user decided leaves no autosave; one called off keeps it.
+    QCOMPARE(fs::IsFile(Autosave()), !closes);
+    QCOMPARE(fs::IsDirectory(tmp_->path() + "root/Temp_MP3_Buttons"), !closes);
+  }
+
+  void theAutosaveFollowsTheChangesAndIsOfferedAtTheNextStart() {
+    QVERIFY(!fs::IsFile(Autosave()));
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button5"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 10000);
+    QVERIFY(LoadProjectFile(Autosave()) == TakeSkin(E()));
+    // Back to the skin of the start: nothing is unsaved, nothing kept.
+    QTest::keyClick(form_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!fs::IsFile(Autosave()));
+    QTest::keyClick(form_.get(), Qt::Key_Y, Qt::ControlModifier);
+    Drag("Image12", 5, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()) && LoadProjectFile(Autosave()).state.ObjectLeft[TrackName] == 15, 10000);
+    const SkinValue left = TakeSkin(E());
+    // The window goes away without a close (as at the session's end): the changes stay.
+    form_.reset();
+    QVERIFY(fs::IsFile(Autosave()));
+
+    // Declined: removed, the stock skin.
+    ports_->question.answers = {Answer::No};
+    Start();
+    QCOMPARE(int(ports_->question.asked.size()), 1);
+    QVERIFY(!fs::IsFile(Autosave()));
+    QCOMPARE(E().state.ObjectLeft[TrackName], 10);
+    form_.reset();
+    WriteAutosave(Autosave(), left);
+
+    ports_->question = {};
+    ports_->question.answers = {Answer::Yes};
+    Start();
+    QCOMPARE(ports_->question.asked, std::vector<std::string>{
+        "Прошлый запуск программы закончился, не сохранив изменения. Восстановить их?"});
+    QVERIFY(TakeSkin(E()) == left);
+    QVERIFY(form_->unsaved());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - без имени*"));
+    QCOMPARE(Action("Отменить")->text(), QStringLiteral("Отменить восстановление проекта"));
+    // A close the user decides removes it.
+    ports_->question.answers = {Answer::No};
+    QVERIFY(form_->close());
+    QVERIFY(!fs::IsFile(Autosave()));
+  }
+
+  void afterAFailedStartUpTheProjectCommandsWriteNothing() {
+    form_.reset();
+    QVERIFY(!fs::IsDirectory(tmp_->path() + "root"));
+    fs::CreateDir(tmp_->path() + "elsewhere");
+    QCOMPARE(::symlink((tmp_->path() + "elsewhere").c_str(), (tmp_->path() + "root").c_str()), 0);
+    const std::string cwd = fs::CurrentDir();
+    const std::size_t entries = fs::List(cwd).size();
+    form_ = std::make_unique<TForm1>(ports_->Ports(), tmp_->path() + "exe/");
+    form_->show();
+    QTRY_COMPARE(int(ports_->errors.shown.size()), 1);
+    ports_->saveProject.answers = {tmp_->path() + "p.taliwen"};
+    ports_->openProject.answers = {tmp_->path() + "p.taliwen"};
+    for (auto key : {Qt::Key_N, Qt::Key_S, Qt::Key_O}) QTest::keyClick(form_.get(), key, Qt::ControlModifier);
+    QCOMPARE(int(ports_->errors.shown.size()), 4);
+    QVERIFY(!Action("Отменить")->isEnabled());
+    QVERIFY(ports_->errors.shown.back().rfind("Рабочие папки не подготовлены: ", 0) == 0);
+    QCOMPARE(ports_->saveProject.shown, 0);
+    QVERIFY(!fs::IsFile(tmp_->path() + "p.taliwen"));
+    QVERIFY(fs::List(tmp_->path() + "elsewhere").empty());
+    QCOMPARE(fs::List(cwd).size(), entries);
+    QVERIFY(!fs::IsFile(Autosave()));
+  }
+
+  void aSecondRunningCopyLeavesTheAutosaveAlone() {
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button5"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 10000);
+    const auto bytes = fs::ReadFile(Autosave());
+    TForm1 second(ports_->Ports(), tmp_->path() + "exe/");
+    second.show();
+    QTRY_VERIFY_WITH_TIMEOUT(second.editor().compositionCount >= 1, 5000);
+    QVERIFY(ports_->question.asked.empty());  // not offered: its run is alive
+    QTest::mouseClick(second.findChild<QPushButton*>("Button5"), Qt::LeftButton);
+    QTest::qWait(1500);
+    QVERIFY(fs::ReadFile(Autosave()) == bytes);
+  }
+};
+
+QTEST_MAIN(ProjectTest)
+#include "project_test.moc"

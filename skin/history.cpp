@@ -1,0 +1,104 @@
+#include "skin/history.h"
+
+#include "platform/error.h"
+
+namespace tw {
+
+bool History::Record(std::string_view name, const SkinValue& before, const SkinValue& after, std::string_view run) {
+  if (before == after) return false;
+  redo_.clear();
+  if (runOpen_ && !run.empty() && !undo_.empty() && undo_.back().run == run) {
+    Step& top = undo_.back();
+    top.after = after.state;
+    for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+      if (before.files[i] == after.files[i]) continue;
+      bool known = false;
+      for (FileChange& f : top.files) {
+        if (f.index == i) f.after = after.files[i], known = true;
+      }
+      if (!known) top.files.push_back({i, before.files[i], after.files[i]});
+    }
+    top.revision = nextRevision_++;
+    return true;
+  }
+  Step s;
+  s.name = std::string(name);
+  s.before = before.state;
+  s.after = after.state;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    if (before.files[i] != after.files[i]) s.files.push_back({i, before.files[i], after.files[i]});
+  }
+  s.revision = nextRevision_++;
+  s.run = std::string(run);
+  undo_.push_back(std::move(s));
+  while (undo_.size() > limit_) {
+    baseRevision_ = undo_.front().revision;
+    undo_.pop_front();
+  }
+  runOpen_ = !run.empty();
+  return true;
+}
+
+void History::Apply(Editor& e, const Step& s, bool forward) {
+  std::size_t written = 0;
+  try {
+    for (; written < s.files.size(); ++written) {
+      const FileChange& f = s.files[written];
+      PutSkinFile(e, f.index, forward ? f.after : f.before);
+    }
+  } catch (...) {
+    // Leave the skin as the step found it.
+    for (std::size_t i = 0; i < written; ++i) {
+      try {
+        PutSkinFile(e, s.files[i].index, forward ? s.files[i].before : s.files[i].after);
+      } catch (const Error&) {
+      }
+    }
+    throw;
+  }
+  e.state = forward ? s.after : s.before;
+}
+
+void History::Undo(Editor& e) {
+  if (!CanUndo()) return;
+  runOpen_ = false;
+  Apply(e, undo_.back(), false);
+  redo_.push_back(std::move(undo_.back()));
+  undo_.pop_back();
+  // The skin is back; a picture that no longer draws (broken by hand) shows as an error.
+  Recompose(e);
+}
+
+void History::Redo(Editor& e) {
+  if (!CanRedo()) return;
+  runOpen_ = false;
+  Apply(e, redo_.back(), true);
+  undo_.push_back(std::move(redo_.back()));
+  redo_.pop_back();
+  Recompose(e);
+}
+
+std::size_t History::HeldBytes() const {
+  std::size_t n = 0;
+  auto count = [&n](const Step& s) {
+    n += sizeof(Step);
+    for (const FileChange& f : s.files) n += (f.before ? f.before->size() : 0) + (f.after ? f.after->size() : 0);
+  };
+  for (const Step& s : undo_) count(s);
+  for (const Step& s : redo_) count(s);
+  return n;
+}
+
+void RunAsStep(Editor& e, History& h, std::string_view name, const std::function<void()>& command,
+               std::string_view run) {
+  const SkinValue before = TakeSkin(e);
+  try {
+    command();
+  } catch (...) {
+    h.Record(name, before, TakeSkin(e), run);
+    throw;
+  }
+  h.Record(name, before, TakeSkin(e), run);
+}
+
+}  // namespace tw

@@ -1,0 +1,87 @@
+#pragma once
+// Undo and redo: a list of steps, each holding only what it changed (the state before and after,
+// and both versions of each asset file that differs). The information panel is a log, not part of
+// the skin: taking a step back adds no line and removes none.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "skin/editor.h"
+#include "skin/skin_value.h"
+
+namespace tw {
+
+// What the menu says after "Отменить " and "Повторить ".
+namespace step {
+inline constexpr std::string_view Picture = "загрузку картинки";
+inline constexpr std::string_view Button = "загрузку кнопки";
+inline constexpr std::string_view ButtonChoice = "выбор кнопки";
+inline constexpr std::string_view ButtonLook = "вид кнопок";
+inline constexpr std::string_view Move = "перемещение";
+inline constexpr std::string_view Lighten = "осветление значков";
+inline constexpr std::string_view TextColour = "цвет текста";
+inline constexpr std::string_view TimerColour = "цвет таймера";
+inline constexpr std::string_view OpenProject = "открытие проекта";
+inline constexpr std::string_view NewProject = "новый проект";
+inline constexpr std::string_view Recover = "восстановление проекта";
+}  // namespace step
+
+class History {
+ public:
+  static constexpr std::size_t kDefaultLimit = 200;
+  explicit History(std::size_t limit = kDefaultLimit) : limit_(limit) {}
+
+  // Records the change from `before` to `after` as one step; no step when nothing changed. A new
+  // step drops the steps that were undone. Steps recorded one after the other with the same
+  // non-empty `run` (the nudges of one object) make one step, until EndRun or any other step.
+  bool Record(std::string_view name, const SkinValue& before, const SkinValue& after, std::string_view run = {});
+  void EndRun() { runOpen_ = false; }
+
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  std::string UndoName() const { return CanUndo() ? undo_.back().name : std::string(); }
+  std::string RedoName() const { return CanRedo() ? redo_.back().name : std::string(); }
+
+  // Bring back the skin before (Undo) or after (Redo) the step and recompose. A file that cannot
+  // be written throws; the step then stays where it was.
+  void Undo(Editor& editor);
+  void Redo(Editor& editor);
+
+  // Tells one skin from another along the history: equal revisions, equal skins (the saved mark).
+  std::uint64_t Revision() const { return undo_.empty() ? baseRevision_ : undo_.back().revision; }
+  std::size_t UndoCount() const { return undo_.size(); }
+  std::size_t RedoCount() const { return redo_.size(); }
+  // Bytes the steps hold, for the memory's sake.
+  std::size_t HeldBytes() const;
+
+ private:
+  struct FileChange {
+    std::size_t index;
+    std::optional<Bytes> before, after;
+  };
+  struct Step {
+    std::string name;
+    SkinState before, after;
+    std::vector<FileChange> files;
+    std::uint64_t revision = 0;
+    std::string run;
+  };
+  void Apply(Editor& editor, const Step& s, bool forward);
+
+  std::size_t limit_;
+  std::deque<Step> undo_;
+  std::vector<Step> redo_;
+  std::uint64_t nextRevision_ = 1;
+  std::uint64_t baseRevision_ = 0;  // the revision under the oldest step kept
+  bool runOpen_ = false;
+};
+
+// Runs `command` as one step named `name`: the skin is taken before and after it. A command that
+// fails part-way still records what it changed, so that it can be taken back, and then throws on.
+void RunAsStep(Editor& editor, History& history, std::string_view name, const std::function<void()>& command,
+               std::string_view run = {});
+
+}  // namespace tw

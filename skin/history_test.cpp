@@ -1,0 +1,216 @@
+#include "skin/history.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/error.h"
+#include "skin/cmd_button_set.h"
+#include "skin/cmd_colors.h"
+#include "skin/cmd_import_picture.h"
+#include "skin/cmd_lighten.h"
+#include "skin/compose.h"
+#include "skin/drag.h"
+#include "skin/nudge.h"
+#include "skin/test_fixture.h"
+#include "skin/test_ports.h"
+
+namespace tw {
+namespace {
+
+struct HistoryTest : ::testing::Test, testing::EditorFixture {
+  testing::RecordingPanel panel;
+  testing::RecordingLabel label;
+  testing::CountingOverlay overlay;
+  ObjectDrag drag{editor, overlay, label};
+  History history;
+
+  HistoryTest() {
+    editor.panel = &panel;
+    Recompose(editor);
+  }
+  void Step(std::string_view name, const std::function<void()>& command, std::string_view run = {}) {
+    RunAsStep(editor, history, name, command, run);
+  }
+  void Drop(int object, int dx, int dy) {
+    Step(step::Move, [&] {
+      drag.MouseDown(object, MouseButton::Left, 5, 5);
+      drag.MouseMove(object, 5 + dx, 5 + dy);
+      drag.MouseUp(object, MouseButton::Left, 5 + dx, 5 + dy);
+    });
+  }
+  // What the window shows of the skin, besides the files and the state.
+  struct Shown {
+    Bitmap sheet, top, column;
+    std::array<Bitmap, kObjectCount> previews;
+    std::array<std::pair<int, int>, kObjectCount> places;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown Screen() const {
+    Shown s{editor.sheet.Picture(), editor.pictureTop.Picture(), editor.column.Picture(), {}, {}};
+    for (int i = 0; i < kObjectCount; ++i) {
+      s.previews[i] = editor.objects[i].Picture();
+      s.places[i] = {editor.objects[i].left, editor.objects[i].top};
+    }
+    return s;
+  }
+};
+
+// Each command as a step: undo brings back the skin and the screen exactly, redo the result.
+TEST_F(HistoryTest, UndoAndRedoOfEachKindOfStep) {
+  testing::TempDir inputs;
+  Bitmap picture(60, 40, Rgb{10, 120, 30});
+  picture.SetPixel(3, 3, Rgb{200, 0, 0});
+  SaveBmpFile(inputs.path() + "in.bmp", picture);
+  testing::ScriptedOpen open;
+  testing::ScriptedColor colour;
+  struct Case {
+    std::string_view name;
+    std::function<void()> command;
+  } cases[] = {
+      {step::Picture, [&] { open.answers = {inputs.path() + "in.bmp"}, Button2Click(editor, open); }},
+      {step::Button, [&] { open.answers = {inputs.path() + "in.bmp"}, Button3Click(editor, open); }},
+      {step::ButtonChoice, [&] { RadioButtonClick(editor, 3); }},
+      {step::ButtonLook, [&] { CheckBox1Click(editor, true); }},
+      {step::Lighten, [&] { Button5Click(editor); }},
+      {step::TextColour, [&] { colour.answers = {MakeColor(1, 2, 3)}, Button6Click(editor, colour); }},
+      {step::TimerColour, [&] { colour.answers = {MakeColor(200, 100, 50)}, Button7Click(editor, colour); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    const SkinValue before = TakeSkin(editor);
+    const Shown shownBefore = Screen();
+    Step(c.name, c.command);
+    const SkinValue after = TakeSkin(editor);
+    const Shown shownAfter = Screen();
+    ASSERT_FALSE(after == before);
+    ASSERT_EQ(history.UndoName(), c.name);
+    const std::size_t lines = panel.lines.size();
+
+    history.Undo(editor);
+    EXPECT_TRUE(TakeSkin(editor) == before);
+    EXPECT_TRUE(Screen() == shownBefore);
+    EXPECT_EQ(history.RedoName(), c.name);
+    history.Redo(editor);
+    EXPECT_TRUE(TakeSkin(editor) == after);
+    EXPECT_TRUE(Screen() == shownAfter);
+    EXPECT_EQ(panel.lines.size(), lines);  // the panel is a log: undo neither adds nor removes
+  }
+  // All of them, back to the start and forward again, one at a time.
+  EXPECT_EQ(history.UndoCount(), std::size(cases));
+  while (history.CanUndo()) history.Undo(editor);
+  testing::EditorFixture fresh;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    EXPECT_EQ(TakeSkin(editor).files[i], TakeSkin(fresh.editor).files[i]) << AssetFileNames[i];
+  }
+  while (history.CanRedo()) history.Redo(editor);
+  EXPECT_EQ(editor.state.DistinctButtons, 0);
+  EXPECT_EQ(editor.state.DialogColour, MakeColor(200, 100, 50));
+}
+
+TEST_F(HistoryTest, WhatMakesNoStep) {
+  Drop(TrackName, 0, 0);  // a click without moving stores the same place
+  Drop(StopButton, 0, 28);  // onto BackButton: refused
+  ASSERT_EQ(panel.lines, std::vector<std::string>{"Нельзя так близко друг к другу!"});
+  testing::ScriptedOpen cancel;
+  Step(step::Picture, [&] { Button2Click(editor, cancel); });
+  testing::ScriptedColor cancelColour;
+  Step(step::TextColour, [&] { Button6Click(editor, cancelColour); });
+  EXPECT_FALSE(history.CanUndo());
+  EXPECT_FALSE(history.CanRedo());
+  EXPECT_EQ(history.Revision(), 0u);
+}
+
+TEST_F(HistoryTest, ANewStepAfterAnUndoDropsTheRedoSteps) {
+  Drop(TrackName, 5, 0);
+  Drop(TrackName, 5, 0);
+  const auto revision = history.Revision();
+  history.Undo(editor);
+  EXPECT_NE(history.Revision(), revision);
+  history.Redo(editor);
+  EXPECT_EQ(history.Revision(), revision);  // the same skin: a saved mark would hold again
+  history.Undo(editor);
+  ASSERT_TRUE(history.CanRedo());
+  Step(step::Lighten, [&] { Button5Click(editor); });
+  EXPECT_FALSE(history.CanRedo());
+  EXPECT_EQ(history.UndoName(), step::Lighten);
+  history.Undo(editor);
+  history.Undo(editor);
+  EXPECT_EQ(editor.state.ObjectLeft[TrackName], kDefaultLeft[TrackName]);
+  EXPECT_FALSE(history.CanUndo());
+}
+
+TEST_F(HistoryTest, KeepsTheLastStepsAndOnlyWhatEachChanged) {
+  // Right and back in turn: after an odd number of drops the track name stands one pixel right.
+  for (int i = 0; i < 251; ++i) Drop(TrackName, i % 2 ? -1 : 1, 0);
+  ASSERT_EQ(history.UndoCount(), History::kDefaultLimit);
+  ASSERT_GE(History::kDefaultLimit, 100u);
+  // No asset file changed: the steps hold two small states each, not the pictures.
+  EXPECT_LT(history.HeldBytes(), history.UndoCount() * 1024);
+  for (std::size_t i = 0; i < History::kDefaultLimit - 1; ++i) history.Undo(editor);
+  EXPECT_EQ(editor.state.ObjectLeft[TrackName], kDefaultLeft[TrackName]);  // after 52 drops
+  history.Undo(editor);
+  EXPECT_EQ(editor.state.ObjectLeft[TrackName], kDefaultLeft[TrackName] + 1);  // after 51
+  EXPECT_FALSE(history.CanUndo());  // the oldest steps were let go
+  EXPECT_EQ(history.RedoCount(), History::kDefaultLimit);
+
+  // A picture step holds the one file it changed, before and after.
+  History pictures;
+  RunAsStep(editor, pictures, step::Lighten, [&] { Button5Click(editor); });
+  std::size_t icons = 0;
+  for (std::string_view n : ActionIconFiles) icons += 2 * fs::ReadFile(Asset(std::string(n))).size();
+  EXPECT_LT(pictures.HeldBytes(), icons + 1024);
+}
+
+TEST_F(HistoryTest, ARunOfNudgesOfOneObjectIsOneStep) {
+  const int x = editor.state.ObjectLeft[TrackName], y = editor.state.ObjectTop[TrackName];
+  auto nudge = [&](int object, int dx, int dy) {
+    Step(step::Move, [&] { NudgeObject(editor, label, object, dx, dy); }, "nudge " + std::to_string(object));
+  };
+  for (int i = 0; i < 3; ++i) nudge(TrackName, 1, 0);
+  for (int i = 0; i < 2; ++i) nudge(TrackName, 0, 1);
+  EXPECT_EQ(editor.state.ObjectLeft[TrackName], x + 3);
+  EXPECT_EQ(editor.state.ObjectTop[TrackName], y + 2);
+  EXPECT_EQ(history.UndoCount(), 1u);
+  nudge(TrackBar, 0, -1);  // another object: a new run
+  EXPECT_EQ(history.UndoCount(), 2u);
+  history.EndRun();  // the selection changed
+  nudge(TrackBar, 0, -1);
+  EXPECT_EQ(history.UndoCount(), 3u);
+  history.Undo(editor);
+  history.Undo(editor);
+  history.Undo(editor);
+  EXPECT_EQ(editor.state.ObjectLeft[TrackName], x);
+  EXPECT_EQ(editor.state.ObjectTop[TrackName], y);
+  EXPECT_EQ(editor.objects[TrackName].left, SheetLeft + x);
+}
+
+TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {
+  const SkinValue before = TakeSkin(editor);
+  Step(step::Lighten, [&] { Button5Click(editor); });
+  const SkinValue lightened = TakeSkin(editor);
+  // A folder where an icon goes: it cannot be written back.
+  fs::RemoveFile(Asset("StopRed.bmp"));
+  fs::CreateDir(Asset("StopRed.bmp"));
+  EXPECT_THROW(history.Undo(editor), Error);
+  EXPECT_TRUE(history.CanUndo());
+  EXPECT_FALSE(history.CanRedo());
+  fs::RemoveEmptyDir(Asset("StopRed.bmp"));
+  PutSkinFile(editor, 16, lightened.files[16]);
+  EXPECT_TRUE(TakeSkin(editor) == lightened);  // the icons written before the failure went back
+  history.Undo(editor);
+  EXPECT_TRUE(TakeSkin(editor) == before);
+  EXPECT_FALSE(history.CanUndo());
+}
+
+TEST_F(HistoryTest, ACommandThatFailsPartWayCanBeTakenBack) {
+  fs::WriteFileReplacing(Asset("PauseBlue.bmp"), std::string("not a picture"));
+  const SkinValue broken = TakeSkin(editor);
+  EXPECT_THROW(Step(step::Lighten, [&] { Button5Click(editor); }), Error);
+  ASSERT_TRUE(history.CanUndo());  // the icons before PauseBlue.bmp were lightened
+  // The files come back; drawing them still fails on the broken one.
+  EXPECT_THROW(history.Undo(editor), Error);
+  EXPECT_TRUE(TakeSkin(editor) == broken);
+  EXPECT_TRUE(history.CanRedo());
+}
+
+}  // namespace
+}  // namespace tw

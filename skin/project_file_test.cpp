@@ -1,0 +1,252 @@
+#include "skin/project_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "platform/error.h"
+#include "raster/bmp.h"
+#include "skin/cmd_lighten.h"
+#include "skin/compose.h"
+#include "skin/test_fixture.h"
+#include "skin/test_ports.h"
+
+namespace tw {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, Bytes>>;
+
+// An archive of exactly these entries, written by libzip as any archive tool would.
+Bytes Zip(const Entries& entries, zip_int32_t method = ZIP_CM_DEFLATE) {
+  testing::TempDir dir;
+  const std::string path = dir.path() + "a.zip";
+  int err = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* s = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
+    const zip_int64_t i = zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    EXPECT_GE(i, 0) << name;
+    zip_set_file_compression(za, zip_uint64_t(i), method, 0);
+  }
+  EXPECT_EQ(zip_close(za), 0);
+  return fs::ReadFile(path);
+}
+
+// What an archive tool sees inside.
+Entries Unzip(const Bytes& archive) {
+  testing::TempDir dir;
+  fs::WriteFileReplacing(dir.path() + "a.zip", archive);
+  int err = 0;
+  zip_t* za = zip_open((dir.path() + "a.zip").c_str(), ZIP_RDONLY, &err);
+  Entries out;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(za, zip_uint64_t(i), 0, &st);
+    Bytes b(st.size);
+    zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+    zip_fread(f, b.data(), b.size());
+    zip_fclose(f);
+    out.emplace_back(st.name, b);
+  }
+  zip_discard(za);
+  return out;
+}
+
+Bytes Text(std::string_view t) { return Bytes(t.begin(), t.end()); }
+
+// Replaces every occurrence of `from` by `to` (same length) in the raw archive: in the local and
+// the central headers alike, so the archive stays well formed.
+Bytes Patch(Bytes b, std::string_view from, std::string_view to) {
+  EXPECT_EQ(from.size(), to.size());
+  for (auto it = b.begin(); (it = std::search(it, b.end(), from.begin(), from.end())) != b.end();) {
+    it = std::copy(to.begin(), to.end(), it);
+  }
+  return b;
+}
+
+struct ProjectTest : ::testing::Test, testing::EditorFixture {
+  testing::RecordingPanel panel;
+  ProjectTest() {
+    editor.panel = &panel;
+    Recompose(editor);
+  }
+  // A changed skin: moved, lightened, coloured, same-look buttons.
+  SkinValue Changed() {
+    editor.state.ObjectLeft[TrackName] = 20;
+    editor.state.ObjectTop[TrackName] = 120;
+    editor.state.DistinctButtons = 0;
+    editor.state.SkinStyle[4] = int(MakeColor(1, 2, 3));
+    editor.state.SkinStyle[6] = 1, editor.state.SkinStyle[8] = 2, editor.state.SkinStyle[10] = 3;
+    editor.state.DialogColour = MakeColor(1, 2, 3);
+    Button5Click(editor);
+    SkinValue v = TakeSkin(editor);
+    return v;
+  }
+  Entries Good() { return Unzip(EncodeProject(TakeSkin(editor))); }
+  static Entries With(Entries e, const std::string& name, const Bytes& bytes) {
+    for (auto& [n, b] : e) {
+      if (n == name) b = bytes;
+    }
+    return e;
+  }
+  std::string StateText() { return FormatProjectState(editor.state); }
+};
+
+TEST_F(ProjectTest, SaveAndOpenGiveTheSameSkin) {
+  const SkinValue saved = Changed();
+  const std::string path = dir.path() + "my.taliwen";
+  SaveProjectFile(path, saved);
+
+  // Any archive tool sees the pictures under their names and the state text.
+  const Entries inside = Unzip(fs::ReadFile(path));
+  ASSERT_EQ(inside.size(), kSkinFileCount + 1);
+  EXPECT_EQ(inside[0].first, "skin.txt");
+  EXPECT_EQ(std::string(inside[0].second.begin(), inside[0].second.end()), FormatProjectState(saved.state));
+  EXPECT_EQ(std::string(inside[0].second.begin(), inside[0].second.begin() + 18), "Taliwen project 1\n");
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    EXPECT_EQ(inside[i + 1].first, AssetFileNames[i]);
+    EXPECT_EQ(inside[i + 1].second, *saved.files[i]);
+  }
+
+  testing::EditorFixture other;
+  other.editor.panel = &panel;
+  Recompose(other.editor);
+  OpenProject(other.editor, path);
+  EXPECT_TRUE(TakeSkin(other.editor) == saved);
+  EXPECT_EQ(other.editor.sheet.Picture(), editor.sheet.Picture());
+  EXPECT_EQ(other.editor.pictureTop.Picture(), editor.pictureTop.Picture());
+  EXPECT_TRUE(panel.lines.size() == 1);  // the lightening's line; opening adds none
+}
+
+TEST_F(ProjectTest, PicturesOfAnyBmpFormAreStoredInThePlainForm) {
+  // A 32-bit, top-down picture written by some paint program: read, then kept as 24-bit.
+  Bitmap shuffle = assets.at("Shuffle.bmp");
+  Bytes b32 = EncodeBmp(shuffle);
+  Bytes other(54 + 30 * 11 * 4);
+  std::copy(b32.begin(), b32.begin() + 54, other.begin());
+  other[28] = 32;                                 // biBitCount
+  const std::int32_t topDown = -11;
+  std::memcpy(&other[22], &topDown, 4);           // biHeight
+  for (int y = 0; y < 11; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      const Rgb p = shuffle.Pixel(x, y);
+      std::uint8_t* q = &other[54 + (y * 30 + x) * 4];
+      q[0] = p.b, q[1] = p.g, q[2] = p.r, q[3] = 0;
+    }
+  }
+  const SkinValue v = DecodeProject(Zip(With(Good(), "Shuffle.bmp", other)));
+  EXPECT_EQ(v.files[11], EncodeBmp(shuffle));
+}
+
+TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
+  Changed();
+  Button1Click(editor);
+  const std::string state = StateText();
+  auto stateWith = [&](const std::string& from, const std::string& to) {
+    std::string s = state;
+    const auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    s.replace(at, from.size(), to);
+    return With(Good(), "skin.txt", Text(s));
+  };
+  const Bytes good = Zip(Good());
+  Entries missing = Good();
+  missing.erase(missing.begin() + 5);
+  Entries extra = Good();
+  extra.emplace_back("evil.sh", Text("#!/bin/sh\n"));
+  Entries folder = Good();
+  folder.emplace_back("Temp/", Bytes{});
+  Bitmap wide(31, 11, kWhite);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;  // writes the file at the path
+  } cases[] = {
+      {"a text file renamed", [&](auto& p) { fs::WriteFileReplacing(p, std::string("skin.txt\nnot a zip\n")); }},
+      {"empty", [&](auto& p) { fs::WriteFileReplacing(p, Bytes{}); }},
+      {"cut in half", [&](auto& p) { fs::WriteFileReplacing(p, Bytes(good.begin(), good.begin() + good.size() / 2)); }},
+      {"a bit flipped in a picture", [&](auto& p) {
+         Bytes b = Zip(Good(), ZIP_CM_STORE);
+         b[b.size() / 2] ^= 0x10;  // the CRC no longer matches
+         fs::WriteFileReplacing(p, b);
+       }},
+      {"traversal name", [&](auto& p) { fs::WriteFileReplacing(p, Patch(good, "Backred.bmp", "../kred.bmp")); }},
+      {"absolute name", [&](auto& p) { fs::WriteFileReplacing(p, Patch(good, "Backred.bmp", "/tmp/ed.bmp")); }},
+      {"a name twice", [&](auto& p) { fs::WriteFileReplacing(p, Patch(good, "Button1.bmp", "Button2.bmp")); }},
+      {"a name in another case", [&](auto& p) { fs::WriteFileReplacing(p, Patch(good, "Backred.bmp", "backRed.bmp")); }},
+      {"an unknown entry", [&](auto& p) { fs::WriteFileReplacing(p, Zip(extra)); }},
+      {"a folder entry", [&](auto& p) { fs::WriteFileReplacing(p, Zip(folder)); }},
+      {"a picture missing", [&](auto& p) { fs::WriteFileReplacing(p, Zip(missing)); }},
+      {"zip bomb", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "Picture.bmp", Bytes(200u << 20, 0)))); }},
+      {"larger than any project", [&](auto& p) {
+         fs::WriteFileReplacing(p, good);
+         ASSERT_EQ(::truncate(p.c_str(), off_t(kMaxProjectFileSize) + 1), 0);
+       }},
+      {"not a picture", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "Picture.bmp", Text("hello")))); }},
+      {"a picture of the wrong size", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "Shuffle.bmp", EncodeBmp(wide)))); }},
+      {"unknown version", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("project 1", "project 2"))); }},
+      {"no header", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("Taliwen project 1\n", ""))); }},
+      {"overlapping objects", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("ObjectTop 25 25 53", "ObjectTop 25 25 25"))); }},
+      {"outside the play area", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("ObjectLeft 5 ", "ObjectLeft 0 "))); }},
+      {"FileInfo moved", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith(" 26 44 51", " 27 44 51"))); }},
+      {"a number too large", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("ObjectLeft 5 ", "ObjectLeft 99999999999 "))); }},
+      {"not a number", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", "SelectedButton x"))); }},
+      {"a key missing", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", ""))); }},
+      {"a key twice", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nDistinctButtons 0\n"))); }},
+      {"an unknown key", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nRun 1\n"))); }},
+      {"a setting out of range", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", "SelectedButton 5"))); }},
+      {"colour parts that do not match", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith(" 1 0 2 0 3 0", " 1 0 2 0 4 0"))); }},
+      {"a huge state text", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "skin.txt", Bytes(1u << 20, ' ')))); }},
+      {"a folder", [&](auto& p) { fs::CreateDir(p); }},
+      {"no file", [&](auto&) {}},
+  };
+  // The good archive opens, so each case fails for its own fault.
+  const std::string goodPath = dir.path() + "good.taliwen";
+  fs::WriteFileReplacing(goodPath, good);
+  EXPECT_TRUE(LoadProjectFile(goodPath) == TakeSkin(editor));
+
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path() + "case" + std::to_string(n++) + ".taliwen";
+    c.make(path);
+    const SkinValue before = TakeSkin(editor);
+    const Bitmap sheet = editor.sheet.Picture();
+    const int compositions = editor.compositionCount;
+    EXPECT_THROW(OpenProject(editor, path), Error);
+    EXPECT_TRUE(TakeSkin(editor) == before);
+    EXPECT_EQ(editor.sheet.Picture(), sheet);
+    EXPECT_EQ(editor.compositionCount, compositions);
+    EXPECT_EQ(fs::KindOf(dir.path() + "Temp_MP3_Buttons/../kred.bmp"), fs::Kind::Missing);
+    EXPECT_EQ(fs::KindOf("/tmp/ed.bmp"), fs::Kind::Missing);
+  }
+}
+
+TEST_F(ProjectTest, SavingReplacesTheFileWhole) {
+  const std::string path = dir.path() + "p.taliwen";
+  fs::WriteFileReplacing(path, std::string("an older project"));
+  SaveProjectFile(path, TakeSkin(editor));
+  EXPECT_TRUE(LoadProjectFile(path) == TakeSkin(editor));
+  // Nothing is left beside it.
+  int files = 0;
+  for (const fs::Entry& e : fs::List(dir.path())) files += e.kind == fs::Kind::File;
+  EXPECT_EQ(files, 1);
+  // A folder that cannot take the file: the error, nothing written.
+  EXPECT_THROW(SaveProjectFile(dir.path() + "none/p.taliwen", TakeSkin(editor)), Error);
+}
+
+TEST_F(ProjectTest, NewProjectIsTheStockSkin) {
+  Changed();
+  NewProject(editor);
+  const SkinValue v = TakeSkin(editor);
+  EXPECT_TRUE(v == DefaultSkin());
+  EXPECT_EQ(v.state.DistinctButtons, 1);
+  EXPECT_EQ(v.state.DialogColour, clBlack);
+  EXPECT_EQ(LoadBmpFile(Asset("Button3.bmp")), LoadBuiltinBitmap("Button3"));
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,78 @@
+#include "skin/skin_value.h"
+
+#include "platform/error.h"
+#include "platform/fs.h"
+#include "raster/bmp.h"
+#include "raster/draw.h"
+#include "skin/button_column.h"
+#include "skin/compose.h"
+
+namespace tw {
+
+namespace {
+
+std::optional<Bytes> ReadIfThere(const std::string& path) {
+  if (!fs::IsFile(path)) return std::nullopt;
+  try {
+    return fs::ReadFile(path);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+SkinValue TakeSkin(const Editor& e) {
+  SkinValue v;
+  v.state = e.state;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) v.files[i] = ReadIfThere(AssetPath(e.folders, AssetFileNames[i]));
+  return v;
+}
+
+SkinValue DefaultSkin() {
+  static const SkinValue stock = [] {
+    SkinValue v;
+    for (std::size_t i = 0; i < kSkinFileCount; ++i) v.files[i] = EncodeBmp(LoadBuiltinBitmap(AssetResourceNames[i]));
+    // As the first composition after start-up leaves it.
+    for (int i = 0; i < 4; ++i) v.state.SkinStyle[i] = i + 1;
+    return v;
+  }();
+  return stock;
+}
+
+void PutSkinFile(Editor& e, std::size_t index, const std::optional<Bytes>& bytes) {
+  const std::string path = AssetPath(e.folders, AssetFileNames[index]);
+  if (bytes) {
+    fs::WriteFileReplacing(path, *bytes);
+  } else {
+    fs::RemoveFile(path);
+  }
+}
+
+void Recompose(Editor& e) {
+  Draw(e.pictureTop.Canvas(), 0, 0, e.LoadAsset("Picture.bmp", false));
+  DrawButtonColumn(e, true);
+  Button1Click(e);
+}
+
+void PutSkin(Editor& e, const SkinValue& value) {
+  const SkinValue before = TakeSkin(e);
+  std::size_t written = 0;
+  try {
+    for (; written < kSkinFileCount; ++written) {
+      if (before.files[written] != value.files[written]) PutSkinFile(e, written, value.files[written]);
+    }
+  } catch (...) {
+    for (std::size_t i = 0; i < written; ++i) {
+      try {
+        if (before.files[i] != value.files[i]) PutSkinFile(e, i, before.files[i]);
+      } catch (const Error&) {
+      }
+    }
+    throw;
+  }
+  e.state = value.state;
+  Recompose(e);
+}
+
+}  // namespace tw

@@ -1,0 +1,44 @@
+#pragma once
+// The skin as one value: the state in memory and the bytes of every asset file the composition and
+// the previews read. The files stay the skin's home on disk (the composition reads them there, so
+// an edit made in a paint program shows); a value is what undo, projects and autosave keep.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "assets/builtin.h"
+#include "skin/editor.h"
+#include "skin/model.h"
+
+namespace tw {
+
+using Bytes = std::vector<std::uint8_t>;
+// The asset files of a skin, indexed as AssetFileNames.
+constexpr std::size_t kSkinFileCount = AssetFileNames.size();
+
+struct SkinValue {
+  SkinState state;
+  // Nothing for a file that is missing or cannot be read.
+  std::array<std::optional<Bytes>, kSkinFileCount> files;
+  friend bool operator==(const SkinValue&, const SkinValue&) = default;
+};
+
+// Reads the skin as it is now.
+SkinValue TakeSkin(const Editor& editor);
+
+// The skin of a fresh start: the built-in pictures and the default state.
+SkinValue DefaultSkin();
+
+// Writes one asset file back as the value has it (a missing one is deleted).
+void PutSkinFile(Editor& editor, std::size_t index, const std::optional<Bytes>& bytes);
+
+// Redraws everything the skin shows from the files and the state: the picture's top rows, the
+// button column (on the face colour) and the sheet with its previews.
+void Recompose(Editor& editor);
+
+// Puts the value back: writes the files that differ from it, sets the state, recomposes. When a
+// write fails, the files already written are put back as they were before the error is passed on.
+void PutSkin(Editor& editor, const SkinValue& value);
+
+}  // namespace tw
