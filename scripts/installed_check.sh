@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the program into a prefix inside a build folder and runs that installed copy once, as a
-# user with an empty home would: start-up headless, then "Сохранить" pressed in its window under
-# Xvfb; the skin pair must land in ~/Documents/Taliwen/Files/ and nothing beside the program.
+# user with an empty home would: start-up headless, then "Сохранить" and "Сохранить sis" pressed in
+# its window under Xvfb; the skin pair must land in ~/Documents/Taliwen/Files/, nothing beside the
+# program, and the package where the save dialog was told.
 # Usage: installed_check.sh [BUILD_DIR] (default build-test; configured here with the prefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,20 +46,38 @@ wait "$pid" || fail "the program did not end cleanly at close"
 pid=""
 [ ! -e "$work/Temp_MP3_Buttons" ] || fail "close left the working folders"
 
-# "Сохранить" (Button8 at 300, 328, 69 x 25 in the window) pressed in the real window.
+# The player's files as a user supplies them: start-up copies them for the package build.
+player=(Mp3Player.aif Mp3Player.app Mp3Player.r01 Mp3Player.r03 Mp3Player_caption.r01 Mp3Player_caption.r03
+  mp3Player_data.mbm SIEMENSMP3DLL.dll)
+for f in "${player[@]}"; do printf 'player file %s\n' "$f" > "$docs/MP3_Player/$f"; done
+
+# In the real window under Xvfb: "Сохранить" (Button8 at 300, 328, 69 x 25 in the client area),
+# then "Сохранить sis" (Button4 at 376, 328, 81 x 25) with a name typed into its save dialog; the
+# package tool must be found in the private tools folder. The client area starts below the menu
+# bar, whatever the bar's height: the window is 563 pixels plus the bar.
 "${user[@]}" xvfb-run -a -s "-screen 0 800x700x24" bash -c '
   "$1" < /dev/null 2> /dev/null & app=$!
   for _ in $(seq 200); do [ -e "$2" ] && break; sleep 0.1; done
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^Taliwen")
+  height=$(xdotool getwindowgeometry "$wid" | sed -n "s/.*Geometry: [0-9]*x//p")
+  top=$((height - 563))
   # A click that comes before the window takes input is lost: press again until the files come.
   for _ in $(seq 10); do
-    xdotool mousemove --window "$wid" 334 340 click 1
+    xdotool mousemove --window "$wid" 334 $((top + 340)) click 1
     for _ in $(seq 20); do [ -e "$3" ] && break 2; sleep 0.1; done
   done
+  xdotool mousemove --window "$wid" 416 $((top + 340)) click 1
+  sleep 1.5
+  xdotool type --delay 5 "$4"
+  xdotool key Return
+  for _ in $(seq 200); do [ -e "$4.SIS" ] && break; sleep 0.1; done
   kill -TERM "$app"; wait "$app"' _ "$prefix/bin/taliwen" "$work/Temp_MP3_Buttons/NullPicture.bmp" \
-  "$docs/Files/siemens_iw.txt" || fail "the program under Xvfb did not end cleanly"
+  "$docs/Files/siemens_iw.txt" "$home/Skin" || fail "the program under Xvfb did not end cleanly"
+[ -s "$home/Skin.SIS" ] || fail "Сохранить sis made no package (is makesis in libexec/taliwen/ found?)"
+[ "$(head -c 8 "$home/Skin.SIS" | od -An -tx1 | tr -d ' \n')" = ec751f10123a0010 ] ||
+  fail "Skin.SIS is not a release-6 package"
 [ "$(head -c 8 "$docs/Files/siemens_iw.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "no PNG in $docs/Files/"
 [ "$(wc -l < "$docs/Files/siemens_iw.txt")" -eq 22 ] || fail "the description is not 22 lines"
 [ ! -e "$prefix/bin/Files" ] || fail "the installed program wrote beside itself"
-echo "installed_check: the installed program starts, saves into ~/Documents/Taliwen/Files/ and closes"
+echo "installed_check: the installed program starts, saves into ~/Documents/Taliwen/Files/, builds a package with its own makesis and closes"

@@ -12,10 +12,11 @@
 namespace tw::testing {
 
 // Answers with the queued file names; nothing queued (or nullopt) is a cancel.
-struct ScriptedOpen : OpenDialog {
+template <class Dialog>
+struct ScriptedPaths : Dialog {
   std::deque<std::optional<std::string>> answers;
   int shown = 0;
-  explicit ScriptedOpen(std::deque<std::optional<std::string>> a = {}) : answers(std::move(a)) {}
+  explicit ScriptedPaths(std::deque<std::optional<std::string>> a = {}) : answers(std::move(a)) {}
   std::optional<std::string> Execute() override {
     ++shown;
     if (answers.empty()) return std::nullopt;
@@ -24,6 +25,7 @@ struct ScriptedOpen : OpenDialog {
     return a;
   }
 };
+using ScriptedOpen = ScriptedPaths<OpenDialog>;
 
 // Behaves as the platform's colour dialog: it opens on the colour last confirmed in it (black at
 // first) and records that colour for each showing. A queued nullopt is a cancel.
@@ -55,18 +57,8 @@ struct ScriptedSave : SaveDialog {
   std::string FileName() const override { return name; }
 };
 
-// Answers with the queued paths; nothing queued (or nullopt) is a cancel.
-struct ScriptedSavePath : SavePathDialog {
-  std::deque<std::optional<std::string>> answers;
-  int shown = 0;
-  std::optional<std::string> Execute() override {
-    ++shown;
-    if (answers.empty()) return std::nullopt;
-    auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
+// The project's save dialog, answering as ScriptedOpen does.
+using ScriptedSavePath = ScriptedPaths<SavePathDialog>;
 
 // Answers with the queued answers, then "Нет"; records each question.
 struct ScriptedQuestion : Question {
