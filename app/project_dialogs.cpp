@@ -46,4 +46,19 @@ Answer QtQuestion::Ask(const std::string& text, bool withCancel) {
   return no == box.clickedButton() || !withCancel ? Answer::No : Answer::Cancel;
 }
 
+RecoveryAnswer QtQuestion::AskRecovery(const std::string& text) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton,
+                  parent_);
+  QPushButton* restore = box.addButton(QStringLiteral("Восстановить"), QMessageBox::AcceptRole);
+  QPushButton* remove = box.addButton(QStringLiteral("Удалить"), QMessageBox::DestructiveRole);
+  QPushButton* later = box.addButton(QStringLiteral("Позже"), QMessageBox::RejectRole);
+  box.setDefaultButton(restore);
+  // Escape and the window's close button keep the autosave for the next start.
+  box.setEscapeButton(later);
+  box.exec();
+  if (box.clickedButton() == restore) return RecoveryAnswer::Restore;
+  if (box.clickedButton() == remove) return RecoveryAnswer::Delete;
+  return RecoveryAnswer::Later;
+}
+
 }  // namespace tw::app

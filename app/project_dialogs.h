@@ -33,6 +33,7 @@ class QtQuestion : public Question {
  public:
   explicit QtQuestion(QWidget* parent) : parent_(parent) {}
   Answer Ask(const std::string& text, bool withCancel) override;
+  RecoveryAnswer AskRecovery(const std::string& text) override;
 
  private:
   QWidget* parent_;

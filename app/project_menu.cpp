@@ -1,9 +1,6 @@
 // The window's project menu, undo and redo, the selection that the arrow keys move, and the
-// autosave. Members of TForm1, kept apart from the controls of the original window.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
+// autosave's timer: the menu and the keys of the document session. Members of TForm1, kept apart
+// from the window's controls.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -13,22 +10,33 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "app/project_dialogs.h"
 #include "app/tform1.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "skin/nudge.h"
+#include "skin/autosave.h"
 #include "skin/project_file.h"
 
 namespace tw::app {
 
 namespace {
 
-constexpr int kAutosaveDelayMs = 1000;
-const char kRecoverQuestion[] =
-    "Прошлый запуск программы закончился, не сохранив изменения. Восстановить их?";
-const char kSaveQuestion[] = "Сохранить изменения в проекте?";
-const char kNoWorkFolders[] = "Рабочие папки ещё не подготовлены";
+// The autosave's wake-up on the window's event loop.
+class QtTimer : public Timer {
+ public:
+  QtTimer(QObject* parent, std::function<void()> fired) : timer_(parent) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, parent, std::move(fired));
+  }
+  void Start(std::int64_t delayMs) override { timer_.start(int(std::clamp<std::int64_t>(delayMs, 0, 60000))); }
+  void Stop() override { timer_.stop(); }
+
+ private:
+  QTimer timer_;
+};
 
 }  // namespace
 
@@ -80,46 +88,42 @@ void TForm1::BuildMenu() {
   client_->setGeometry(0, h, width(), height());
   resize(width(), height() + h);
 
-  autosaveTimer_ = new QTimer(this);
-  autosaveTimer_->setSingleShot(true);
-  autosaveTimer_->setInterval(kAutosaveDelayMs);
-  connect(autosaveTimer_, &QTimer::timeout, this, [this] { Autosave(); });
+  autosaveTimer_ = std::make_unique<QtTimer>(this, [this] {
+    session_->AutosaveDue();
+    SyncSession();
+  });
+  SessionPorts sp;
+  sp.question = ports_.question;
+  sp.openProject = ports_.openProject;
+  sp.saveProject = ports_.saveProject;
+  sp.errors = ports_.errors;
+  sp.clock = &SystemClock();
+  sp.timer = autosaveTimer_.get();
+  session_ = std::make_unique<Session>(editor_, sp, AutosaveFolder());
   qApp->installEventFilter(this);
   SyncSession();
 }
 
 void TForm1::Step(std::string_view name, const std::function<void()>& command, std::string_view run) {
-  RunAsStep(editor_, history_, name, command, run);
+  session_->Step(name, command, run);
 }
 
 void TForm1::SyncSession() {
   if (!menuBar_) return;
   overlay_->SetSelection(selected_ >= 0 ? objectImages_[selected_]->geometry().adjusted(-1, -1, 1, 1) : QRect());
-  if (history_.Revision() != shownRevision_) {
-    shownRevision_ = history_.Revision();
+  const History& history = session_->history();
+  if (history.Revision() != shownRevision_) {
+    shownRevision_ = history.Revision();
     SyncControls();
-    if (unsaved()) autosaveTimer_->start();
   }
-  if (!unsaved() && !autosavePath_.empty()) {
-    autosaveTimer_->stop();
-    fs::RemoveFile(autosavePath_);
-  }
+  setWindowTitle(QString::fromStdString(session_->Title(kCaption)));
 
-  QString caption = QString::fromUtf8(kCaption);
-  if (!projectPath_.empty()) {
-    caption += QStringLiteral(" - ") + QFileInfo(QString::fromStdString(projectPath_)).fileName();
-  } else if (unsaved()) {
-    caption += QStringLiteral(" - без имени");
-  }
-  if (unsaved()) caption += QLatin1Char('*');
-  setWindowTitle(caption);
-
-  undoAction_->setEnabled(history_.CanUndo());
+  undoAction_->setEnabled(history.CanUndo());
   undoAction_->setText(QStringLiteral("Отменить") +
-                       (history_.CanUndo() ? QLatin1Char(' ') + QString::fromStdString(history_.UndoName()) : QString()));
-  redoAction_->setEnabled(history_.CanRedo());
+                       (history.CanUndo() ? QLatin1Char(' ') + QString::fromStdString(history.UndoName()) : QString()));
+  redoAction_->setEnabled(history.CanRedo());
   redoAction_->setText(QStringLiteral("Повторить") +
-                       (history_.CanRedo() ? QLatin1Char(' ') + QString::fromStdString(history_.RedoName()) : QString()));
+                       (history.CanRedo() ? QLatin1Char(' ') + QString::fromStdString(history.RedoName()) : QString()));
 }
 
 void TForm1::SyncControls() {
@@ -138,7 +142,7 @@ void TForm1::SyncControls() {
 void TForm1::Select(int object) {
   if (object == selected_) return;
   selected_ = object;
-  history_.EndRun();  // nudges of the next selection are a step of their own
+  session_->EndRun();  // nudges of the next selection are a step of their own
   if (label2Text_ != kCoordinatesAtRest) SetText(std::string(kCoordinatesAtRest));
   SyncSession();
 }
@@ -198,121 +202,38 @@ bool TForm1::FilterInput(QObject* watched, QEvent* e) {
 void TForm1::RequireWorkFolders() const {
   // Before start-up the working folders have no paths yet; after one that failed they may not
   // exist. Nothing here may write asset files elsewhere.
-  RequireReady(editor_.folders);
-  if (!sessionReady_) throw Error(kNoWorkFolders);
+  session_->RequireReady();
 }
 
-void TForm1::NewProjectClick() {
-  RequireWorkFolders();
-  Step(step::NewProject, [this] { NewProject(editor_); });
-  projectPath_.clear();
-}
+void TForm1::NewProjectClick() { session_->NewProject(); }
+void TForm1::OpenProjectClick() { session_->OpenProject(); }
+bool TForm1::SaveProjectClick() { return session_->Save(); }
+bool TForm1::SaveProjectAsClick() { return session_->SaveAs(); }
 
-void TForm1::OpenProjectClick() {
-  RequireWorkFolders();
-  const std::optional<std::string> path = ports_.openProject->Execute();
-  if (!path) return;
-  Step(step::OpenProject, [&] { OpenProject(editor_, *path); });
-  projectPath_ = *path;
-  savedRevision_ = history_.Revision();
-}
-
-bool TForm1::SaveProjectClick() {
-  RequireWorkFolders();
-  if (projectPath_.empty()) return SaveProjectAsClick();
-  SaveProjectFile(projectPath_, TakeSkin(editor_));
-  savedRevision_ = history_.Revision();
-  return true;
-}
-
-bool TForm1::SaveProjectAsClick() {
-  RequireWorkFolders();
-  std::optional<std::string> path = ports_.saveProject->Execute();
-  if (!path) return false;
-  if (!QFileInfo(QString::fromStdString(*path)).fileName().contains(QLatin1Char('.'))) *path += kProjectExtension;
-  SaveProjectFile(*path, TakeSkin(editor_));
-  projectPath_ = *path;
-  savedRevision_ = history_.Revision();
-  return true;
+void TForm1::OpenProjectFile(const std::string& path) {
+  if (!session_->Ready() && !started_) {
+    pendingOpen_ = path;
+    return;
+  }
+  Run([&] { session_->OpenProjectFile(path); });
 }
 
 void TForm1::UndoClick() {
   RequireWorkFolders();
   if (drag_->Dragging) return;
-  history_.Undo(editor_);
+  session_->Undo();
 }
 void TForm1::RedoClick() {
   RequireWorkFolders();
   if (drag_->Dragging) return;
-  history_.Redo(editor_);
+  session_->Redo();
 }
 
 bool TForm1::ConfirmClose() {
   if (signalClose_) return true;
-  if (started_ && unsaved()) {
-    const Answer a = ports_.question->Ask(kSaveQuestion, true);
-    if (a == Answer::Cancel) return false;
-    if (a == Answer::Yes) {
-      bool saved = false;
-      Run([&] { saved = SaveProjectClick(); });
-      if (!saved) return false;
-    }
-  }
+  if (!session_->ConfirmDiscard()) return false;
   normalClose_ = true;
   return true;
-}
-
-void TForm1::OfferRecovery() {
-  sessionReady_ = true;  // start-up has come to its end
-  // One autosave for one running copy: a second copy neither offers nor writes it.
-  const std::string path = AutosavePath();
-  const std::string folder = AutosaveFolder();
-  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-    if (!fs::IsDirectory(folder.substr(0, slash))) fs::CreateDir(folder.substr(0, slash), 0700);
-  }
-  const int fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return;
-  }
-  autosaveLock_ = fd;
-  autosavePath_ = path;
-  if (!fs::IsFile(path)) return;
-  if (ports_.question->Ask(kRecoverQuestion, false) != Answer::Yes) {
-    fs::RemoveFile(path);
-    return;
-  }
-  try {
-    Step(step::Recover, [&] { OpenProject(editor_, path); });
-  } catch (...) {
-    fs::RemoveFile(path);  // a damaged autosave would be offered at every start
-    throw;
-  }
-}
-
-void TForm1::Autosave() {
-  if (autosavePath_.empty() || !unsaved()) return;
-  try {
-    WriteAutosave(autosavePath_, TakeSkin(editor_));
-  } catch (const std::exception&) {
-    // A full disk must not put up an error box every second; the next change tries again.
-  }
-}
-
-void TForm1::FinishAutosave() {
-  if (autosaveTimer_) autosaveTimer_->stop();
-  if (autosavePath_.empty()) return;
-  // Closed by the user: the choice about unsaved changes is made. Closed by a signal or the
-  // session's end: they stay for the next start to offer.
-  if (normalClose_ || !unsaved()) {
-    fs::RemoveFile(autosavePath_);
-  } else {
-    Autosave();
-  }
-  ::close(autosaveLock_);
-  autosaveLock_ = -1;
-  autosavePath_.clear();
 }
 
 }  // namespace tw::app

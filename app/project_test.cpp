@@ -27,7 +27,12 @@ class ProjectTest : public QObject {
   std::unique_ptr<app::testing::FormTestPorts> ports_;
   std::unique_ptr<TForm1> form_;
 
-  std::string Autosave() const { return tmp_->path() + "state/taliwen/autosave.taliwen"; }
+  std::string StateFolder() const { return tmp_->path() + "state/taliwen/"; }
+  // The one autosave there is; "" when there is none.
+  std::string Autosave() const {
+    const auto found = app::testing::AutosaveFiles(StateFolder());
+    return found.size() == 1 ? found[0] : std::string();
+  }
   QWidget* Control(const char* name) { return form_->findChild<QWidget*>(name); }
   Editor& E() { return form_->editor(); }
   QAction* Action(const QString& text) {
@@ -236,10 +241,11 @@ class ProjectTest : public QObject {
     QTest::mouseClick(form_->findChild<QPushButton*>("Button6"), Qt::LeftButton);
     QCOMPARE(ports_->color.openedWith.back(), MakeColor(10, 20, 30));
 
-    // A new project is the stock skin again, and can be taken back.
+    // A new project is the stock skin again, as after start-up: nothing to keep, and it can be
+    // taken back.
     QTest::keyClick(form_.get(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(E().state.ObjectTop[TrackBar], 82);
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - без имени*"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39"));
     QTest::keyClick(form_.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Export(), exported);
   }
@@ -302,22 +308,33 @@ class ProjectTest : public QObject {
     // The window goes away without a close (as at the session's end): the changes stay.
     form_.reset();
     QVERIFY(fs::IsFile(Autosave()));
+    const std::string leftFile = Autosave();
 
-    // Declined: removed, the stock skin.
-    ports_->question.answers = {Answer::No};
+    // "Позже" (as Escape): kept, the stock skin.
     Start();
-    QCOMPARE(int(ports_->question.asked.size()), 1);
-    QVERIFY(!fs::IsFile(Autosave()));
+    QCOMPARE(int(ports_->question.offers.size()), 1);
     QCOMPARE(E().state.ObjectLeft[TrackName], 10);
+    QVERIFY(fs::IsFile(leftFile));
     form_.reset();
-    WriteAutosave(Autosave(), left);
+
+    // "Удалить": removed.
+    ports_->question = {};
+    ports_->question.recoveryAnswers = {RecoveryAnswer::Delete};
+    Start();
+    QCOMPARE(int(ports_->question.offers.size()), 1);
+    QVERIFY(!fs::IsFile(leftFile));
+    form_.reset();
+    SaveProjectFile(leftFile, left);
 
     ports_->question = {};
-    ports_->question.answers = {Answer::Yes};
+    ports_->question.recoveryAnswers = {RecoveryAnswer::Restore};
     Start();
-    QCOMPARE(ports_->question.asked, std::vector<std::string>{
-        "Прошлый запуск программы закончился, не сохранив изменения. Восстановить их?"});
+    QCOMPARE(int(ports_->question.offers.size()), 1);
+    QVERIFY(ports_->question.offers[0].rfind("Прошлый запуск программы закончился, не сохранив изменения (записаны ", 0) == 0);
     QVERIFY(TakeSkin(E()) == left);
+    // Its skin is safe in this run's own autosave; the old file is gone.
+    QVERIFY(!fs::IsFile(leftFile));
+    QVERIFY(LoadProjectFile(Autosave()) == left);
     QVERIFY(form_->unsaved());
     QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - без имени*"));
     QCOMPARE(Action("Отменить")->text(), QStringLiteral("Отменить восстановление проекта"));
@@ -350,17 +367,24 @@ class ProjectTest : public QObject {
     QVERIFY(!fs::IsFile(Autosave()));
   }
 
-  void aSecondRunningCopyLeavesTheAutosaveAlone() {
+  void aSecondRunningCopyKeepsItsOwnAutosave() {
     QTest::mouseClick(form_->findChild<QPushButton*>("Button5"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 10000);
-    const auto bytes = fs::ReadFile(Autosave());
+    const std::string first = Autosave();
+    const auto bytes = fs::ReadFile(first);
     TForm1 second(ports_->Ports(), tmp_->path() + "exe/");
     second.show();
     QTRY_VERIFY_WITH_TIMEOUT(second.editor().compositionCount >= 1, 5000);
-    QVERIFY(ports_->question.asked.empty());  // not offered: its run is alive
-    QTest::mouseClick(second.findChild<QPushButton*>("Button5"), Qt::LeftButton);
-    QTest::qWait(1500);
-    QVERIFY(fs::ReadFile(Autosave()) == bytes);
+    QVERIFY(ports_->question.offers.empty());  // not offered: its run is alive
+    Drag("Image12", 5, 0);
+    ports_->color.answers = {MakeColor(1, 2, 3)};
+    QTest::mouseClick(second.findChild<QPushButton*>("Button6"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(int(app::testing::AutosaveFiles(StateFolder()).size()), 2, 10000);
+    QCOMPARE(second.session().AutosavePath() == first, false);
+    QTRY_VERIFY_WITH_TIMEOUT(LoadProjectFile(second.session().AutosavePath()).state.SkinStyle[4] == int(MakeColor(1, 2, 3)),
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(LoadProjectFile(first).state.ObjectLeft[TrackName] == 15, 10000);
+    QVERIFY(fs::ReadFile(first) != bytes);
   }
 };
 

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "app/test_ports.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "assets/builtin.h"
@@ -141,8 +142,8 @@ class SignalsTest : public QObject {
     // " Светлее": the window stands at (205, 108) with no window manager; the button's middle
     // lies at client (432, 186), below a menu bar of 15 to 30 pixels.
     XDo({"mousemove", "637", "318", "click", "1"});
-    const std::string autosave = State() + "taliwen/autosave.taliwen";
-    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(autosave), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(app::testing::AutosaveFiles(State() + "taliwen").size()), 1, 10000);
+    const std::string autosave = app::testing::AutosaveFiles(State() + "taliwen")[0];
     QTest::qWait(200);
     first.kill();
     QVERIFY(first.waitForFinished(5000));
@@ -156,15 +157,18 @@ class SignalsTest : public QObject {
     QCOMPARE(fs::ReadFile(Buttons() + "StopBlue.bmp"), stock);  // start-up wrote the stock pictures
     QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Taliwen$"), 10000);  // the question
     QTest::qWait(300);
-    XDo({"key", "Return"});  // "Да" to the offer
+    XDo({"key", "Return"});  // "Восстановить" to the offer
     QTRY_VERIFY_WITH_TIMEOUT(fs::ReadFile(Buttons() + "StopBlue.bmp") == *kept.files[15], 10000);
     for (std::size_t i = 0; i < kSkinFileCount; ++i) {
       QVERIFY2(fs::ReadFile(Buttons() + std::string(AssetFileNames[i])) == *kept.files[i], AssetFileNames[i].data());
     }
-    // Closed by a signal with the change still unsaved: it stays for the next start.
+    // Closed by a signal with the change still unsaved: it stays for the next start, in the
+    // autosave of the run that restored it.
     ::kill(pid_t(again.processId()), SIGTERM);
     QVERIFY(again.waitForFinished(10000));
-    QVERIFY(fs::IsFile(autosave));
+    const auto left = app::testing::AutosaveFiles(State() + "taliwen");
+    QCOMPARE(int(left.size()), 1);
+    QVERIFY(LoadProjectFile(left[0]) == kept);
   }
 };
 

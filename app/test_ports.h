@@ -1,9 +1,25 @@
 #pragma once
 // The window's ports for tests: scripted dialogs, a recording shell and error box.
+#include <algorithm>
+
 #include "app/tform1.h"
+#include "platform/fs.h"
 #include "skin/test_ports.h"
 
 namespace tw::app::testing {
+
+// The autosaves in a folder (each running copy keeps its own), sorted by name.
+inline std::vector<std::string> AutosaveFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const fs::Entry& e : fs::List(folder)) {
+    if (e.kind == fs::Kind::File && e.name.rfind("autosave", 0) == 0 && e.name.size() > 8 &&
+        e.name.compare(e.name.size() - 8, 8, ".taliwen") == 0) {
+      found.push_back(fs::WithSlash(folder) + e.name);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
 
 struct FormTestPorts {
   tw::testing::ScriptedOpen open1, open2;

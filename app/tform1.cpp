@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <utility>
+
 #include "app/frame_pictures.h"
 #include "app/qt_ports.h"
 #include "app/window_font.h"
@@ -39,7 +41,6 @@ const char kCaption[] = "Taliwen версия 1.39";
 namespace {
 
 const char kLabel1Text[] = "                Автор программы Vantro специально для пользователей портала";
-const char kLabel2AtRest[] = "Координаты\rобъекта";
 
 QString ShownText(const std::string& text) {
   QString s = QString::fromStdString(text);
@@ -253,17 +254,9 @@ bool TForm1::Run(const std::function<void()>& handler) {
 
 void TForm1::StartUp() {
   started_ = true;
-  Run([this] {
-    try {
-      FormActivate();
-    } catch (const std::exception& e) {
-      // Whatever step failed, the commands refuse to work on what start-up left behind.
-      editor_.folders.ready = false;
-      if (editor_.folders.failure.empty()) editor_.folders.failure = e.what();
-      throw;
-    }
-  });
+  Run([this] { FormActivate(); });
   SetInputEnabled(true);
+  if (!pendingOpen_.empty()) OpenProjectFile(std::exchange(pendingOpen_, std::string()));
 }
 
 void TForm1::closeOnSignal() {
@@ -272,6 +265,13 @@ void TForm1::closeOnSignal() {
   // and Run() closes the window then.
   if (!isEnabled()) {
     ports_.waiter->Cancel();
+    return;
+  }
+  // A dialog's own loop would hold the close back until the user answers: the dialog goes as if
+  // cancelled, its handler returns, and the close comes right after.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->close();
+    QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
     return;
   }
   close();
@@ -283,6 +283,8 @@ void TForm1::Refresh() {
 }
 
 void TForm1::AppendLine(const std::string& line) { infopanel_->appendPlainText(QString::fromStdString(line)); }
+
+void TForm1::Clear() { infopanel_->clear(); }
 
 void TForm1::SetText(const std::string& text) {
   label2Text_ = text;
@@ -333,7 +335,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  if (!ConfirmClose()) {
+  // A signal during the question ends the run all the same.
+  if (!ConfirmClose() && !signalClose_) {
     e->ignore();
     return;
   }
@@ -342,39 +345,29 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 void TForm1::FormActivate() {
-  // 1, 2. ObjectImages are the controls made above; the button settings start over.
+  // ObjectImages are the controls made above; the button settings start over.
   editor_.state.DistinctButtons = 1;
   editor_.state.SelectedButton = 1;
-  // 3. The white surround of the phone takes the window's face colour.
+  // The white surround of the phone takes the window's face colour.
   static const int kFillOrder[4] = {3, 1, 0, 2};  // Image200, Image201, Image202, Image203
   for (int i : kFillOrder) FillFrameSurround(frames_[i], kFramePictures[i]);
   Refresh();
-  // 4. Work bitmaps start empty.
   editor_.spriteBuffer = Bitmap();
   editor_.pictureBitmap = Bitmap();
   editor_.iconBitmap = Bitmap();
-  // 5.
-  PrepareWorkFolders(editor_.folders, exeDir_.empty() ? fs::ExeDir() : exeDir_,
-                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
-  // 6. The background into the sheet and above it.
-  const Bitmap picture = LoadBmpFile(AssetPath(editor_.folders, "Picture.bmp"));
-  Draw(editor_.sheet.Canvas(), 0, -PictureOffset, picture);
-  Draw(editor_.pictureTop.Canvas(), 0, 0, picture);
-  // 7.
-  infopanel_->clear();
-  // 8.
-  DrawButtonColumn(editor_, true);
-  // 9.
-  SetText(kLabel2AtRest);
-  // 10.
-  Button1Click();
-  OfferRecovery();
+  // The working folders, the background, the panel, the column, Label2 and the first sheet.
+  session_->StartUp(exeDir_.empty() ? fs::ExeDir() : exeDir_,
+                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+                    *static_cast<TextLabel*>(this));
+  session_->OfferRecovery();
 }
 
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
-  FinishAutosave();
+  // Closed by the user: the choice about unsaved changes is made. Closed by a signal or the
+  // session's end: they stay in the autosave for the next start to offer.
+  if (session_) session_->End(normalClose_ && !signalClose_);
   editor_.spriteBuffer = Bitmap();
   editor_.pictureBitmap = Bitmap();
   editor_.iconBitmap = Bitmap();

@@ -14,6 +14,7 @@
 #include "skin/editor.h"
 #include "skin/history.h"
 #include "skin/ports.h"
+#include "skin/session.h"
 
 class QAction;
 class QCheckBox;
@@ -85,13 +86,17 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   bool SaveProjectAsClick();
   void UndoClick();
   void RedoClick();
-  const History& history() const { return history_; }
+  const History& history() const { return session_->history(); }
+  Session& session() { return *session_; }
   QMenuBar* menuBar() const { return menuBar_; }
   QWidget* clientArea() const { return client_; }
   // The object selected by a left click for the arrow keys; -1 when none.
   int selectedObject() const { return selected_; }
-  bool unsaved() const { return history_.Revision() != savedRevision_; }
-  const std::string& projectPath() const { return projectPath_; }
+  bool unsaved() const { return session_->Unsaved(); }
+  const std::string& projectPath() const { return session_->ProjectPath(); }
+  // A project named on the command line or by the file manager: opened once start-up has run,
+  // after the same question as "Открыть проект...".
+  void OpenProjectFile(const std::string& path);
 
  public slots:
   bool close() { return QWidget::close(); }
@@ -106,6 +111,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
 
  private:
   void AppendLine(const std::string& line) override;
+  void Clear() override;
   void SetText(const std::string& text) override;
 
   void BuildControls();
@@ -161,28 +167,21 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   bool FilterInput(QObject* watched, QEvent* e);
   bool ConfirmClose();
   void RequireWorkFolders() const;
-  void OfferRecovery();
-  void Autosave();
-  void FinishAutosave();
 
   std::unique_ptr<OpenDialog> ownOpenProject_;
   std::unique_ptr<SavePathDialog> ownSaveProject_;
   std::unique_ptr<Question> ownQuestion_;
-  History history_;
-  std::uint64_t savedRevision_ = 0;
+  std::unique_ptr<Timer> autosaveTimer_;
+  std::unique_ptr<Session> session_;
   std::uint64_t shownRevision_ = 0;
-  std::string projectPath_;
-  std::string autosavePath_;
-  int autosaveLock_ = -1;
+  std::string pendingOpen_;  // a project to open once start-up has run
   int selected_ = -1;
-  bool sessionReady_ = false;
   bool signalClose_ = false;  // a signal's close waits for the handler under way
   bool normalClose_ = false;
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
-  QTimer* autosaveTimer_ = nullptr;
 };
 
 }  // namespace tw::app

@@ -419,6 +419,12 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> bytes) {
   return DecodeRows(L, src, L.width, L.height);
 }
 
+std::pair<int, int> BmpSize(std::span<const std::uint8_t> bytes) {
+  MemorySource src(bytes);
+  const Layout L = ReadLayout(src, Limit::Streamed);
+  return {L.width, L.height};
+}
+
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
   if (bitmap.Empty()) Invalid();
   const std::uint32_t w = std::uint32_t(bitmap.Width()), h = std::uint32_t(bitmap.Height());

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raster/bitmap.h"
@@ -29,6 +30,11 @@ constexpr int kMaxStreamedBmpSide = 100000;
 // Decodes a whole BMP file held in memory. Anything malformed or truncated throws
 // Error(kInvalidBitmap).
 Bitmap DecodeBmp(std::span<const std::uint8_t> bytes);
+
+// The width and height a BMP file's header states, read without decoding a pixel (so a caller that
+// knows the size a picture must have refuses a wrong one before any pixel memory is taken).
+// Error(kInvalidBitmap) when the header is malformed.
+std::pair<int, int> BmpSize(std::span<const std::uint8_t> bytes);
 
 // The uncompressed 24-bit form: 54-byte header, rows bottom-up, each padded to 4 bytes, no
 // palette, biSizeImage filled in, no resolution stated. An empty bitmap has no such form:

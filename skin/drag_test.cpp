@@ -19,6 +19,7 @@ struct OrderPanel : InfoPanel {
   const Editor* editor = nullptr;
   std::vector<std::pair<std::string, int>> lines;
   void AppendLine(const std::string& line) override { lines.emplace_back(line, editor->compositionCount); }
+  void Clear() override { lines.clear(); }
 };
 
 struct DragTest : ::testing::Test, testing::EditorFixture {

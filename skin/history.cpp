@@ -4,10 +4,12 @@
 
 namespace tw {
 
-bool History::Record(std::string_view name, const SkinValue& before, const SkinValue& after, std::string_view run) {
-  if (before == after) return false;
+bool History::Record(std::string_view name, const SkinValue& before, const SkinValue& after, std::string_view run,
+                     const StepDocuments& documents) {
+  if (before == after && documents.before == documents.after) return false;
   redo_.clear();
-  if (runOpen_ && !run.empty() && !undo_.empty() && undo_.back().run == run) {
+  if (runOpen_ && !run.empty() && !undo_.empty() && undo_.back().run == run &&
+      documents.before == documents.after && undo_.back().documents.after == documents.after) {
     Step& top = undo_.back();
     top.after = after.state;
     for (std::size_t i = 0; i < kSkinFileCount; ++i) {
@@ -30,6 +32,7 @@ bool History::Record(std::string_view name, const SkinValue& before, const SkinV
   }
   s.revision = nextRevision_++;
   s.run = std::string(run);
+  s.documents = documents;
   undo_.push_back(std::move(s));
   while (undo_.size() > limit_) {
     baseRevision_ = undo_.front().revision;
@@ -59,23 +62,27 @@ void History::Apply(Editor& e, const Step& s, bool forward) {
   e.state = forward ? s.after : s.before;
 }
 
-void History::Undo(Editor& e) {
-  if (!CanUndo()) return;
+std::uint64_t History::Undo(Editor& e) {
+  if (!CanUndo()) return 0;
   runOpen_ = false;
   Apply(e, undo_.back(), false);
+  const std::uint64_t document = undo_.back().documents.before;
   redo_.push_back(std::move(undo_.back()));
   undo_.pop_back();
   // The skin is back; a picture that no longer draws (broken by hand) shows as an error.
   Recompose(e);
+  return document;
 }
 
-void History::Redo(Editor& e) {
-  if (!CanRedo()) return;
+std::uint64_t History::Redo(Editor& e) {
+  if (!CanRedo()) return 0;
   runOpen_ = false;
   Apply(e, redo_.back(), true);
+  const std::uint64_t document = redo_.back().documents.after;
   undo_.push_back(std::move(redo_.back()));
   redo_.pop_back();
   Recompose(e);
+  return document;
 }
 
 std::size_t History::HeldBytes() const {
@@ -90,15 +97,22 @@ std::size_t History::HeldBytes() const {
 }
 
 void RunAsStep(Editor& e, History& h, std::string_view name, const std::function<void()>& command,
-               std::string_view run) {
+               std::string_view run, const StepDocuments& documents) {
   const SkinValue before = TakeSkin(e);
   try {
     command();
   } catch (...) {
-    h.Record(name, before, TakeSkin(e), run);
+    // What the user sees and what a save would write must not part: the skin goes back whole.
+    if (TakeSkin(e) != before) {
+      try {
+        PutSkin(e, before);
+      } catch (...) {
+      }
+      h.Record(name, before, TakeSkin(e), run);
+    }
     throw;
   }
-  h.Record(name, before, TakeSkin(e), run);
+  h.Record(name, before, TakeSkin(e), run, documents);
 }
 
 }  // namespace tw

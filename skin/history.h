@@ -14,6 +14,14 @@
 
 namespace tw {
 
+// Which document the skin belongs to on either side of a step: "Открыть проект", "Новый
+// проект" and a recovery start a new one. The session keeps each document's file name and saved
+// mark; undoing past an open brings the earlier document back with its skin, so that a save never
+// writes one project's skin into another project's file.
+struct StepDocuments {
+  std::uint64_t before = 0, after = 0;
+};
+
 // What the menu says after "Отменить " and "Повторить ".
 namespace step {
 inline constexpr std::string_view Picture = "загрузку картинки";
@@ -37,7 +45,9 @@ class History {
   // Records the change from `before` to `after` as one step; no step when nothing changed. A new
   // step drops the steps that were undone. Steps recorded one after the other with the same
   // non-empty `run` (the nudges of one object) make one step, until EndRun or any other step.
-  bool Record(std::string_view name, const SkinValue& before, const SkinValue& after, std::string_view run = {});
+  // A step that changes only the document (an open of a project equal to the skin) is a step too.
+  bool Record(std::string_view name, const SkinValue& before, const SkinValue& after, std::string_view run = {},
+              const StepDocuments& documents = {});
   void EndRun() { runOpen_ = false; }
 
   bool CanUndo() const { return !undo_.empty(); }
@@ -45,10 +55,10 @@ class History {
   std::string UndoName() const { return CanUndo() ? undo_.back().name : std::string(); }
   std::string RedoName() const { return CanRedo() ? redo_.back().name : std::string(); }
 
-  // Bring back the skin before (Undo) or after (Redo) the step and recompose. A file that cannot
-  // be written throws; the step then stays where it was.
-  void Undo(Editor& editor);
-  void Redo(Editor& editor);
+  // Bring back the skin before (Undo) or after (Redo) the step and recompose; return the document
+  // that skin belongs to. A file that cannot be written throws; the step then stays where it was.
+  std::uint64_t Undo(Editor& editor);
+  std::uint64_t Redo(Editor& editor);
 
   // Tells one skin from another along the history: equal revisions, equal skins (the saved mark).
   std::uint64_t Revision() const { return undo_.empty() ? baseRevision_ : undo_.back().revision; }
@@ -68,6 +78,7 @@ class History {
     std::vector<FileChange> files;
     std::uint64_t revision = 0;
     std::string run;
+    StepDocuments documents;
   };
   void Apply(Editor& editor, const Step& s, bool forward);
 
@@ -80,8 +91,10 @@ class History {
 };
 
 // Runs `command` as one step named `name`: the skin is taken before and after it. A command that
-// fails part-way still records what it changed, so that it can be taken back, and then throws on.
+// fails part-way is taken back whole (files and state as before, recomposed) and records nothing;
+// only what could not be put back is recorded, so that it can still be undone. The error is then
+// thrown on.
 void RunAsStep(Editor& editor, History& history, std::string_view name, const std::function<void()>& command,
-               std::string_view run = {});
+               std::string_view run = {}, const StepDocuments& documents = {});
 
 }  // namespace tw

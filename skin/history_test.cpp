@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/builtin.h"
 #include "platform/error.h"
+#include "raster/bmp.h"
 #include "skin/cmd_button_set.h"
 #include "skin/cmd_colors.h"
 #include "skin/cmd_import_picture.h"
@@ -201,15 +203,22 @@ TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {
   EXPECT_FALSE(history.CanUndo());
 }
 
-TEST_F(HistoryTest, ACommandThatFailsPartWayCanBeTakenBack) {
+TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
+  // Lightening stops at the broken icon, after the icons before it were written.
   fs::WriteFileReplacing(Asset("PauseBlue.bmp"), std::string("not a picture"));
   const SkinValue broken = TakeSkin(editor);
   EXPECT_THROW(Step(step::Lighten, [&] { Button5Click(editor); }), Error);
-  ASSERT_TRUE(history.CanUndo());  // the icons before PauseBlue.bmp were lightened
-  // The files come back; drawing them still fails on the broken one.
-  EXPECT_THROW(history.Undo(editor), Error);
   EXPECT_TRUE(TakeSkin(editor) == broken);
-  EXPECT_TRUE(history.CanRedo());
+  EXPECT_FALSE(history.CanUndo());
+
+  // The same for a state change whose composition fails.
+  fs::WriteFileReplacing(Asset("PauseBlue.bmp"), EncodeBmp(LoadBuiltinBitmap("PauseBlue")));
+  fs::WriteFileReplacing(Asset("Button1.bmp"), std::string("not a picture"));  // copied over Buttonall.bmp
+  const SkinValue before = TakeSkin(editor);
+  EXPECT_THROW(Step(step::ButtonLook, [&] { CheckBox1Click(editor, true); }), Error);
+  EXPECT_EQ(editor.state.DistinctButtons, 1);
+  EXPECT_TRUE(TakeSkin(editor) == before);
+  EXPECT_FALSE(history.CanUndo());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // What the commands need from the window, as small interfaces: the window implements them with
 // Qt, the tests with scripted answers.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ namespace tw {
 struct InfoPanel {
   virtual ~InfoPanel() = default;
   virtual void AppendLine(const std::string& line) = 0;
+  virtual void Clear() = 0;
 };
 
 // A file-open dialog that remembers its own last folder and file between uses.
@@ -37,9 +39,29 @@ struct SavePathDialog {
 
 // A question with the answers "Да" and "Нет", and "Отмена" when asked with a cancel.
 enum class Answer { Yes, No, Cancel };
+// The offer of an autosave a run left: "Восстановить", "Удалить", "Позже". Escape and closing the
+// box are "Позже": the file stays for the next start.
+enum class RecoveryAnswer { Restore, Delete, Later };
 struct Question {
   virtual ~Question() = default;
   virtual Answer Ask(const std::string& text, bool withCancel) = 0;
+  virtual RecoveryAnswer AskRecovery(const std::string& text) = 0;
+};
+
+// Time for the autosave: a steady clock in milliseconds, and the wall clock (seconds since the
+// epoch) for the times shown to the user.
+struct Clock {
+  virtual ~Clock() = default;
+  virtual std::int64_t SteadyMs() = 0;
+  virtual std::int64_t WallSeconds() = 0;
+};
+
+// A single-shot wake-up: Start replaces any earlier one; when it fires, the window calls the
+// session's AutosaveDue.
+struct Timer {
+  virtual ~Timer() = default;
+  virtual void Start(std::int64_t delayMs) = 0;
+  virtual void Stop() = 0;
 };
 
 // One colour dialog for both colour commands: it opens on the colour last chosen in it. The skin

@@ -9,10 +9,12 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/safe_save.h"
 #include "raster/bmp.h"
 #include "skin/cmd_colors.h"
 
@@ -41,9 +43,46 @@ const std::array<std::pair<int, int>, kSkinFileCount>& AssetSizes() {
 std::size_t MaxBmpSize(int w, int h) { return std::size_t(w) * std::size_t(h) * 4 + 2048; }
 constexpr std::size_t kMaxStateSize = 4096;
 
-std::string ZipMessage(zip_error_t* ze) {
-  const char* text = zip_error_strerror(ze);
-  return text ? text : "zip";
+// libzip's own texts are English and technical: say what is wrong in the user's words.
+std::string ZipReason(int code) {
+  switch (code) {
+    case ZIP_ER_NOZIP: return "это не архив zip";
+    case ZIP_ER_CRC: return "файл повреждён (не сходится контрольная сумма)";
+    case ZIP_ER_EXISTS: return "в архиве два файла с одним именем";
+    case ZIP_ER_MEMORY: return "не хватает памяти";
+    case ZIP_ER_COMPNOTSUPP: return "неизвестный способ сжатия";
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return "архив зашифрован";
+    case ZIP_ER_EOF:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_ZLIB:
+    default: return "файл повреждён";
+  }
+}
+std::string ZipMessage(zip_error_t* ze) { return ZipReason(zip_error_code_zip(ze)); }
+std::string ZipMessage(zip_t* za) { return ZipReason(zip_error_code_zip(zip_get_error(za))); }
+std::string ZipMessage(zip_file_t* f) { return ZipReason(zip_error_code_zip(zip_file_get_error(f))); }
+
+// A name out of the archive, fit to be shown: control characters, a NUL among them, and bytes
+// that are not UTF-8 become "?", and a long one is cut.
+std::string Shown(std::string_view raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size() && out.size() < 80;) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool ok = len > 0 && i + len <= raw.size();
+    for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(raw[i + k]) >> 6) == 2;
+    if (ok && len == 1 && (c < 0x20 || c == 0x7F)) ok = false;
+    if (ok) {
+      out.append(raw.substr(i, len));
+      i += len;
+    } else {
+      out += '?';
+      ++i;
+    }
+  }
+  return out;
 }
 
 struct ZipCloser {
@@ -56,19 +95,19 @@ struct ZipFileCloser {
 // Reads exactly `size` bytes of entry `index`; never more than `size` even if the stream goes on.
 Bytes ReadEntry(zip_t* za, zip_uint64_t index, std::size_t size, const std::string& name) {
   std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(za, index, 0));
-  if (!f) Damaged(name + ": " + zip_strerror(za));
+  if (!f) Damaged(name + ": " + ZipMessage(za));
   Bytes out(size + 1);
   std::size_t got = 0;
   while (got < out.size()) {
     const zip_int64_t n = zip_fread(f.get(), out.data() + got, out.size() - got);
-    if (n < 0) Damaged(name + ": " + zip_file_strerror(f.get()));
+    if (n < 0) Damaged(name + ": " + ZipMessage(f.get()));
     if (n == 0) break;
     got += std::size_t(n);
   }
   if (got != size) Damaged(name + ": размер не совпадает");
   // Reading to the end lets the library check the entry's CRC.
   std::uint8_t extra;
-  if (zip_fread(f.get(), &extra, 1) != 0) Damaged(name + ": " + zip_file_strerror(f.get()));
+  if (zip_fread(f.get(), &extra, 1) != 0) Damaged(name + ": " + ZipMessage(f.get()));
   out.resize(size);
   return out;
 }
@@ -85,14 +124,58 @@ std::vector<std::string_view> Tokens(std::string_view line) {
   return t;
 }
 
-std::int64_t Number(std::string_view token) {
+std::int64_t Number(std::string_view token, std::size_t line) {
   std::int64_t v = 0;
   const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
   if (ec != std::errc() || end != token.data() + token.size() || v < INT32_MIN || v > INT32_MAX) {
-    Damaged("число \"" + std::string(token) + "\"");
+    Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(line) + ": не число");
   }
   return v;
 }
+
+// The project file an autosave belongs to, kept on one line whatever the name holds: every byte
+// outside printable ASCII, and "%", as %XX.
+std::string EscapePath(std::string_view path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c >= 0x7F || c == '%') {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string UnescapePath(std::string_view text, std::size_t line) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    const int hi = i + 2 < text.size() ? digit(text[i + 1]) : -1;
+    const int lo = i + 2 < text.size() ? digit(text[i + 2]) : -1;
+    if (hi < 0 || lo < 0) Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(line) + ": имя файла");
+    out += char(hi * 16 + lo);
+    i += 2;
+  }
+  if (out.empty() || out[0] != '/' || out.find('\0') != std::string::npos) {
+    Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(line) + ": имя файла");
+  }
+  return out;
+}
+
+constexpr const char* kProjectFileKey = "ProjectFile";
 
 void CheckState(const SkinState& s) {
   if (s.DistinctButtons != 0 && s.DistinctButtons != 1) Damaged("DistinctButtons");
@@ -116,7 +199,7 @@ void CheckState(const SkinState& s) {
 
 }  // namespace
 
-std::string FormatProjectState(const SkinState& s) {
+std::string FormatProjectState(const SkinState& s, const std::string& projectFile) {
   std::string t = std::string(kHeader) + " " + std::to_string(kProjectVersion) + "\n";
   auto list = [&t](const char* key, const auto& values) {
     t += key;
@@ -132,41 +215,55 @@ std::string FormatProjectState(const SkinState& s) {
   t += "DistinctButtons " + std::to_string(s.DistinctButtons) + "\n";
   t += "SelectedButton " + std::to_string(s.SelectedButton) + "\n";
   t += "DialogColour " + std::to_string(s.DialogColour) + "\n";
+  if (!projectFile.empty()) t += std::string(kProjectFileKey) + " " + EscapePath(projectFile) + "\n";
   return t;
 }
 
-SkinState ParseProjectState(std::string_view text) {
+SkinState ParseProjectState(std::string_view text, std::string* projectFile) {
   if (text.size() > kMaxStateSize) Damaged(kProjectStateEntry);
-  std::vector<std::string_view> lines;
+  if (text.find('\0') != std::string_view::npos) Damaged(std::string(kProjectStateEntry) + ": не текст");
+  std::vector<std::pair<std::string_view, std::size_t>> lines;  // with its number in the text
+  std::size_t number = 0;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) lines.push_back(line);
+    ++number;
+    if (!line.empty()) lines.emplace_back(line, number);
     start = end + 1;
   }
   if (lines.empty()) Damaged(kProjectStateEntry);
-  const auto head = Tokens(lines[0]);
+  const auto head = Tokens(lines[0].first);
   if (head.size() != 3 || std::string(head[0]) + " " + std::string(head[1]) != kHeader) Damaged("не проект Taliwen");
-  if (Number(head[2]) != kProjectVersion) {
+  if (Number(head[2], lines[0].second) != kProjectVersion) {
     throw Error("Проект записан версией формата " + std::string(head[2]) + ", эта программа знает версию " +
                 std::to_string(kProjectVersion));
   }
   SkinState s;
   std::map<std::string, std::vector<std::int64_t>> values;
+  std::optional<std::string> project;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const auto t = Tokens(lines[i]);
+    const auto t = Tokens(lines[i].first);
+    const std::size_t at = lines[i].second;
     if (t.empty()) continue;
     const std::string key(t[0]);
-    if (values.count(key)) Damaged("ключ " + key + " дважды");
+    if (values.count(key) || (key == kProjectFileKey && project)) {
+      Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": ключ " + Shown(key) + " дважды");
+    }
+    if (key == kProjectFileKey) {
+      if (t.size() != 2) Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": имя файла");
+      project = UnescapePath(t[1], at);
+      continue;
+    }
     std::vector<std::int64_t> numbers;
-    for (std::size_t k = 1; k < t.size(); ++k) numbers.push_back(Number(t[k]));
+    for (std::size_t k = 1; k < t.size(); ++k) numbers.push_back(Number(t[k], at));
     values[key] = std::move(numbers);
   }
   auto take = [&](const std::string& key, std::size_t count) {
     const auto it = values.find(key);
-    if (it == values.end() || it->second.size() != count) Damaged("ключ " + key);
+    if (it == values.end()) Damaged("нет ключа " + key);
+    if (it->second.size() != count) Damaged("ключ " + key + ": не столько чисел");
     std::vector<std::int64_t> v = it->second;
     values.erase(it);
     return v;
@@ -181,16 +278,17 @@ SkinState ParseProjectState(std::string_view text) {
   const std::int64_t colour = take("DialogColour", 1)[0];
   if (colour < 0 || colour > 0xFFFFFF) Damaged("DialogColour");
   s.DialogColour = Color(colour);
-  if (!values.empty()) Damaged("ключ " + values.begin()->first);
+  if (!values.empty()) Damaged("неизвестный ключ " + Shown(values.begin()->first));
   CheckState(s);
+  if (projectFile) *projectFile = project.value_or(std::string());
   return s;
 }
 
-Bytes EncodeProject(const SkinValue& skin) {
+Bytes EncodeProject(const SkinValue& skin, const std::string& projectFile) {
   zip_error_t ze;
   zip_error_init(&ze);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
-  if (!buffer) throw Error(ZipMessage(&ze));
+  if (!buffer) throw Error("Проект не записан: " + ZipMessage(&ze));
   zip_source_keep(buffer);
   struct SourceFree {
     void operator()(zip_source_t* s) const { zip_source_free(s); }
@@ -199,38 +297,38 @@ Bytes EncodeProject(const SkinValue& skin) {
   zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &ze);
   if (!za) {
     zip_source_free(buffer);  // the reference the archive would have taken
-    throw Error(ZipMessage(&ze));
+    throw Error("Проект не записан: " + ZipMessage(&ze));
   }
   std::unique_ptr<zip_t, ZipCloser> archive(za);
 
-  const std::string state = FormatProjectState(skin.state);
+  const std::string state = FormatProjectState(skin.state, projectFile);
   const std::time_t now = std::time(nullptr);
   auto add = [&](const char* name, const void* data, std::size_t size) {
     zip_source_t* s = zip_source_buffer(za, data, size, 0);
-    if (!s) throw Error(zip_strerror(za));
+    if (!s) throw Error("Проект не записан: " + ZipMessage(za));
     const zip_int64_t index = zip_file_add(za, name, s, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(s);
-      throw Error(zip_strerror(za));
+      throw Error("Проект не записан: " + ZipMessage(za));
     }
     zip_file_set_mtime(za, zip_uint64_t(index), now, 0);
   };
   add(kProjectStateEntry, state.data(), state.size());
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    if (!skin.files[i]) throw Error("Нет файла " + std::string(AssetFileNames[i]));
+    if (!skin.files[i]) throw Error("Проект не записан: нет рабочего файла " + std::string(AssetFileNames[i]));
     add(std::string(AssetFileNames[i]).c_str(), skin.files[i]->data(), skin.files[i]->size());
   }
-  if (zip_close(za) != 0) throw Error(zip_strerror(za));  // the archive is discarded all the same
+  if (zip_close(za) != 0) throw Error("Проект не записан: " + ZipMessage(za));  // discarded all the same
   archive.release();
 
-  if (zip_source_open(buffer) != 0) throw Error("zip");
+  if (zip_source_open(buffer) != 0) throw Error("Проект не записан: не хватает памяти");
   Bytes out;
   std::uint8_t chunk[65536];
   for (;;) {
     const zip_int64_t n = zip_source_read(buffer, chunk, sizeof chunk);
     if (n < 0) {
       zip_source_close(buffer);
-      throw Error("zip");
+      throw Error("Проект не записан: не хватает памяти");
     }
     if (n == 0) break;
     out.insert(out.end(), chunk, chunk + n);
@@ -239,7 +337,7 @@ Bytes EncodeProject(const SkinValue& skin) {
   return out;
 }
 
-SkinValue DecodeProject(std::span<const std::uint8_t> bytes) {
+SkinValue DecodeProject(std::span<const std::uint8_t> bytes, std::string* projectFile) {
   if (bytes.size() > kMaxProjectFileSize) Damaged("слишком большой файл");
   zip_error_t ze;
   zip_error_init(&ze);
@@ -250,7 +348,7 @@ SkinValue DecodeProject(std::span<const std::uint8_t> bytes) {
     zip_source_free(src);
     const std::string why = ZipMessage(&ze);
     zip_error_fini(&ze);
-    Damaged("это не архив проекта (" + why + ")");
+    Damaged(why);
   }
   std::unique_ptr<zip_t, ZipCloser> archive(za);
 
@@ -274,8 +372,8 @@ SkinValue DecodeProject(std::span<const std::uint8_t> bytes) {
     }
     const std::string name = st.name;
     const auto it = known.find(name);
-    if (it == known.end()) Damaged("лишний файл \"" + name + "\"");
-    if (entries.count(it->second)) Damaged("файл \"" + name + "\" дважды");
+    if (it == known.end()) Damaged("лишний файл \"" + Shown(name) + "\"");
+    if (entries.count(it->second)) Damaged("в архиве два файла с одним именем \"" + name + "\"");
     if (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE) Damaged(name + ": метод сжатия");
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) Damaged(name + ": шифр");
     const std::size_t bound =
@@ -287,19 +385,20 @@ SkinValue DecodeProject(std::span<const std::uint8_t> bytes) {
   SkinValue v;
   const Entry stateEntry = entries.at(kSkinFileCount);
   const Bytes stateText = ReadEntry(za, stateEntry.index, stateEntry.size, kProjectStateEntry);
-  v.state = ParseProjectState(std::string_view(reinterpret_cast<const char*>(stateText.data()), stateText.size()));
+  v.state = ParseProjectState(std::string_view(reinterpret_cast<const char*>(stateText.data()), stateText.size()),
+                              projectFile);
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     const std::string name(AssetFileNames[i]);
     const Entry e = entries.at(i);
     const Bytes raw = ReadEntry(za, e.index, e.size, name);
     Bitmap picture;
     try {
+      // The size first: a small compressed file may claim a huge picture.
+      if (BmpSize(raw) != AssetSizes()[i]) Damaged(name + ": картинка не того размера");
       picture = DecodeBmp(raw);
-    } catch (const Error&) {
+    } catch (const Error& e) {
+      if (std::string_view(e.what()) != kInvalidBitmap) throw;
       Damaged(name + ": не картинка BMP");
-    }
-    if (picture.Width() != AssetSizes()[i].first || picture.Height() != AssetSizes()[i].second) {
-      Damaged(name + ": картинка не того размера");
     }
     // The working folder holds the plain 24-bit form, whatever wrote the entry.
     v.files[i] = EncodeBmp(picture);
@@ -307,9 +406,11 @@ SkinValue DecodeProject(std::span<const std::uint8_t> bytes) {
   return v;
 }
 
-void SaveProjectFile(const std::string& path, const SkinValue& skin) { fs::WriteFileReplacing(path, EncodeProject(skin)); }
+void SaveProjectFile(const std::string& path, const SkinValue& skin, const std::string& projectFile) {
+  fs::SaveDocument(path, EncodeProject(skin, projectFile));
+}
 
-SkinValue LoadProjectFile(const std::string& path) {
+SkinValue LoadProjectFile(const std::string& path, std::string* projectFile) {
   fs::Fd fd = fs::OpenRegularFile(path);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw OpenError(path, errno);
@@ -324,23 +425,7 @@ SkinValue LoadProjectFile(const std::string& path) {
     got += std::size_t(n);
   }
   bytes.resize(got);
-  return DecodeProject(bytes);
-}
-
-std::string AutosaveFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && state[0] == '/') return fs::WithSlash(state) + "taliwen/";
-  const char* home = std::getenv("HOME");
-  return fs::WithSlash(home && home[0] ? home : "/") + ".local/state/taliwen/";
-}
-
-void WriteAutosave(const std::string& path, const SkinValue& skin) {
-  // Each missing folder on the way, private to the user.
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    if (!fs::IsDirectory(folder)) fs::CreateDir(folder, 0700);
-  }
-  SaveProjectFile(path, skin);
+  return DecodeProject(bytes, projectFile);
 }
 
 void OpenProject(Editor& e, const std::string& path) {

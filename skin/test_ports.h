@@ -60,10 +60,13 @@ struct ScriptedSave : SaveDialog {
 // The project's save dialog, answering as ScriptedOpen does.
 using ScriptedSavePath = ScriptedPaths<SavePathDialog>;
 
-// Answers with the queued answers, then "Нет"; records each question.
+// Answers with the queued answers, then "Нет" (and "Позже" to a recovery offer, as Escape does);
+// records each question.
 struct ScriptedQuestion : Question {
   std::deque<Answer> answers;
+  std::deque<RecoveryAnswer> recoveryAnswers;
   std::vector<std::string> asked;
+  std::vector<std::string> offers;
   Answer Ask(const std::string& text, bool) override {
     asked.push_back(text);
     if (answers.empty()) return Answer::No;
@@ -71,6 +74,28 @@ struct ScriptedQuestion : Question {
     answers.pop_front();
     return a;
   }
+  RecoveryAnswer AskRecovery(const std::string& text) override {
+    offers.push_back(text);
+    if (recoveryAnswers.empty()) return RecoveryAnswer::Later;
+    const RecoveryAnswer a = recoveryAnswers.front();
+    recoveryAnswers.pop_front();
+    return a;
+  }
+};
+
+// A clock the test moves by hand, and the timer that it fires.
+struct FakeClock : Clock {
+  std::int64_t now = 1000;
+  std::int64_t wall = 1798106400;  // 2026-12-24 10:00 UTC
+  std::int64_t SteadyMs() override { return now; }
+  std::int64_t WallSeconds() override { return wall + now / 1000; }
+};
+struct FakeTimer : Timer {
+  std::optional<std::int64_t> due;  // on the FakeClock
+  FakeClock* clock = nullptr;
+  explicit FakeTimer(FakeClock* c = nullptr) : clock(c) {}
+  void Start(std::int64_t delayMs) override { due = (clock ? clock->now : 0) + delayMs; }
+  void Stop() override { due.reset(); }
 };
 
 struct RecordingErrors : ErrorBox {
@@ -98,7 +123,12 @@ struct RecordingShell : Shell {
 
 struct RecordingPanel : InfoPanel {
   std::vector<std::string> lines;
+  int clears = 0;
   void AppendLine(const std::string& line) override { lines.push_back(line); }
+  void Clear() override {
+    lines.clear();
+    ++clears;
+  }
 };
 
 struct RecordingLabel : TextLabel {

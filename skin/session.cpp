@@ -1,0 +1,342 @@
+#include "skin/session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "platform/error.h"
+#include "raster/bmp.h"
+#include "raster/draw.h"
+#include "skin/button_column.h"
+#include "skin/compose.h"
+#include "skin/drag.h"
+#include "skin/project_file.h"
+
+namespace tw {
+
+namespace {
+
+const char kNoWorkFolders[] = "Рабочие папки ещё не подготовлены";
+
+std::string FileName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string LocalTime(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm {};
+  ::localtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%d.%m.%Y в %H:%M", &tm);
+  return text;
+}
+
+std::string RecoveryText(std::int64_t writtenAt, const std::string& projectFile) {
+  std::string text = "Прошлый запуск программы закончился, не сохранив изменения";
+  if (!projectFile.empty()) text += " в проекте " + FileName(projectFile);
+  text += " (записаны " + LocalTime(writtenAt) + "). Восстановить их?";
+  return text;
+}
+
+}  // namespace
+
+Session::Session(Editor& editor, SessionPorts ports, std::string autosaveFolder)
+    : editor_(editor), ports_(ports), autosaveFolder_(std::move(autosaveFolder)) {
+  current_ = NewDocument({});
+  Current().savedRevision = history_.Revision();  // the skin of a fresh start is nothing to keep
+}
+
+Session::~Session() {
+  if (!ended_) End(false);
+}
+
+std::uint64_t Session::NewDocument(std::string path) {
+  const std::uint64_t id = nextDocument_++;
+  documents_[id] = Document{std::move(path), std::nullopt};
+  return id;
+}
+
+void Session::StartUp(const std::string& exeDir, const std::string& documentsDir, TextLabel& label) {
+  try {
+    PrepareWorkFolders(editor_.folders, exeDir, documentsDir);
+    const Bitmap picture = LoadBmpFile(AssetPath(editor_.folders, "Picture.bmp"));
+    Draw(editor_.sheet.Canvas(), 0, -PictureOffset, picture);
+    Draw(editor_.pictureTop.Canvas(), 0, 0, picture);
+    if (editor_.panel) editor_.panel->Clear();
+    DrawButtonColumn(editor_, true);
+    label.SetText(std::string(kCoordinatesAtRest));
+    Button1Click(editor_);
+  } catch (const std::exception& e) {
+    // Whatever step failed, the commands refuse to work on what start-up left behind.
+    editor_.folders.ready = false;
+    if (editor_.folders.failure.empty()) editor_.folders.failure = e.what();
+    throw;
+  }
+  ready_ = true;
+}
+
+void Session::RequireReady() const {
+  tw::RequireReady(editor_.folders);
+  if (!ready_) throw Error(kNoWorkFolders);
+}
+
+void Session::Report(const std::exception& e) {
+  if (ports_.errors) ports_.errors->Show(e.what());
+}
+
+void Session::OfferRecovery() {
+  if (!ready_) return;
+  try {
+    slot_ = AutosaveSlot::Open(autosaveFolder_);
+  } catch (const Error& e) {
+    AutosaveTrouble(e.what());
+  }
+  std::vector<LeftAutosave> left = ClaimLeftAutosaves(autosaveFolder_);
+  for (LeftAutosave& a : left) {
+    std::string projectFile;
+    SkinValue value;
+    try {
+      value = LoadProjectFile(a.path, &projectFile);
+    } catch (const Error& e) {
+      // Kept where the user can find it, but never offered again.
+      try {
+        const std::string aside = SetAsideAutosave(a.path, ports_.clock->WallSeconds());
+        a.Remove();  // only its lock is left at the old name
+        ports_.errors->Show("Автосохранение от " + LocalTime(a.writtenAt) + " не прочитано (" + e.what() +
+                            "). Файл сохранён как \"" + aside + "\"");
+      } catch (const Error& aside) {
+        Report(aside);
+      }
+      continue;
+    }
+    const RecoveryAnswer answer = ports_.question->AskRecovery(RecoveryText(a.writtenAt, projectFile));
+    if (answer == RecoveryAnswer::Delete) {
+      a.Remove();
+      continue;
+    }
+    if (answer == RecoveryAnswer::Later) continue;
+    try {
+      Replace(step::Recover, value, projectFile, false);
+    } catch (const std::exception& e) {
+      // The skin is as it was; the autosave stays for another try.
+      Report(e);
+      break;
+    }
+    recovered_ = std::move(a);
+    WriteAutosave();
+    // One skin at a time: the others wait for the next start.
+    break;
+  }
+}
+
+void Session::Step(std::string_view name, const std::function<void()>& command, std::string_view run) {
+  const std::uint64_t doc = current_;
+  try {
+    RunAsStep(editor_, history_, name, command, run, {doc, doc});
+  } catch (...) {
+    AfterChange();
+    throw;
+  }
+  AfterChange();
+}
+
+void Session::Undo() {
+  RequireReady();
+  if (!history_.CanUndo()) return;
+  const std::uint64_t doc = history_.Undo(editor_);
+  if (documents_.count(doc)) current_ = doc;
+  AfterChange();
+}
+
+void Session::Redo() {
+  RequireReady();
+  if (!history_.CanRedo()) return;
+  const std::uint64_t doc = history_.Redo(editor_);
+  if (documents_.count(doc)) current_ = doc;
+  AfterChange();
+}
+
+void Session::Replace(std::string_view name, const SkinValue& value, const std::string& path, bool saved) {
+  const std::uint64_t before = current_;
+  const std::uint64_t doc = NewDocument(path);
+  try {
+    RunAsStep(editor_, history_, name, [&] { PutSkin(editor_, value); }, {}, {before, doc});
+  } catch (...) {
+    documents_.erase(doc);
+    throw;
+  }
+  current_ = doc;
+  if (saved) MarkSaved(path);
+  AfterChange();
+}
+
+bool Session::NewProject() {
+  RequireReady();
+  if (!ConfirmDiscard()) return false;
+  Replace(step::NewProject, DefaultSkin(), {}, true);
+  return true;
+}
+
+bool Session::OpenProject() {
+  RequireReady();
+  if (!ConfirmDiscard()) return false;
+  const std::optional<std::string> path = ports_.openProject->Execute();
+  if (!path) return false;
+  Replace(step::OpenProject, LoadProjectFile(*path), *path, true);
+  return true;
+}
+
+bool Session::OpenProjectFile(const std::string& path) {
+  RequireReady();
+  if (!ConfirmDiscard()) return false;
+  Replace(step::OpenProject, LoadProjectFile(path), path, true);
+  return true;
+}
+
+void Session::MarkSaved(const std::string& path) {
+  // Another document of the same file no longer matches what the file holds.
+  for (auto& [id, d] : documents_) {
+    if (id != current_ && d.path == path) d.savedRevision.reset();
+  }
+  Current().path = path;
+  Current().savedRevision = history_.Revision();
+}
+
+std::string Session::SaveProjectTo(const std::string& path) {
+  SaveProjectFile(path, TakeSkin(editor_));
+  MarkSaved(path);
+  AfterChange();
+  return path;
+}
+
+bool Session::Save() {
+  RequireReady();
+  if (ProjectPath().empty()) return SaveAs();
+  SaveProjectTo(ProjectPath());
+  return true;
+}
+
+bool Session::SaveAs() {
+  RequireReady();
+  std::optional<std::string> path = ports_.saveProject->Execute();
+  if (!path) return false;
+  if (FileName(*path).find('.') == std::string::npos) *path += kProjectExtension;
+  SaveProjectTo(*path);
+  return true;
+}
+
+bool Session::ConfirmDiscard() {
+  if (!ready_ || !Unsaved()) return true;
+  const Answer a = ports_.question->Ask(std::string(kSaveQuestion), true);
+  if (a == Answer::Cancel) return false;
+  if (a == Answer::No) return true;
+  try {
+    return Save();
+  } catch (const std::exception& e) {
+    Report(e);
+    return false;
+  }
+}
+
+bool Session::Unsaved() const { return Current().savedRevision != history_.Revision(); }
+
+std::string Session::Title(std::string_view caption) const {
+  std::string t(caption);
+  if (!ProjectPath().empty()) {
+    t += " - " + FileName(ProjectPath());
+  } else if (Unsaved()) {
+    t += " - без имени";
+  }
+  if (Unsaved()) t += "*";
+  if (!autosaveProblem_.empty()) t += " (автосохранение не работает)";
+  return t;
+}
+
+void Session::AfterChange() {
+  if (!Unsaved()) {
+    // Everything is in a project file: nothing for an autosave to keep.
+    pendingSince_.reset();
+    dueAt_.reset();
+    if (ports_.timer) ports_.timer->Stop();
+    if (autosaved_) slot_.Remove();
+    autosaved_.reset();
+    if (recovered_) recovered_->Remove(), recovered_.reset();
+    return;
+  }
+  if (autosaved_ && *autosaved_ == std::make_pair(history_.Revision(), current_)) {
+    pendingSince_.reset();
+    dueAt_.reset();
+    if (ports_.timer) ports_.timer->Stop();
+    return;
+  }
+  const std::int64_t now = ports_.clock->SteadyMs();
+  if (!pendingSince_) pendingSince_ = now;
+  dueAt_ = std::min(now + kAutosaveQuietMs, *pendingSince_ + kAutosaveCeilingMs);
+  if (ports_.timer) ports_.timer->Start(std::max<std::int64_t>(0, *dueAt_ - now));
+}
+
+void Session::AutosaveDue() {
+  if (!dueAt_) return;
+  const std::int64_t now = ports_.clock->SteadyMs();
+  if (now < *dueAt_) {
+    if (ports_.timer) ports_.timer->Start(*dueAt_ - now);
+    return;
+  }
+  WriteAutosave();
+}
+
+void Session::WriteAutosave() {
+  pendingSince_.reset();
+  dueAt_.reset();
+  if (ports_.timer) ports_.timer->Stop();
+  if (!ready_ || !Unsaved()) return;
+  try {
+    if (!slot_.Valid()) slot_ = AutosaveSlot::Open(autosaveFolder_);
+    slot_.Write(TakeSkin(editor_), ProjectPath());
+  } catch (const std::exception& e) {
+    // Once in the panel and in the title; the next change tries again.
+    AutosaveTrouble(e.what());
+    return;
+  }
+  autosaved_ = std::make_pair(history_.Revision(), current_);
+  if (!autosaveProblem_.empty()) {
+    autosaveProblem_.clear();
+    editor_.AppendInfo("Автосохранение снова работает.");
+  }
+  if (recovered_) recovered_->Remove(), recovered_.reset();
+}
+
+void Session::AutosaveTrouble(const std::string& why) {
+  if (!autosaveProblem_.empty()) return;
+  autosaveProblem_ = why;
+  editor_.AppendInfo("Автосохранение не удалось: " + why);
+}
+
+void Session::End(bool userDecided) {
+  if (ended_) return;
+  ended_ = true;
+  if (ports_.timer) ports_.timer->Stop();
+  if (userDecided || !Unsaved()) {
+    slot_.Remove();
+    if (recovered_) recovered_->Remove();
+  } else if (!autosaved_ || *autosaved_ != std::make_pair(history_.Revision(), current_)) {
+    WriteAutosave();
+  }
+  recovered_.reset();
+  slot_ = AutosaveSlot();
+}
+
+Clock& SystemClock() {
+  struct Steady : Clock {
+    std::int64_t SteadyMs() override {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    }
+    std::int64_t WallSeconds() override { return std::int64_t(std::time(nullptr)); }
+  };
+  static Steady clock;
+  return clock;
+}
+
+}  // namespace tw

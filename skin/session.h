@@ -1,0 +1,135 @@
+#pragma once
+// The document's life from start-up to close: the saved mark and the project's file name, new,
+// open, save, save as, the unsaved-changes questions, undo, the autosave (when it is written,
+// its files, its lock) and the recovery of what an earlier run left. The window only turns its
+// menu, its timer and its dialogs into these calls.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "skin/autosave.h"
+#include "skin/editor.h"
+#include "skin/history.h"
+#include "skin/ports.h"
+
+namespace tw {
+
+struct SessionPorts {
+  Question* question = nullptr;
+  OpenDialog* openProject = nullptr;
+  SavePathDialog* saveProject = nullptr;
+  ErrorBox* errors = nullptr;
+  Clock* clock = nullptr;
+  Timer* timer = nullptr;
+};
+
+inline constexpr std::string_view kSaveQuestion = "Сохранить изменения в проекте?";
+
+class Session {
+ public:
+  // The autosave is written once changes have paused this long, and never later than the ceiling
+  // after the first change it does not hold, however many follow.
+  static constexpr std::int64_t kAutosaveQuietMs = 250;
+  static constexpr std::int64_t kAutosaveCeilingMs = 1000;
+
+  // `autosaveFolder` is where this run's autosave goes and left ones are looked for
+  // (AutosaveFolder() in the program); empty for none.
+  Session(Editor& editor, SessionPorts ports, std::string autosaveFolder);
+  // A session that ends without End (the window destroyed, the session's end) keeps its unsaved
+  // changes in the autosave, as a kill does.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Start-up from the working folders on: prepares them, draws the background into the sheet and
+  // above it, empties the information panel, draws the button column, sets `label` to rest and
+  // composes. Throws at the first step that fails; the project commands then refuse.
+  void StartUp(const std::string& exeDir, const std::string& documentsDir, TextLabel& label);
+  // After start-up: takes this run's autosave and offers those that ended runs left, newest first.
+  void OfferRecovery();
+  bool Ready() const { return ready_; }
+  // Throws unless start-up has run to its end: nothing may write through unprepared folders.
+  void RequireReady() const;
+
+  // A command that changes the skin, as one undo step (see RunAsStep).
+  void Step(std::string_view name, const std::function<void()>& command, std::string_view run = {});
+  void EndRun() { history_.EndRun(); }
+  void Undo();
+  void Redo();
+
+  // "Новый проект", "Открыть проект...", a project named on the command line or by the file
+  // manager: each asks about unsaved changes first. False when nothing was opened.
+  bool NewProject();
+  bool OpenProject();
+  bool OpenProjectFile(const std::string& path);
+  // "Сохранить проект", "Сохранить проект как...": false when the dialog was cancelled.
+  bool Save();
+  bool SaveAs();
+  // Asks about unsaved changes as a close does: true when the user has decided (saved or let go),
+  // false when it is called off ("Отмена", a cancelled or failed save).
+  bool ConfirmDiscard();
+  // The run ends. `userDecided`: the window was closed by the user, who answered about unsaved
+  // changes, so the autosave goes; otherwise (a termination signal) changes not yet in the autosave
+  // are written now and it stays for the next start.
+  void End(bool userDecided);
+
+  // The timer fired: writes the autosave when it is due.
+  void AutosaveDue();
+  // When the autosave is due on the steady clock; nothing when none is pending.
+  std::optional<std::int64_t> AutosaveDueAt() const { return dueAt_; }
+
+  bool Unsaved() const;
+  const std::string& ProjectPath() const { return Current().path; }
+  const History& history() const { return history_; }
+  // What the autosave cannot do now; empty while it works.
+  const std::string& AutosaveProblem() const { return autosaveProblem_; }
+  const std::string& AutosavePath() const { return slot_.Path(); }
+  // The window's title: the caption, the project's file name (or "без имени" for unsaved
+  // changes of none), "*" for unsaved changes, and a word when the autosave fails.
+  std::string Title(std::string_view caption) const;
+
+ private:
+  struct Document {
+    std::string path;
+    std::optional<std::uint64_t> savedRevision;
+  };
+  const Document& Current() const { return documents_.at(current_); }
+  Document& Current() { return documents_.at(current_); }
+  std::uint64_t NewDocument(std::string path);
+  void MarkSaved(const std::string& path);
+  // Replaces the skin with `value` as one step into a new document named `path`.
+  void Replace(std::string_view name, const SkinValue& value, const std::string& path, bool saved);
+  // Every change passes here: the autosave is scheduled, or removed when nothing is unsaved.
+  void AfterChange();
+  void WriteAutosave();
+  void AutosaveTrouble(const std::string& why);
+  void Report(const std::exception& e);
+  std::string SaveProjectTo(const std::string& path);
+
+  Editor& editor_;
+  SessionPorts ports_;
+  std::string autosaveFolder_;
+  History history_;
+  std::map<std::uint64_t, Document> documents_;
+  std::uint64_t current_ = 0;
+  std::uint64_t nextDocument_ = 1;
+  bool ready_ = false;
+  bool ended_ = false;
+
+  AutosaveSlot slot_;
+  // What the autosave file holds: the revision and the document, when it holds anything.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> autosaved_;
+  std::optional<std::int64_t> pendingSince_, dueAt_;
+  std::string autosaveProblem_;
+  // A recovered autosave of an ended run, kept until this run's own autosave or a save holds its
+  // skin.
+  std::optional<LeftAutosave> recovered_;
+};
+
+// The machine's clocks.
+Clock& SystemClock();
+
+}  // namespace tw
