@@ -248,8 +248,12 @@ SkinState ParseProjectState(std::string_view text, std::string* projectFile) {
     const std::size_t at = lines[i].second;
     if (t.empty()) continue;
     const std::string key(t[0]);
+    static const std::set<std::string> known = {"ObjectLeft",     "ObjectTop",      "SkinStyle",  "DistinctButtons",
+                                                "SelectedButton", "DialogColour", kProjectFileKey};
+    // What the text holds beyond the known keys is not shown: it may be anything.
+    if (!known.count(key)) Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": неизвестный ключ");
     if (values.count(key) || (key == kProjectFileKey && project)) {
-      Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": ключ " + Shown(key) + " дважды");
+      Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": ключ " + key + " дважды");
     }
     if (key == kProjectFileKey) {
       if (t.size() != 2) Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": имя файла");
@@ -278,7 +282,6 @@ SkinState ParseProjectState(std::string_view text, std::string* projectFile) {
   const std::int64_t colour = take("DialogColour", 1)[0];
   if (colour < 0 || colour > 0xFFFFFF) Damaged("DialogColour");
   s.DialogColour = Color(colour);
-  if (!values.empty()) Damaged("неизвестный ключ " + Shown(values.begin()->first));
   CheckState(s);
   if (projectFile) *projectFile = project.value_or(std::string());
   return s;

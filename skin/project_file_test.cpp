@@ -1,12 +1,15 @@
 #include "skin/project_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 
 #include "platform/error.h"
 #include "raster/bmp.h"
@@ -14,47 +17,14 @@
 #include "skin/compose.h"
 #include "skin/test_fixture.h"
 #include "skin/test_ports.h"
+#include "skin/test_zip.h"
 
 namespace tw {
 namespace {
 
-using Entries = std::vector<std::pair<std::string, Bytes>>;
-
-// An archive of exactly these entries, written by libzip as any archive tool would.
-Bytes Zip(const Entries& entries, zip_int32_t method = ZIP_CM_DEFLATE) {
-  testing::TempDir dir;
-  const std::string path = dir.path() + "a.zip";
-  int err = 0;
-  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  for (const auto& [name, bytes] : entries) {
-    zip_source_t* s = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
-    const zip_int64_t i = zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
-    EXPECT_GE(i, 0) << name;
-    zip_set_file_compression(za, zip_uint64_t(i), method, 0);
-  }
-  EXPECT_EQ(zip_close(za), 0);
-  return fs::ReadFile(path);
-}
-
-// What an archive tool sees inside.
-Entries Unzip(const Bytes& archive) {
-  testing::TempDir dir;
-  fs::WriteFileReplacing(dir.path() + "a.zip", archive);
-  int err = 0;
-  zip_t* za = zip_open((dir.path() + "a.zip").c_str(), ZIP_RDONLY, &err);
-  Entries out;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(za, zip_uint64_t(i), 0, &st);
-    Bytes b(st.size);
-    zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
-    zip_fread(f, b.data(), b.size());
-    zip_fclose(f);
-    out.emplace_back(st.name, b);
-  }
-  zip_discard(za);
-  return out;
-}
+using testing::Entries;
+using testing::Unzip;
+using testing::Zip;
 
 Bytes Text(std::string_view t) { return Bytes(t.begin(), t.end()); }
 
@@ -65,6 +35,68 @@ Bytes Patch(Bytes b, std::string_view from, std::string_view to) {
   for (auto it = b.begin(); (it = std::search(it, b.end(), from.begin(), from.end())) != b.end();) {
     it = std::copy(to.begin(), to.end(), it);
   }
+  return b;
+}
+
+// A message fit for the Russian window: valid UTF-8 with no control character, and no English
+// word once the names it quotes and the format's own names are set aside.
+::testing::AssertionResult ReadsAsRussian(const std::string& text) {
+  std::string rest;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return ::testing::AssertionFailure() << "a control character in: " << text;
+    if (c == '"') quoted = !quoted;
+    if (!quoted) rest += char(c);
+  }
+  // Valid UTF-8 throughout.
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > text.size()) return ::testing::AssertionFailure() << "not UTF-8: " << text;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return ::testing::AssertionFailure() << "not UTF-8: " << text;
+    }
+    i += len;
+  }
+  static const std::set<std::string> ours = {"ObjectLeft", "ObjectTop", "SkinStyle", "DistinctButtons", "SelectedButton",
+                                             "DialogColour", "FileInfo", "ProjectFile", "BMP", "zip", "Taliwen"};
+  std::string word;
+  auto check = [&]() -> bool {
+    const bool fileName = word.size() > 4 && (word.ends_with(".bmp") || word.ends_with(".txt") || word.ends_with(".taliwen"));
+    const bool english = !fileName && !ours.count(word) &&
+                         std::count_if(word.begin(), word.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }) >= 2;
+    word.clear();
+    return !english;
+  };
+  for (const char ch : rest + " ") {
+    if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '_') {
+      word += ch;
+    } else if (!word.empty()) {
+      const std::string w = word;
+      if (!check()) return ::testing::AssertionFailure() << "the English word \"" << w << "\" in: " << text;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A BMP of `size` bytes at most whose header claims w x h pixels of RLE8: what a small file can
+// ask a careless reader to allocate.
+Bytes HugeRle8(int w, int h) {
+  Bytes b(14 + 40 + 1024 + 2, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = std::uint8_t(v >> (8 * k));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, std::uint32_t(b.size()));
+  put32(10, 14 + 40 + 1024);
+  put32(14, 40);
+  put32(18, std::uint32_t(w));
+  put32(22, std::uint32_t(h));
+  b[26] = 1, b[28] = 8;  // one plane, 8 bits
+  put32(30, 1);          // RLE8
+  put32(46, 256);
+  b[b.size() - 2] = 0, b[b.size() - 1] = 1;  // the end of the picture, at once
   return b;
 }
 
@@ -200,6 +232,11 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
       {"a setting out of range", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", "SelectedButton 5"))); }},
       {"colour parts that do not match", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith(" 1 0 2 0 3 0", " 1 0 2 0 4 0"))); }},
       {"a huge state text", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "skin.txt", Bytes(1u << 20, ' ')))); }},
+      {"a huge RLE picture", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "Picture.bmp", HugeRle8(13000, 13000)))); }},
+      {"raw bytes in the state", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", "SelectedButton \x01\xfe\xff"))); }},
+      {"raw bytes as a key", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\n\xff\x02Evil 1\n"))); }},
+      {"a NUL in the state", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", std::string("Selected\0utton 1", 16)))); }},
+      {"a NUL in a name", [&](auto& p) { fs::WriteFileReplacing(p, Patch(good, "Backred.bmp", std::string_view("Back\0ed.bmp", 11))); }},
       {"a folder", [&](auto& p) { fs::CreateDir(p); }},
       {"no file", [&](auto&) {}},
   };
@@ -216,13 +253,47 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
     const SkinValue before = TakeSkin(editor);
     const Bitmap sheet = editor.sheet.Picture();
     const int compositions = editor.compositionCount;
-    EXPECT_THROW(OpenProject(editor, path), Error);
+    try {
+      OpenProject(editor, path);
+      ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+      EXPECT_TRUE(ReadsAsRussian(e.what()));
+    }
     EXPECT_TRUE(TakeSkin(editor) == before);
     EXPECT_EQ(editor.sheet.Picture(), sheet);
     EXPECT_EQ(editor.compositionCount, compositions);
     EXPECT_EQ(fs::KindOf(dir.path() + "Temp_MP3_Buttons/../kred.bmp"), fs::Kind::Missing);
     EXPECT_EQ(fs::KindOf("/tmp/ed.bmp"), fs::Kind::Missing);
   }
+}
+
+TEST_F(ProjectTest, AHugePictureClaimIsRefusedBeforeItsMemoryIsTaken) {
+  // 8 KB on disk, 13000 x 13000 pixels claimed: refused on its header, in a child whose peak
+  // memory shows what the refusal cost.
+  const std::string path = dir.path() + "huge.taliwen";
+  fs::WriteFileReplacing(path, Zip(With(Good(), "Picture.bmp", HugeRle8(13000, 13000))));
+  ASSERT_LT(fs::ReadFile(path).size(), 64u << 10);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct rusage before {}, after {};
+    ::getrusage(RUSAGE_SELF, &before);
+    int code = 0;
+    try {
+      LoadProjectFile(path);
+      code = 2;
+    } catch (const Error&) {
+    }
+    ::getrusage(RUSAGE_SELF, &after);
+    if (code == 0 && after.ru_maxrss - before.ru_maxrss > 64 * 1024) code = 3;  // kilobytes
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the project opened";
+  EXPECT_NE(WEXITSTATUS(status), 3) << "the refusal took more than 64 MB";
 }
 
 TEST_F(ProjectTest, SavingReplacesTheFileWhole) {

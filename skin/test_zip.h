@@ -1,0 +1,55 @@
+#pragma once
+// Archives for tests, written and read by libzip as any archive tool would.
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/test_support.h"
+#include "skin/skin_value.h"
+
+namespace tw::testing {
+
+using Entries = std::vector<std::pair<std::string, Bytes>>;
+
+// An archive of exactly these entries, written by libzip as any archive tool would.
+inline Bytes Zip(const Entries& entries, zip_int32_t method = ZIP_CM_DEFLATE) {
+  testing::TempDir dir;
+  const std::string path = dir.path() + "a.zip";
+  int err = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* s = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
+    const zip_int64_t i = zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    EXPECT_GE(i, 0) << name;
+    zip_set_file_compression(za, zip_uint64_t(i), method, 0);
+  }
+  EXPECT_EQ(zip_close(za), 0);
+  return fs::ReadFile(path);
+}
+
+// What an archive tool sees inside.
+inline Entries Unzip(const Bytes& archive) {
+  testing::TempDir dir;
+  fs::WriteFileReplacing(dir.path() + "a.zip", archive);
+  int err = 0;
+  zip_t* za = zip_open((dir.path() + "a.zip").c_str(), ZIP_RDONLY, &err);
+  Entries out;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(za, zip_uint64_t(i), 0, &st);
+    Bytes b(st.size);
+    zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+    zip_fread(f, b.data(), b.size());
+    zip_fclose(f);
+    out.emplace_back(st.name, b);
+  }
+  zip_discard(za);
+  return out;
+}
+
+}  // namespace tw::testing
