@@ -2,8 +2,7 @@
 // Archives for tests, written and read by libzip as any archive tool would.
 #include <zip.h>
 
-#include <gtest/gtest.h>
-
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +24,10 @@ inline Bytes Zip(const Entries& entries, zip_int32_t method = ZIP_CM_DEFLATE) {
   for (const auto& [name, bytes] : entries) {
     zip_source_t* s = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
     const zip_int64_t i = zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
-    EXPECT_GE(i, 0) << name;
+    if (i < 0) throw std::runtime_error("zip: cannot add " + name);
     zip_set_file_compression(za, zip_uint64_t(i), method, 0);
   }
-  EXPECT_EQ(zip_close(za), 0);
+  if (zip_close(za) != 0) throw std::runtime_error("zip: cannot write");
   return fs::ReadFile(path);
 }
 
