@@ -113,6 +113,7 @@ struct Package {
   std::vector<Requisite> requisites;
   std::vector<Capability> capabilities;
   std::vector<Line> lines;
+  std::vector<Position> signatures;  // signature lines, read but not used: nothing is signed
 };
 
 }  // namespace tw::makesis

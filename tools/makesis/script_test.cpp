@@ -126,7 +126,7 @@ TEST(Script, SourcesAreFoundBesideTheScript) {
   fs::CreateDir(dir.path() + "sub");
   fs::WriteFileReplacing(dir.path() + "sub/A.png", std::string("png"));
   Package pkg = Parse("#{\"x\"},(1),0,0,0\n\"sub\\a.png\"-\"e:\\a\"\n\"" + dir.path() + "sub/A.png\"-\"e:\\b\"\n");
-  ResolveSources(pkg, dir.path(), kDefaultCodePage);
+  ResolveSources(pkg, {dir.path(), "", ""}, kDefaultCodePage);
   EXPECT_EQ(pkg.lines[0].file.sources[0].localPath, dir.path() + "sub/A.png");
   EXPECT_EQ(pkg.lines[0].file.sources[0].size, 3u);
   EXPECT_EQ(pkg.lines[1].file.sources[0].localPath, dir.path() + "sub/A.png");
