@@ -96,7 +96,9 @@ TEST(CrossCheck, RealScriptConstructsGiveTheSdkToolsBytes) {
     if (c.driveRoot) options.driveRoot = dir.path() + "root";
     if (c.epocRoot) options.epocRoot = dir.path() + "sdk/";
     std::ostringstream out, err;
-    ASSERT_EQ(MakeSis(options, out, err), 0) << err.str();
+    const int status = MakeSis(options, out, err);
+    EXPECT_EQ(status, 0) << err.str();
+    if (status != 0) continue;
     if (c.warningLine) {
       EXPECT_EQ(err.str().rfind(dir.path() + "t.pkg:" + std::to_string(c.warningLine) + ":1: warning: signature line", 0),
                 0u)

@@ -175,10 +175,10 @@ TEST(Script, DriveLetterSourcesAreLookedUpUnderTheirRoots) {
       std::filesystem::create_directories(std::filesystem::path(dir.path() + f).parent_path());
       fs::WriteFileReplacing(dir.path() + f, std::string("data"));
     }
-    Package pkg = Parse("#{\"x\"},(1),0,0,0\n\"" + c.written + "\"-\"e:\\a\"\n");
     const SourceRoots roots{dir.path(), c.driveRoot.empty() ? "" : dir.path() + c.driveRoot,
                             c.epocRoot.empty() ? "" : dir.path() + c.epocRoot};
     try {
+      Package pkg = Parse("#{\"x\"},(1),0,0,0\n\"" + c.written + "\"-\"e:\\a\"\n");
       ResolveSources(pkg, roots, kDefaultCodePage);
       EXPECT_EQ(pkg.lines.at(0).file.sources.at(0).localPath, c.found.empty() ? "(refused)" : dir.path() + c.found);
     } catch (const ScriptError& e) {
