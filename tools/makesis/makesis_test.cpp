@@ -103,7 +103,8 @@ TEST(MakeSis, MalformedScriptsFailAtTheirPlaceAndLeaveNoFile) {
        "FN cannot be used in a language block"},
       {"embedded file that is no package", kHead + "@\"a.sis\",(0x10000001)\r\n", 3, 2, "not an installation package",
        [](const std::string& d) { sistest::WriteText(d + "a.sis", std::string(200, 'x')); }},
-      {"embedded package of another UID", kHead + "@\"MP3.sis\",(0x10000002)\r\n", 3, 2, "the line says 0x10000002",
+      {"embedded package of another UID", kHead + "@\"MP3.sis\",(268435458)\r\n", 3, 2,
+       "the embedded package's UID is 0x10000001, the line says 268435458",
        [](const std::string& d) {  // the script's own package, built first
          sistest::WriteText(d + "MP3.pkg", kHead);
          std::ostringstream out, err;

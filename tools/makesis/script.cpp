@@ -338,9 +338,11 @@ class Parser {
     return v;
   }
 
-  std::uint32_t Uid(const std::string& what) {
+  // `written` gets the number as the script writes it, for later messages.
+  std::uint32_t Uid(const std::string& what, std::string* written = nullptr) {
     Expect('(', "before the " + what);
     const Position at = tok_.at;
+    if (written) *written = ToUtf8(tok_.raw);
     const std::uint32_t uid = Unsigned(what, 0xFFFFFFFF);
     if (uid == 0) throw ScriptError(at, what + " must not be 0");
     Expect(')', "after the " + what);
@@ -641,7 +643,7 @@ class Parser {
     f.type = FileType::Component;
     f.sources.push_back(ComponentSource());
     Expect(',', "after the embedded package");
-    f.details = Uid("embedded package's UID");
+    f.details = Uid("embedded package's UID", &f.uidWritten);
     pkg_.lines[index].file = std::move(f);
   }
 
@@ -669,7 +671,7 @@ class Parser {
     if (components) {
       f.type = FileType::Component;
       Expect(',', "after the language block of embedded packages");
-      f.details = Uid("embedded package's UID");
+      f.details = Uid("embedded package's UID", &f.uidWritten);
     } else {
       Expect('-', "between the language block and the destination");
       const WrittenDestination d = DestinationString();
@@ -998,7 +1000,7 @@ void ResolveSources(Package& package, const SourceRoots& roots, const std::strin
           if (got < sizeof head || (u32(4) != kUid2 && u32(4) != kUid2Narrow) || u32(8) != kUid3)
             fail("not an installation package (.SIS): " + path);
           if (u32(0) != f.details)
-            fail("the embedded package's UID is " + Hex(u32(0)) + ", the line says " + Hex(f.details) + ": " + path);
+            fail("the embedded package's UID is " + Hex(u32(0)) + ", the line says " + f.uidWritten + ": " + path);
           s.maxInstalled = u32(0x50);
         }
       } catch (const ScriptError&) {
