@@ -945,7 +945,7 @@ void ResolveSources(Package& package, const SourceRoots& roots, const std::strin
       if (s.written.empty()) continue;  // FN without a source
       const std::vector<std::string> places = Places(s, roots);
       if (places.empty())
-        fail("source with a drive letter: " + Shown(s.written) + ": name the folder that stands for its drive with -r" +
+        fail("source with a drive letter: " + ToUtf8(s.written) + ": name the folder that stands for its drive with -r" +
              (roots.epocRoot.empty() ? ", or set EPOCROOT for a path through epoc32"
                                      : " (EPOCROOT serves only a path through an epoc32 folder)"));
       std::string path;
@@ -967,7 +967,7 @@ void ResolveSources(Package& package, const SourceRoots& roots, const std::strin
         if (!HasDrive(s.written)) fail("source file not found: " + places.front());
         std::string looked;
         for (const std::string& place : places) looked += (looked.empty() ? "" : " and ") + place;
-        fail("source file not found: " + Shown(s.written) + " (looked for " + looked + ")");
+        fail("source file not found: " + ToUtf8(s.written) + " (looked for " + looked + ")");
       }
       // Checked before opening: opening a pipe or device could wait for ever.
       if (!S_ISREG(st.st_mode)) fail("source is not a regular file: " + path);

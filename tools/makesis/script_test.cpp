@@ -137,7 +137,7 @@ TEST(Script, SourcesAreFoundBesideTheScript) {
 // Windows paths of the projects' own machines: the drive stands for a folder the user names, and
 // the SDK's tree is wherever EPOCROOT says. "@" in a path or message is the test's folder.
 TEST(Script, DriveLetterSourcesAreLookedUpUnderTheirRoots) {
-  const std::string sdkApp = "C:\\Symbian\\6.1\\Series60\\Epoc32\\release\\armi\\urel\\x.app";
+  const std::string sdkApp = "C:\\Symbian\\7.0s\\Series60_v21_CW\\Epoc32\\release\\armi\\urel\\x.app";
   const struct {
     const char* what;
     std::string written;
@@ -151,12 +151,12 @@ TEST(Script, DriveLetterSourcesAreLookedUpUnderTheirRoots) {
       {"the part from epoc32 on under EPOCROOT", sdkApp, {"sdk/epoc32/release/armi/urel/x.app"}, "", "sdk",
        "sdk/epoc32/release/armi/urel/x.app", ""},
       {"-r before EPOCROOT", sdkApp,
-       {"root/Symbian/6.1/Series60/Epoc32/release/armi/urel/x.app", "sdk/epoc32/release/armi/urel/x.app"}, "root", "sdk/",
-       "root/Symbian/6.1/Series60/Epoc32/release/armi/urel/x.app", ""},
+       {"root/Symbian/7.0s/Series60_v21_CW/Epoc32/release/armi/urel/x.app", "sdk/epoc32/release/armi/urel/x.app"}, "root", "sdk/",
+       "root/Symbian/7.0s/Series60_v21_CW/Epoc32/release/armi/urel/x.app", ""},
       {"EPOCROOT when -r has no such file", sdkApp, {"sdk/epoc32/release/armi/urel/x.app"}, "root", "sdk/",
        "sdk/epoc32/release/armi/urel/x.app", ""},
       {"found nowhere: every place is named", sdkApp, {}, "root", "sdk/", "",
-       "source file not found: " + sdkApp + " (looked for @root/Symbian/6.1/Series60/Epoc32/release/armi/urel/x.app and "
+       "source file not found: " + sdkApp + " (looked for @root/Symbian/7.0s/Series60_v21_CW/Epoc32/release/armi/urel/x.app and "
        "@sdk/epoc32/release/armi/urel/x.app)"},
       {"no root given", "C:\\Work\\a.txt", {"Work/a.txt"}, "", "", "",
        "source with a drive letter: C:\\Work\\a.txt: name the folder that stands for its drive with -r, or set EPOCROOT "
