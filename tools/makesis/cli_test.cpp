@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
 #include "tools/makesis/test_fixture.h"
 #include "tools/makesis/test_sis_reader.h"
 
@@ -23,7 +29,8 @@ std::string Slurp(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-Ran RunMakesis(const std::vector<std::string>& args, const std::string& cwd) {
+// `env` is added to the test's own environment, NAME=value each.
+Ran RunMakesis(const std::vector<std::string>& args, const std::string& cwd, const std::vector<std::string>& env = {}) {
   testing::TempDir logs;
   const std::string outPath = logs.path() + "out", errPath = logs.path() + "err";
   std::vector<std::string> argv = {MAKESIS_EXE};
@@ -31,13 +38,18 @@ Ran RunMakesis(const std::vector<std::string>& args, const std::string& cwd) {
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  std::vector<std::string> envText(env);
+  for (char** e = environ; *e; ++e) envText.push_back(*e);  // the first of a name counts
+  std::vector<char*> cenv;
+  for (auto& e : envText) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
 
   const pid_t pid = fork();
   if (pid == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    execv(cargv[0], cargv.data());
+    execve(cargv[0], cargv.data(), cenv.data());
     _exit(127);
   }
   Ran r;
@@ -163,6 +175,78 @@ TEST(MakesisCommand, SearchFolderAndCodePageOptions) {
   EXPECT_NE(unknown.err.find("unknown code page"), std::string::npos) << unknown.err;
 }
 
+// A script from a Windows machine: its drive under -r, its SDK tree under EPOCROOT.
+TEST(MakesisCommand, DriveFolderOptionAndEpocRoot) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "c/Work");
+  std::filesystem::create_directories(dir.path() + "sdk/epoc32/release/armi/urel");
+  sistest::WriteText(dir.path() + "c/Work/a.txt", "apple");
+  sistest::WriteText(dir.path() + "sdk/epoc32/release/armi/urel/App.app", "app");
+  sistest::WriteText(dir.path() + "w.pkg", "#{\"w\"},(1),1,0,0\r\n\"C:\\Work\\a.txt\"-\"e:\\a.txt\"\r\n"
+                                           "\"C:\\Symbian\\Epoc32\\release\\armi\\urel\\App.app\"-\"e:\\App.app\"\r\n");
+
+  const Ran neither = RunMakesis({"w.pkg"}, dir.path(), {"EPOCROOT="});
+  EXPECT_EQ(neither.status, 1);
+  EXPECT_NE(neither.err.find("w.pkg:2:1: source with a drive letter"), std::string::npos) << neither.err;
+
+  const Ran onlyDrive = RunMakesis({"-r", "c", "w.pkg"}, dir.path(), {"EPOCROOT="});
+  EXPECT_EQ(onlyDrive.status, 1);
+  EXPECT_NE(onlyDrive.err.find("w.pkg:3:1: source file not found: C:\\Symbian\\Epoc32\\release\\armi\\urel\\App.app "
+                               "(looked for c/Symbian/Epoc32/release/armi/urel/App.app)"),
+            std::string::npos)
+      << onlyDrive.err;
+
+  const Ran both = RunMakesis({"-r", "c", "w.pkg"}, dir.path(), {"EPOCROOT=" + dir.path() + "sdk/"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  const auto sis = sistest::ReadSis(fs::ReadFile(dir.path() + "w.SIS"));
+  ASSERT_EQ(sis.files.size(), 2u);
+  EXPECT_EQ(sis.files[0].data, std::vector<std::uint8_t>({'a', 'p', 'p'}));
+  EXPECT_EQ(sis.files[1].data, std::vector<std::uint8_t>({'a', 'p', 'p', 'l', 'e'}));
+}
+
+// Every option of --help, and no other, in the manual page: in its synopsis as in the usage line,
+// and in its list of options as in the help's.
+TEST(MakesisCommand, ManualPageListsTheOptionsOfHelp) {
+  const char* source = std::getenv("TALIWEN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "TALIWEN_SOURCE_DIR is not set";
+  const std::string page = Slurp(std::string(source) + "/docs/man/makesis.1.in");
+  testing::TempDir dir;
+  const Ran help = RunMakesis({"--help"}, dir.path());
+  ASSERT_EQ(help.status, 0);
+
+  // Words that begin with '-', the man page's "\-" read as '-'.
+  const auto options = [](std::string text) {
+    for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+    std::set<std::string> found;
+    std::string word;
+    for (char c : text + " ") {
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+        word += c;
+        continue;
+      }
+      if (word.size() > 1 && word[0] == '-') found.insert(word);
+      word.clear();
+    }
+    return found;
+  };
+  const auto section = [&](const std::string& name) {
+    const std::size_t start = page.find(".SH " + name + "\n");
+    EXPECT_NE(start, std::string::npos) << name;
+    if (start == std::string::npos) return std::string();
+    return page.substr(start, page.find("\n.SH ", start + 1) - start);
+  };
+  std::istringstream lines(help.out);
+  std::string usage, line, helpList;
+  std::getline(lines, usage);
+  while (std::getline(lines, line) && !line.empty()) {
+    if (line.rfind("  -", 0) == 0) helpList += line.substr(0, line.find("  ", 2)) + "\n";
+  }
+  const auto synopsis = options(section("SYNOPSIS"));
+  EXPECT_EQ(synopsis, options(usage.substr(0, usage.find("script.pkg"))));
+  EXPECT_EQ(options(section("OPTIONS").substr(0, section("OPTIONS").find("\n.PP"))), options(helpList));
+  EXPECT_TRUE(synopsis.count("-r")) << "the synopsis was not read";
+}
+
 TEST(MakesisCommand, HelpListsTheSyntax) {
   testing::TempDir dir;
   const Ran r = RunMakesis({"-h"}, dir.path());
@@ -174,7 +258,7 @@ TEST(MakesisCommand, HelpListsTheSyntax) {
 TEST(MakesisCommand, UsageErrors) {
   testing::TempDir dir;
   for (const auto& args :
-       std::vector<std::vector<std::string>>{{}, {"-x", "MP3.pkg"}, {"a.pkg", "b.sis", "c"}, {"a.pkg", "-d"}}) {
+       std::vector<std::vector<std::string>>{{}, {"-x", "MP3.pkg"}, {"a.pkg", "b.sis", "c"}, {"a.pkg", "-d"}, {"a.pkg", "-r"}}) {
     const Ran r = RunMakesis(args, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("usage: makesis"), std::string::npos) << r.err;

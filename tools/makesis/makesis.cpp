@@ -92,6 +92,9 @@ int MakeSis(const Options& options, std::ostream& out, std::ostream& err) {
       out << "Script text: " << EncodingName(decoded.encoding)
           << (decoded.encoding == Encoding::CodePage ? " in " + options.codePage : std::string()) << "\n";
     Package pkg = ParseScript(decoded.text);
+    for (const Position& at : pkg.signatures)
+      err << script << ":" << at.line << ":" << at.column
+          << ": warning: signature line not used: this tool does not sign, the package is written unsigned\n";
     if (options.verbose) {
       out << "Package \"" << ToUtf8(pkg.names.front()) << "\", UID " << Hex(pkg.uid) << ", version "
           << Version(pkg.major, pkg.minor) << ", build " << pkg.variant << ", " << pkg.languages.size()
@@ -100,14 +103,14 @@ int MakeSis(const Options& options, std::ostream& out, std::ostream& err) {
         out << "Requisite \"" << ToUtf8(r.names.front()) << "\", UID " << Hex(r.uid) << ", version "
             << Version(r.major, r.minor) << ", build " << r.variant << "\n";
     }
-    std::string base = options.searchDir;
-    if (base.empty()) {
+    SourceRoots roots{options.searchDir, options.driveRoot, options.epocRoot};
+    if (roots.baseDir.empty()) {
       const std::size_t slash = script.rfind('/');
-      base = slash == std::string::npos ? "" : script.substr(0, slash + 1);
+      roots.baseDir = slash == std::string::npos ? "" : script.substr(0, slash + 1);
     } else {
-      base = fs::WithSlash(base);
+      roots.baseDir = fs::WithSlash(roots.baseDir);
     }
-    ResolveSources(pkg, base, options.codePage);
+    ResolveSources(pkg, roots, options.codePage);
 
     TempOutput temp(output);
     const Feed files = FileFeed(options.codePage);

@@ -17,11 +17,14 @@ struct Options {
   std::string output;     // empty: DefaultOutputPath(script)
   bool verbose = false;
   std::string searchDir;  // where relative sources are looked for; empty: the script's folder
+  std::string driveRoot;  // the folder that stands for the drive of a source "C:\..."; empty: none
+  std::string epocRoot;   // $EPOCROOT, for a drive source through epoc32; empty: none
   std::string codePage = kDefaultCodePage;  // for 8-bit scripts and text files
 };
 
 // Builds the package and returns the exit status: 0 on success, 1 on any failure. Faults go to
-// err as "<script>:<line>:<column>: <message>"; with verbose set, each step is told on out. The
+// err as "<script>:<line>:<column>: <message>", and so do warnings (", warning: ...") of a
+// package that is built all the same; with verbose set, each step is told on out. The
 // package is written under a temporary name in the output's folder and renamed at the end, so a
 // failed run leaves no output file (an existing file of that name is left as it was).
 int MakeSis(const Options& options, std::ostream& out, std::ostream& err);

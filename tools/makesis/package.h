@@ -76,6 +76,7 @@ struct FileLine {
   std::vector<Source> sources;
   Text destination;  // drive first; empty for components and FT with a text option
   std::string mime;  // ASCII
+  std::string uidWritten;  // a component's UID as the script writes it, for messages
 };
 
 struct Line {
@@ -113,6 +114,7 @@ struct Package {
   std::vector<Requisite> requisites;
   std::vector<Capability> capabilities;
   std::vector<Line> lines;
+  std::vector<Position> signatures;  // signature lines, read but not used: nothing is signed
 };
 
 }  // namespace tw::makesis

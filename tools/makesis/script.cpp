@@ -1,5 +1,6 @@
 #include "tools/makesis/script.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,7 @@ enum class Tok { End, Number, Word, String, Char, Ge, Le, Ne };
 struct Token {
   Tok kind = Tok::End;
   Position at;
+  Text raw;              // the script's own text of the token, for messages
   Text text;             // Word, String
   std::int64_t number = 0;
   char16_t ch = 0;       // Char
@@ -138,6 +140,19 @@ class Lexer {
     Token t;
     t.at = here_;
     if (pos_ >= s_.size()) return t;
+    const std::size_t start = pos_;
+    Read(t);
+    t.raw = s_.substr(start, pos_ - start);
+    return t;
+  }
+
+  // Skips the rest of the line: a comment.
+  void SkipLine() {
+    while (pos_ < s_.size() && s_[pos_] != '\n') Step();
+  }
+
+ private:
+  void Read(Token& t) {
     const char16_t c = s_[pos_];
     if (IsDigit(c) || ((c == '+' || c == '-') && pos_ + 1 < s_.size() && IsDigit(s_[pos_ + 1]))) {
       t.kind = Tok::Number;
@@ -158,15 +173,8 @@ class Lexer {
       t.kind = Tok::Char;
       t.ch = Step();
     }
-    return t;
   }
 
-  // Skips the rest of the line: a comment.
-  void SkipLine() {
-    while (pos_ < s_.size() && s_[pos_] != '\n') Step();
-  }
-
- private:
   char16_t Step() {
     const char16_t c = s_[pos_++];
     if (c == '\n') {
@@ -227,13 +235,15 @@ class Lexer {
       bool escaped = false;
       while (pos_ < s_.size() && s_[pos_] == '<' && EscapeAhead()) {
         const Position where = here_;
+        const std::size_t from = pos_;
         Step();
         const std::int64_t n = Number(where);
         Step();  // '>'
+        const std::string written = Shown(s_.substr(from, pos_ - from));
         if (n >= 0x80 && n <= 0x9F)
-          throw ScriptError(where, "character escape <" + std::to_string(n) +
-                                       "> is a Windows-1252 code, not a character; write the character's Unicode number");
-        if (n <= 0 || n > 0xFFFF) throw ScriptError(where, "character escape out of range (1 to 65535): " + std::to_string(n));
+          throw ScriptError(where, "character escape " + written +
+                                       " is a Windows-1252 code, not a character; write the character's Unicode number");
+        if (n <= 0 || n > 0xFFFF) throw ScriptError(where, "character escape out of range (1 to 65535): " + written);
         out += char16_t(n);
         escaped = true;
       }
@@ -263,7 +273,7 @@ class Parser {
       } else if (IsChar('(')) {
         RequisiteLine();
       } else if (IsChar('*')) {
-        Fail("signature lines (*) are not supported: this tool does not sign packages");
+        SignatureLine();
       } else if (IsWord("ELSEIF") || IsWord("ELSE") || IsWord("ENDIF")) {
         Fail(ToUtf8(tok_.text) + " without IF");
       } else {
@@ -288,18 +298,15 @@ class Parser {
   bool IsChar(char c) const { return tok_.kind == Tok::Char && tok_.ch == char16_t(c); }
   bool IsWord(const char* w) const { return tok_.kind == Tok::Word && SameWord(tok_.text, w); }
 
+  // The token as the script writes it: "0x1000A661", not the number it stands for.
   std::string Describe() const {
     switch (tok_.kind) {
       case Tok::End: return "the end of the script";
-      case Tok::Number: return "the number " + std::to_string(tok_.number);
-      case Tok::Word: return ToUtf8(tok_.text);
-      case Tok::String: return "the string \"" + Shown(tok_.text) + "\"";
-      case Tok::Ge: return "'>='";
-      case Tok::Le: return "'<='";
-      case Tok::Ne: return "'<>'";
-      case Tok::Char: break;
+      case Tok::Number: return "the number " + Shown(tok_.raw);
+      case Tok::String: return "the string " + Shown(tok_.raw);
+      case Tok::Word: return Shown(tok_.raw);
+      default: return "'" + Shown(tok_.raw) + "'";
     }
-    return "'" + Shown(Text(1, tok_.ch)) + "'";
   }
 
   void Expect(char c, const std::string& where) {
@@ -317,7 +324,7 @@ class Parser {
   std::uint32_t Unsigned(const std::string& what, std::uint32_t max) {
     if (tok_.kind != Tok::Number) Fail("expected the " + what + " (a number), found " + Describe());
     if (tok_.number < 0 || tok_.number > std::int64_t(max))
-      Fail(what + " out of range: " + std::to_string(tok_.number) + " (0 to " + std::to_string(max) + ")");
+      Fail(what + " out of range: " + Shown(tok_.raw) + " (0 to " + std::to_string(max) + ")");
     const auto v = std::uint32_t(tok_.number);
     Advance();
     return v;
@@ -331,9 +338,11 @@ class Parser {
     return v;
   }
 
-  std::uint32_t Uid(const std::string& what) {
+  // `written` gets the number as the script writes it, for later messages.
+  std::uint32_t Uid(const std::string& what, std::string* written = nullptr) {
     Expect('(', "before the " + what);
     const Position at = tok_.at;
+    if (written) *written = ToUtf8(tok_.raw);
     const std::uint32_t uid = Unsigned(what, 0xFFFFFFFF);
     if (uid == 0) throw ScriptError(at, what + " must not be 0");
     Expect(')', "after the " + what);
@@ -412,11 +421,44 @@ class Parser {
         Advance();
         Expect('=', "after TYPE");
         pkg_.type = std::uint16_t(Option(kPackageTypes, "package type (SA, SY, SO, SC, SP or SU)"));
+      } else if (IsWord("RU") || IsWord("NR")) {
+        LaterScript(ToUtf8(tok_.text) + (IsWord("RU") ? " marks an upgrade of the phone's ROM" : " makes a package that cannot be removed"));
       } else {
         pkg_.flags |= std::uint16_t(Option(kHeaderOptions, "header option (IU, SH, NC or TYPE=...)"));
       }
     }
     headerAt_ = at;
+  }
+
+  // *"key","certificate"[,KEY="password"]: read and set aside. Nothing is signed; the caller
+  // says so, as the SDK's tool does, and the package is written unsigned.
+  void SignatureLine() {
+    const Position at = tok_.at;
+    Advance();
+    NeedHeader();
+    String("private key file");
+    Expect(',', "between the private key and the certificate");
+    String("certificate file");
+    if (IsChar(',')) {
+      Advance();
+      if (!IsWord("KEY")) Fail("expected KEY=\"password\" after the certificate, found " + Describe());
+      Advance();
+      Expect('=', "after KEY");
+      String("password");
+    }
+    pkg_.signatures.push_back(at);
+  }
+
+  // The first statement of the later, Symbian OS 9 syntax stops the script there: its packages
+  // are another format altogether.
+  [[noreturn]] void LaterScript(const std::string& what) const {
+    Fail("this is a Symbian OS 9 script (" + what + "); this tool builds Symbian OS 6 to 8 packages");
+  }
+
+  void CheckNotLaterScript() const {
+    if (IsChar('%')) LaterScript("%{...} gives localised vendor names");
+    if (IsChar(':')) LaterScript(":\"...\" gives the unique vendor name");
+    if (IsChar('[')) LaterScript("[...] names a platform the package needs");
   }
 
   void Version(std::uint16_t& major, std::uint16_t& minor, std::uint32_t& variant) {
@@ -443,6 +485,7 @@ class Parser {
   // Statements that may stand at the top and inside IF blocks.
   void Block(int depth) {
     for (;;) {
+      CheckNotLaterScript();
       if (tok_.kind == Tok::String) {
         FileStatement(depth);
       } else if (IsChar('@')) {
@@ -482,16 +525,27 @@ class Parser {
     for (char16_t c : s.written) {
       if (c < 0x20 || c == 0x7F) throw ScriptError(s.at, "control character in the source");
     }
-    if (s.written.size() >= 2 && IsAsciiLetter(s.written[0]) && s.written[1] == ':')
-      throw ScriptError(s.at, "source has a drive letter, which this system has no use for: " + Shown(s.written));
     return s;
   }
 
-  // The destination as stored: a missing drive means c:, as with the SDK's tool.
-  Text Destination() {
+  struct WrittenDestination {
+    Position at;
+    Text text;
+  };
+
+  WrittenDestination DestinationString() {
     const Position at = tok_.at;
-    Text d = String("destination");
-    if (!d.empty() && d[0] == ':') throw ScriptError(at, "destination begins with ':': " + Shown(d));
+    return {at, String("destination")};
+  }
+
+  // The destination as stored: a missing drive means c:, as with the SDK's tool. Only a text
+  // shown at install, with its buttons named, may have none; the caller lets that through.
+  Text Destination(const WrittenDestination& written, int depth) {
+    const Position at = written.at;
+    Text d = written.text;
+    if (d.empty())
+      throw ScriptError(at, "empty destination: only a text shown at install (FT with TC, TS, TA or TE) may have none");
+    if (d[0] == ':') throw ScriptError(at, "destination begins with ':': " + Shown(d));
     if (d.size() < 3 || d[1] != ':' || d[2] != '\\') d = u"c:\\" + d;
     if (d.size() > kMaxDestinationLength)
       throw ScriptError(at, "destination too long: " + std::to_string(d.size()) + " characters (the limit is " +
@@ -502,7 +556,7 @@ class Parser {
     for (char16_t c : d) {
       if (c < 0x20 || c == 0x7F) throw ScriptError(at, "control character in the destination");
     }
-    CheckUnique(d, at, destinationDepth_);
+    CheckUnique(d, at, depth);
     return d;
   }
 
@@ -561,13 +615,13 @@ class Parser {
     const std::size_t index = pkg_.lines.size() - 1;
     Source s = SourceString(true);
     Expect('-', "between the source and the destination");
-    destinationDepth_ = depth;
+    const WrittenDestination d = DestinationString();
     FileLine f;
-    f.destination = Destination();
     const bool detail = FileOptions(f, false);
     if (s.written.empty() && f.type != FileType::Null) throw ScriptError(s.at, "empty source");
-    // A text shown with its buttons named is not kept: the SDK's tool stores no destination.
-    if (f.type == FileType::Text && detail) f.destination.clear();
+    // A text shown with its buttons named is not kept: the SDK's tool stores no destination,
+    // whatever the line gives (most give "").
+    if (!(f.type == FileType::Text && detail)) f.destination = Destination(d, depth);
     f.sources.push_back(std::move(s));
     pkg_.lines[index].file = std::move(f);
   }
@@ -589,7 +643,7 @@ class Parser {
     f.type = FileType::Component;
     f.sources.push_back(ComponentSource());
     Expect(',', "after the embedded package");
-    f.details = Uid("embedded package's UID");
+    f.details = Uid("embedded package's UID", &f.uidWritten);
     pkg_.lines[index].file = std::move(f);
   }
 
@@ -617,12 +671,13 @@ class Parser {
     if (components) {
       f.type = FileType::Component;
       Expect(',', "after the language block of embedded packages");
-      f.details = Uid("embedded package's UID");
+      f.details = Uid("embedded package's UID", &f.uidWritten);
     } else {
       Expect('-', "between the language block and the destination");
-      destinationDepth_ = depth;
-      f.destination = Destination();
-      FileOptions(f, true);
+      const WrittenDestination d = DestinationString();
+      const bool detail = FileOptions(f, true);
+      // The SDK's tool keeps a language block's destination; "" is the common one for texts.
+      if (!(f.type == FileType::Text && detail && d.text.empty())) f.destination = Destination(d, depth);
     }
     pkg_.lines[index].file = std::move(f);
   }
@@ -817,7 +872,6 @@ class Parser {
   Token tok_;
   Package pkg_;
   Position languagesAt_, headerAt_;
-  int destinationDepth_ = 0;
   std::map<Text, int> destinations_;  // folded destination -> its line
 };
 
@@ -839,12 +893,34 @@ std::string FindIgnoringCase(const std::string& path) {
   return dir;
 }
 
-std::string Located(const Source& s, const std::string& baseDir) {
+bool HasDrive(const Text& written) { return written.size() >= 2 && IsAsciiLetter(written[0]) && written[1] == ':'; }
+
+// Where one source may be, in the order they are tried. A relative path is taken from the
+// base folder. A path with a drive letter was written on Windows: without its drive, it is looked
+// for under the folder that stands for the drive, then, when it runs through an epoc32 folder,
+// the part from there on under $EPOCROOT/epoc32 (the SDK's tree kept elsewhere).
+std::vector<std::string> Places(const Source& s, const SourceRoots& roots) {
   std::string path = ToUtf8(s.written);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  return path[0] == '/' ? path : baseDir + path;
+  if (!HasDrive(s.written)) return {path[0] == '/' ? path : roots.baseDir + path};
+  const std::size_t first = path.find_first_not_of('/', 2);
+  const std::string rest = first == std::string::npos ? "" : path.substr(first);
+  std::vector<std::string> places;
+  if (!roots.driveRoot.empty()) places.push_back(fs::WithSlash(roots.driveRoot) + rest);
+  if (!roots.epocRoot.empty()) {
+    for (std::size_t start = 0; start < rest.size();) {
+      std::size_t end = rest.find('/', start);
+      if (end == std::string::npos) end = rest.size();
+      if (::strncasecmp(rest.c_str() + start, "epoc32", 6) == 0 && end - start == 6) {
+        places.push_back(fs::WithSlash(roots.epocRoot) + "epoc32" + rest.substr(end));
+        break;
+      }
+      start = end + 1;
+    }
+  }
+  return places;
 }
 
 }  // namespace
@@ -860,21 +936,38 @@ Package ParseScriptBytes(std::span<const std::uint8_t> bytes, const std::string&
   return ParseScript(DecodeScript(bytes, codePage).text);
 }
 
-void ResolveSources(Package& package, const std::string& baseDir, const std::string& codePage) {
+void ResolveSources(Package& package, const SourceRoots& roots, const std::string& codePage) {
   for (Line& line : package.lines) {
     if (line.kind != LineKind::File && line.kind != LineKind::LanguageFile) continue;
     FileLine& f = line.file;
     for (Source& s : f.sources) {
       auto fail = [&](const std::string& message) { throw ScriptError(s.at, message); };
       if (s.written.empty()) continue;  // FN without a source
-      std::string path = Located(s, baseDir);
+      const std::vector<std::string> places = Places(s, roots);
+      if (places.empty())
+        fail("source with a drive letter: " + ToUtf8(s.written) + ": name the folder that stands for its drive with -r" +
+             (roots.epocRoot.empty() ? ", or set EPOCROOT for a path through epoc32"
+                                     : " (EPOCROOT serves only a path through an epoc32 folder)"));
+      std::string path;
       struct stat st {};
-      if (::stat(path.c_str(), &st) != 0) {
+      for (const std::string& place : places) {
+        if (::stat(place.c_str(), &st) == 0) {
+          path = place;
+          break;
+        }
         const int err = errno;
-        if (err != ENOENT && err != ENOTDIR) fail("cannot read source file: " + path + ": " + std::strerror(err));
-        const std::string other = FindIgnoringCase(path);
-        if (other == path || ::stat(other.c_str(), &st) != 0) fail("source file not found: " + path);
-        path = other;
+        if (err != ENOENT && err != ENOTDIR) fail("cannot read source file: " + place + ": " + std::strerror(err));
+        const std::string other = FindIgnoringCase(place);
+        if (other != place && ::stat(other.c_str(), &st) == 0) {
+          path = other;
+          break;
+        }
+      }
+      if (path.empty()) {
+        if (!HasDrive(s.written)) fail("source file not found: " + places.front());
+        std::string looked;
+        for (const std::string& place : places) looked += (looked.empty() ? "" : " and ") + place;
+        fail("source file not found: " + ToUtf8(s.written) + " (looked for " + looked + ")");
       }
       // Checked before opening: opening a pipe or device could wait for ever.
       if (!S_ISREG(st.st_mode)) fail("source is not a regular file: " + path);
@@ -907,7 +1000,7 @@ void ResolveSources(Package& package, const std::string& baseDir, const std::str
           if (got < sizeof head || (u32(4) != kUid2 && u32(4) != kUid2Narrow) || u32(8) != kUid3)
             fail("not an installation package (.SIS): " + path);
           if (u32(0) != f.details)
-            fail("the embedded package's UID is " + Hex(u32(0)) + ", the line says " + Hex(f.details) + ": " + path);
+            fail("the embedded package's UID is " + Hex(u32(0)) + ", the line says " + f.uidWritten + ": " + path);
           s.maxInstalled = u32(0x50);
         }
       } catch (const ScriptError&) {

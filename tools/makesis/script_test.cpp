@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/fs.h"
 #include "platform/test_support.h"
 
@@ -126,10 +128,65 @@ TEST(Script, SourcesAreFoundBesideTheScript) {
   fs::CreateDir(dir.path() + "sub");
   fs::WriteFileReplacing(dir.path() + "sub/A.png", std::string("png"));
   Package pkg = Parse("#{\"x\"},(1),0,0,0\n\"sub\\a.png\"-\"e:\\a\"\n\"" + dir.path() + "sub/A.png\"-\"e:\\b\"\n");
-  ResolveSources(pkg, dir.path(), kDefaultCodePage);
+  ResolveSources(pkg, {dir.path(), "", ""}, kDefaultCodePage);
   EXPECT_EQ(pkg.lines[0].file.sources[0].localPath, dir.path() + "sub/A.png");
   EXPECT_EQ(pkg.lines[0].file.sources[0].size, 3u);
   EXPECT_EQ(pkg.lines[1].file.sources[0].localPath, dir.path() + "sub/A.png");
+}
+
+// Windows paths of the projects' own machines: the drive stands for a folder the user names, and
+// the SDK's tree is wherever EPOCROOT says. "@" in a path or message is the test's folder.
+TEST(Script, DriveLetterSourcesAreLookedUpUnderTheirRoots) {
+  const std::string sdkApp = "C:\\Symbian\\7.0s\\Series60_v21_CW\\Epoc32\\release\\armi\\urel\\x.app";
+  const struct {
+    const char* what;
+    std::string written;
+    std::vector<std::string> files;
+    std::string driveRoot, epocRoot;
+    std::string found;  // empty: refused with `says`
+    std::string says;
+  } cases[] = {
+      {"under -r, ignoring letter case", "C:\\Work\\a.txt", {"root/work/A.TXT"}, "root", "", "root/work/A.TXT", ""},
+      {"forward slashes and a small drive letter", "c:/Work/a.txt", {"root/Work/a.txt"}, "root/", "", "root/Work/a.txt", ""},
+      {"the part from epoc32 on under EPOCROOT", sdkApp, {"sdk/epoc32/release/armi/urel/x.app"}, "", "sdk",
+       "sdk/epoc32/release/armi/urel/x.app", ""},
+      {"-r before EPOCROOT", sdkApp,
+       {"root/Symbian/7.0s/Series60_v21_CW/Epoc32/release/armi/urel/x.app", "sdk/epoc32/release/armi/urel/x.app"}, "root", "sdk/",
+       "root/Symbian/7.0s/Series60_v21_CW/Epoc32/release/armi/urel/x.app", ""},
+      {"EPOCROOT when -r has no such file", sdkApp, {"sdk/epoc32/release/armi/urel/x.app"}, "root", "sdk/",
+       "sdk/epoc32/release/armi/urel/x.app", ""},
+      {"found nowhere: every place is named", sdkApp, {}, "root", "sdk/", "",
+       "source file not found: " + sdkApp + " (looked for @root/Symbian/7.0s/Series60_v21_CW/Epoc32/release/armi/urel/x.app and "
+       "@sdk/epoc32/release/armi/urel/x.app)"},
+      {"no root given", "C:\\Work\\a.txt", {"Work/a.txt"}, "", "", "",
+       "source with a drive letter: C:\\Work\\a.txt: name the folder that stands for its drive with -r, or set EPOCROOT "
+       "for a path through epoc32"},
+      {"EPOCROOT alone for a path outside epoc32", "C:\\Work\\a.txt", {"sdk/epoc32/Work/a.txt"}, "", "sdk/", "",
+       "(EPOCROOT serves only a path through an epoc32 folder)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    auto here = [&](std::string s) {
+      for (std::size_t at; (at = s.find('@')) != std::string::npos;) s.replace(at, 1, dir.path());
+      return s;
+    };
+    for (const std::string& f : c.files) {
+      std::filesystem::create_directories(std::filesystem::path(dir.path() + f).parent_path());
+      fs::WriteFileReplacing(dir.path() + f, std::string("data"));
+    }
+    const SourceRoots roots{dir.path(), c.driveRoot.empty() ? "" : dir.path() + c.driveRoot,
+                            c.epocRoot.empty() ? "" : dir.path() + c.epocRoot};
+    try {
+      Package pkg = Parse("#{\"x\"},(1),0,0,0\n\"" + c.written + "\"-\"e:\\a\"\n");
+      ResolveSources(pkg, roots, kDefaultCodePage);
+      EXPECT_EQ(pkg.lines.at(0).file.sources.at(0).localPath, c.found.empty() ? "(refused)" : dir.path() + c.found);
+    } catch (const ScriptError& e) {
+      EXPECT_TRUE(c.found.empty()) << e.what();
+      EXPECT_EQ(e.line(), 2);
+      EXPECT_NE(std::string(e.what()).find(here(c.says)), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(Script, NoHeaderAtAllBlamesNoLine) {
