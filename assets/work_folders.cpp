@@ -48,10 +48,13 @@ void RequireReady(const WorkFolders& f) {
 void CheckWorkRoot(const std::string& root) {
   std::string p = root;
   while (p.size() > 1 && p.back() == '/') p.pop_back();
-  ::mkdir(p.c_str(), 0700);
   struct stat st {};
-  if (::lstat(p.c_str(), &st) != 0) {
-    throw Error("Не удалось создать рабочую папку " + root + ": " + std::strerror(errno));
+  // Another run closing may remove the folder between our mkdir and our look: make it again.
+  for (int attempt = 0;; ++attempt) {
+    ::mkdir(p.c_str(), 0700);
+    if (::lstat(p.c_str(), &st) == 0) break;
+    const int err = errno;
+    if (err != ENOENT || attempt == 3) throw Error("Не удалось создать рабочую папку " + root + ": " + std::strerror(err));
   }
   if (S_ISLNK(st.st_mode)) throw Error("Рабочая папка " + root + " является символической ссылкой");
   if (!S_ISDIR(st.st_mode)) throw Error("Рабочая папка " + root + " не является папкой");

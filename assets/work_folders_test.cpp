@@ -1,5 +1,6 @@
 #include "assets/work_folders.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -228,6 +229,49 @@ TEST_F(WorkFoldersTest, CopiesStartingAtOnceEachTakeARootOfTheirOwn) {
   }
   for (int n = 1; n <= kRuns; ++n) expected.insert(WorkRootOfRun(root, n));
   EXPECT_EQ(taken, expected) << lines;
+  EXPECT_EQ(Names(tmp.path()), (std::set<std::string>{"exe"}));
+}
+
+TEST_F(WorkFoldersTest, CopiesStartingAndClosingOverOneAnotherNeverShareARoot) {
+  // Each start races the others' closes, which remove lock files and roots under its feet. Two
+  // runs in one root would meet at the marker, made only where it is not yet.
+  constexpr int kCopies = 8, kRunsEach = 200;
+  std::fflush(nullptr);
+  std::vector<pid_t> copies;
+  for (int i = 0; i < kCopies; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      int faults = 0;
+      for (int k = 0; k < kRunsEach && faults == 0; ++k) {
+        WorkFolders w;
+        try {
+          PrepareWorkFolders(w, exe);
+          const int marker = ::open((w.TempRoot + "in-use").c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+          if (marker < 0) {
+            std::fprintf(stderr, "two runs in %s\n", w.TempRoot.c_str());
+            ++faults;
+          } else {
+            ::close(marker);
+            SaveBmpFile(w.ButtonsDir + "Picture.bmp", Bitmap(176, 200, Rgb{1, 2, 3}));
+            ::unlink((w.TempRoot + "in-use").c_str());
+          }
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "start-up failed: %s\n", e.what());
+          ++faults;
+        }
+        RemoveWorkFolders(w);
+      }
+      std::fflush(nullptr);
+      ::_exit(faults);
+    }
+    if (pid > 0) copies.push_back(pid);
+  }
+  ASSERT_EQ(copies.size(), std::size_t(kCopies));
+  for (pid_t pid : copies) {
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "copy " << pid << " ended with " << st << " (above)";
+  }
   EXPECT_EQ(Names(tmp.path()), (std::set<std::string>{"exe"}));
 }
 
