@@ -32,6 +32,13 @@ std::string WorkRootPath() {
   return fs::WithSlash(root);
 }
 
+std::string WorkRootOfRun(const std::string& root, int n) {
+  if (n <= 1) return root;
+  std::string p = root;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return (p == "/" ? "/" : p) + "." + std::to_string(n) + "/";
+}
+
 void RequireReady(const WorkFolders& f) {
   if (f.ready) return;
   if (!f.failure.empty()) throw Error("Рабочие папки не подготовлены: " + f.failure);
@@ -41,10 +48,13 @@ void RequireReady(const WorkFolders& f) {
 void CheckWorkRoot(const std::string& root) {
   std::string p = root;
   while (p.size() > 1 && p.back() == '/') p.pop_back();
-  ::mkdir(p.c_str(), 0700);
   struct stat st {};
-  if (::lstat(p.c_str(), &st) != 0) {
-    throw Error("Не удалось создать рабочую папку " + root + ": " + std::strerror(errno));
+  // Another run closing may remove the folder between our mkdir and our look: make it again.
+  for (int attempt = 0;; ++attempt) {
+    ::mkdir(p.c_str(), 0700);
+    if (::lstat(p.c_str(), &st) == 0) break;
+    const int err = errno;
+    if (err != ENOENT || attempt == 3) throw Error("Не удалось создать рабочую папку " + root + ": " + std::strerror(err));
   }
   if (S_ISLNK(st.st_mode)) throw Error("Рабочая папка " + root + " является символической ссылкой");
   if (!S_ISDIR(st.st_mode)) throw Error("Рабочая папка " + root + " не является папкой");
@@ -54,20 +64,47 @@ void CheckWorkRoot(const std::string& root) {
   }
 }
 
-void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir, const std::string& documentsDir) {
-  // Every path first: a command after a failed start-up must still find absolute paths, and
-  // RequireReady stops it before it uses them.
-  const std::string root = WorkRootPath();
+namespace {
+
+void SetRoot(WorkFolders& f, const std::string& root) {
   f.TempRoot = root;
   f.ButtonsDir = root + "Temp_MP3_Buttons/";
   f.PlayerDir = root + "MP3_Player_files/";
+}
+
+// Locks the first root of the runs' row that no other run holds and returns it. The lock comes
+// before anything is written, so two copies starting at once never share a root.
+std::string TakeWorkRoot(const std::string& first, FileLock& lock) {
+  for (int n = 1; n <= kMaxWorkRoots; ++n) {
+    const std::string root = WorkRootOfRun(first, n);
+    // A run closing meanwhile removes its lock file and then its root: look at the root again.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      CheckWorkRoot(root);
+      const FileLock::Outcome got = lock.TryTake(root + kWorkLockName);
+      if (got == FileLock::Outcome::Taken) return root;
+      if (got == FileLock::Outcome::Busy) break;
+    }
+  }
+  throw Error("Заняты все рабочие папки, от " + first + " до " + WorkRootOfRun(first, kMaxWorkRoots) +
+              ": в них работают другие копии программы");
+}
+
+}  // namespace
+
+void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir, const std::string& documentsDir) {
+  // A lock from an earlier call goes: its folders stay, as after a killed run.
+  f.lock.Release();
+  f.set = false;
+  // Every path first: a command after a failed start-up must still find absolute paths, and
+  // RequireReady stops it before it uses them.
+  SetRoot(f, WorkRootPath());
   f.ExeDir = PrepareDataFolder((!exeDir.empty() && exeDir[0] == '/') ? exeDir : fs::CurrentDir() + exeDir,
                                InstallBindir(), documentsDir);
   f.PlayerSourceDir = f.ExeDir + "MP3_Player/";
   f.ready = false;
   f.failure.clear();
   try {
-    CheckWorkRoot(root);
+    SetRoot(f, TakeWorkRoot(f.TempRoot, f.lock));
     f.set = true;
 
     fs::CreateDir(f.ButtonsDir, 0700);
@@ -145,9 +182,12 @@ void DeleteTree(const std::string& folder) {
 }
 
 void RemoveWorkFolders(const WorkFolders& f) {
-  if (!f.set) return;
+  // Without the lock the folders may be another run's by now.
+  if (!f.set || !f.lock.held()) return;
   DeleteTree(f.ButtonsDir);
   DeleteTree(f.PlayerDir);
+  // The lock file goes while still held, so the root can go too when nothing else is in it.
+  f.lock.RemoveAndRelease();
   fs::RemoveEmptyDir(f.TempRoot);
 }
 

@@ -1,11 +1,18 @@
 #include "assets/work_folders.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "assets/builtin.h"
 #include "platform/error.h"
@@ -28,6 +35,25 @@ std::set<std::string> Names(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& e : fs::List(dir)) names.insert(e.name);
   return names;
+}
+
+// Runs body in a forked child that then dies by SIGKILL, as a run the user kills: no close, no
+// destructor. True when the body ran to its end without throwing.
+bool RunAndKill(const std::function<void()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    try {
+      body();
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::raise(SIGKILL);
+    ::_exit(2);
+  }
+  int st = 0;
+  if (pid < 0 || ::waitpid(pid, &st, 0) != pid) return false;
+  return WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
 }
 
 class WorkFoldersTest : public ::testing::Test {
@@ -83,15 +109,170 @@ TEST_F(WorkFoldersTest, WritesTheTwentyFourPictures) {
   EXPECT_EQ(LoadAsset(f, "SHUFFLE.BMP").Width(), 30);
 }
 
-TEST_F(WorkFoldersTest, NextStartReplacesAnImportedPicture) {
+TEST_F(WorkFoldersTest, ARootLeftByAKilledRunIsTakenOverAsItIs) {
+  ASSERT_TRUE(RunAndKill([&] {
+    WorkFolders killed;
+    PrepareWorkFolders(killed, exe);
+    SaveBmpFile(killed.ButtonsDir + "Picture.bmp", Bitmap(176, 200, Rgb{1, 2, 3}));
+    Write(killed.ButtonsDir + "leftover.txt", "x");
+  }));
+  ASSERT_TRUE(fs::IsFile(root + kWorkLockName));  // left behind, held by nobody now
+
   PrepareWorkFolders(f, exe);
-  const auto stock = fs::ReadFile(f.ButtonsDir + "Picture.bmp");
+  EXPECT_EQ(f.TempRoot, root);
+  EXPECT_EQ(fs::KindOf(WorkRootOfRun(root, 2)), fs::Kind::Missing);
+  // The stock picture again; start-up does not empty the folder.
+  EXPECT_EQ(fs::ReadFile(f.ButtonsDir + "Picture.bmp"), fs::ReadFile(f.ButtonsDir + "NullPicture.bmp"));
+  EXPECT_EQ(LoadBmpFile(f.ButtonsDir + "Picture.bmp").Pixel(0, 0), kWhite);
+  EXPECT_TRUE(fs::IsFile(f.ButtonsDir + "leftover.txt"));
+  RemoveWorkFolders(f);
+  EXPECT_EQ(fs::KindOf(root), fs::Kind::Missing);
+}
+
+TEST_F(WorkFoldersTest, ASecondRunWorksInARootOfItsOwnAndClosesOnlyThat) {
+  PrepareWorkFolders(f, exe);
   SaveBmpFile(f.ButtonsDir + "Picture.bmp", Bitmap(176, 200, Rgb{1, 2, 3}));
-  Write(f.ButtonsDir + "leftover.txt", "x");
-  WorkFolders again;
-  PrepareWorkFolders(again, exe);
-  EXPECT_EQ(fs::ReadFile(f.ButtonsDir + "Picture.bmp"), stock);
-  EXPECT_TRUE(fs::IsFile(f.ButtonsDir + "leftover.txt"));  // start-up does not empty the folder
+  const auto changed = fs::ReadFile(f.ButtonsDir + "Picture.bmp");
+  const std::set<std::string> assets = Names(f.ButtonsDir);
+
+  // Locks are per open file: a second WorkFolders in this very process is another run.
+  WorkFolders second, third;
+  PrepareWorkFolders(second, exe);
+  PrepareWorkFolders(third, exe);
+  EXPECT_EQ(second.TempRoot, tmp.path() + "root.2/");
+  EXPECT_EQ(second.ButtonsDir, tmp.path() + "root.2/Temp_MP3_Buttons/");
+  EXPECT_EQ(second.PlayerDir, tmp.path() + "root.2/MP3_Player_files/");
+  EXPECT_EQ(third.TempRoot, tmp.path() + "root.3/");
+  EXPECT_TRUE(second.ready && third.ready);
+  EXPECT_EQ(Names(second.ButtonsDir), assets);
+  EXPECT_EQ(fs::ReadFile(f.ButtonsDir + "Picture.bmp"), changed);
+
+  RemoveWorkFolders(second);
+  EXPECT_EQ(fs::KindOf(second.TempRoot), fs::Kind::Missing);
+  // The freed root goes to the next run; the closed one's second close leaves it alone.
+  WorkFolders fourth;
+  PrepareWorkFolders(fourth, exe);
+  EXPECT_EQ(fourth.TempRoot, second.TempRoot);
+  RemoveWorkFolders(second);
+  EXPECT_EQ(Names(fourth.ButtonsDir), assets);
+  RemoveWorkFolders(fourth);
+  RemoveWorkFolders(third);
+
+  EXPECT_EQ(Names(f.ButtonsDir), assets);
+  EXPECT_EQ(fs::ReadFile(f.ButtonsDir + "Picture.bmp"), changed);
+  RemoveWorkFolders(f);
+  EXPECT_EQ(Names(tmp.path()), (std::set<std::string>{"exe"}));
+}
+
+TEST_F(WorkFoldersTest, CopiesStartingAtOnceEachTakeARootOfTheirOwn) {
+  constexpr int kRuns = 6;
+  int go[2], done[2], report[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  std::fflush(nullptr);
+  std::vector<pid_t> runs;
+  for (int i = 0; i < kRuns; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(go[1]);
+      ::close(done[1]);
+      ::close(report[0]);
+      char c;
+      [[maybe_unused]] ssize_t n = ::read(go[0], &c, 1);  // end of file: every run starts now
+      int code = 0;
+      std::string line = "!\n";
+      WorkFolders w;
+      const Rgb mark{std::uint8_t(10 * i), 7, 7};
+      try {
+        PrepareWorkFolders(w, exe);
+        SaveBmpFile(w.ButtonsDir + "Picture.bmp", Bitmap(176, 200, mark));
+        line = w.TempRoot + "\n";
+      } catch (...) {
+        code = 1;
+      }
+      n = ::write(report[1], line.data(), line.size());
+      n = ::read(done[0], &c, 1);  // until every run has started
+      try {
+        if (code == 0 && LoadBmpFile(w.ButtonsDir + "Picture.bmp").Pixel(0, 0) != mark) code = 2;
+      } catch (...) {
+        code = 3;
+      }
+      RemoveWorkFolders(w);
+      ::_exit(code);
+    }
+    if (pid > 0) runs.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(done[0]);
+  ::close(report[1]);
+  ::close(go[1]);
+  std::string lines;
+  char buf[4096];
+  while (std::count(lines.begin(), lines.end(), '\n') < std::ptrdiff_t(runs.size())) {
+    const ssize_t n = ::read(report[0], buf, sizeof buf);
+    if (n <= 0) break;
+    lines.append(buf, std::size_t(n));
+  }
+  ::close(done[1]);
+  ::close(report[0]);
+  for (pid_t pid : runs) {
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "run " << pid << " ended with " << st;
+  }
+  ASSERT_EQ(runs.size(), std::size_t(kRuns));
+
+  std::set<std::string> taken, expected;
+  for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
+    taken.insert(lines.substr(at, end - at));
+  }
+  for (int n = 1; n <= kRuns; ++n) expected.insert(WorkRootOfRun(root, n));
+  EXPECT_EQ(taken, expected) << lines;
+  EXPECT_EQ(Names(tmp.path()), (std::set<std::string>{"exe"}));
+}
+
+TEST_F(WorkFoldersTest, CopiesStartingAndClosingOverOneAnotherNeverShareARoot) {
+  // Each start races the others' closes, which remove lock files and roots under its feet. Two
+  // runs in one root would meet at the marker, made only where it is not yet.
+  constexpr int kCopies = 8, kRunsEach = 200;
+  std::fflush(nullptr);
+  std::vector<pid_t> copies;
+  for (int i = 0; i < kCopies; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      int faults = 0;
+      for (int k = 0; k < kRunsEach && faults == 0; ++k) {
+        WorkFolders w;
+        try {
+          PrepareWorkFolders(w, exe);
+          const int marker = ::open((w.TempRoot + "in-use").c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+          if (marker < 0) {
+            std::fprintf(stderr, "two runs in %s\n", w.TempRoot.c_str());
+            ++faults;
+          } else {
+            ::close(marker);
+            SaveBmpFile(w.ButtonsDir + "Picture.bmp", Bitmap(176, 200, Rgb{1, 2, 3}));
+            ::unlink((w.TempRoot + "in-use").c_str());
+          }
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "start-up failed: %s\n", e.what());
+          ++faults;
+        }
+        RemoveWorkFolders(w);
+      }
+      std::fflush(nullptr);
+      ::_exit(faults);
+    }
+    if (pid > 0) copies.push_back(pid);
+  }
+  ASSERT_EQ(copies.size(), std::size_t(kCopies));
+  for (pid_t pid : copies) {
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "copy " << pid << " ended with " << st << " (above)";
+  }
+  EXPECT_EQ(Names(tmp.path()), (std::set<std::string>{"exe"}));
 }
 
 TEST_F(WorkFoldersTest, CopiesThePlayerFilesFlatByTheRules) {
@@ -198,16 +379,107 @@ TEST_F(WorkFoldersTest, UnsafeRootsAreRefused) {
   }
 }
 
-TEST_F(WorkFoldersTest, UnwritableRootFailsAtTheFirstPicture) {
+TEST_F(WorkFoldersTest, AnUnsafeLockFileIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& lock)> plant;
+    const char* message;
+  };
+  const std::string target = tmp.path() + "target";
+  const std::vector<Case> cases{
+      {"link to a file of ours", [&](const std::string& l) { Write(target, "t"); ::symlink(target.c_str(), l.c_str()); },
+       "является символической ссылкой"},
+      {"dangling link", [&](const std::string& l) { ::symlink(target.c_str(), l.c_str()); },
+       "является символической ссылкой"},
+      {"named pipe", [](const std::string& l) { ::mkfifo(l.c_str(), 0600); }, "не является обычным файлом"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::CreateDir(root, 0700);
+    c.plant(root + kWorkLockName);
+    const fs::Kind targetBefore = fs::KindOf(target);
+    WorkFolders w;
+    try {
+      PrepareWorkFolders(w, exe);
+      ADD_FAILURE() << "start-up went on";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(w.set);
+    EXPECT_EQ(Names(root), (std::set<std::string>{kWorkLockName}));
+    EXPECT_EQ(fs::KindOf(target), targetBefore);  // nothing made where a link points
+    testing::RemoveTreeForTests(root);
+    testing::RemoveTreeForTests(target);
+  }
+}
+
+TEST_F(WorkFoldersTest, ALockFileOfAnotherUserIsRefused) {
+  // Only root can put another user's file into a private folder of ours.
+  if (::geteuid() != 0) GTEST_SKIP() << "giving the lock file to another user needs root";
+  fs::CreateDir(root, 0700);
+  Write(root + kWorkLockName, "");
+  ASSERT_EQ(::chown((root + kWorkLockName).c_str(), testing::kNobodyUid, testing::kNogroupGid), 0);
+  try {
+    PrepareWorkFolders(f, exe);
+    ADD_FAILURE() << "another user's lock file was taken";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Файл блокировки " + root + kWorkLockName + " принадлежит другому пользователю"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_FALSE(f.set);
+  EXPECT_EQ(fs::KindOf(f.ButtonsDir), fs::Kind::Missing);
+}
+
+TEST_F(WorkFoldersTest, TheRootBesideABusyOneMustBePrivateToo) {
+  PrepareWorkFolders(f, exe);
+  fs::CreateDir(tmp.path() + "elsewhere");
+  ::symlink((tmp.path() + "elsewhere").c_str(), (tmp.path() + "root.2").c_str());
+  WorkFolders second;
+  try {
+    PrepareWorkFolders(second, exe);
+    ADD_FAILURE() << "a link was taken for the second root";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("root.2/ является символической ссылкой"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(second.set);
+  EXPECT_TRUE(Names(tmp.path() + "elsewhere").empty());
+}
+
+TEST_F(WorkFoldersTest, WhenEveryRootIsBusyStartUpTakesNone) {
+  std::vector<FileLock> others(kMaxWorkRoots);
+  for (int n = 1; n <= kMaxWorkRoots; ++n) {
+    const std::string r = WorkRootOfRun(root, n);
+    fs::CreateDir(r, 0700);
+    ASSERT_EQ(others[std::size_t(n - 1)].TryTake(r + kWorkLockName), FileLock::Outcome::Taken) << r;
+  }
+  try {
+    PrepareWorkFolders(f, exe);
+    ADD_FAILURE() << "start-up shared a busy root";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Заняты все рабочие папки, от " + root + " до " + tmp.path() +
+                                         "root.100/: в них работают другие копии программы");
+  }
+  EXPECT_FALSE(f.set);
+  RemoveWorkFolders(f);
+  EXPECT_EQ(Names(tmp.path()).size(), std::size_t(kMaxWorkRoots) + 1);  // the roots and exe/
+  for (int n = 1; n <= kMaxWorkRoots; ++n) {
+    EXPECT_EQ(Names(WorkRootOfRun(root, n)), (std::set<std::string>{kWorkLockName})) << n;
+  }
+}
+
+TEST_F(WorkFoldersTest, UnwritableRootFailsBeforeWritingAnything) {
   fs::CreateDir(root, 0500);
   testing::AsUnprivilegedUser({tmp.path()}, [&] {
     try {
       PrepareWorkFolders(f, exe);
-      ADD_FAILURE() << "start-up wrote into a read-only root";
+      ADD_FAILURE() << "start-up went on in a read-only root";
     } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find("BackBlue.bmp"), std::string::npos) << e.what();
+      // The lock file is the first thing start-up makes there.
+      EXPECT_NE(std::string(e.what()).find(root + kWorkLockName + ": Permission denied"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(fs::KindOf(f.ButtonsDir), fs::Kind::Missing);  // the refused folder
+    EXPECT_FALSE(f.set);
+    EXPECT_EQ(fs::KindOf(f.ButtonsDir), fs::Kind::Missing);
   });
   ::chmod(root.c_str(), 0700);
 }

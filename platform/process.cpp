@@ -115,6 +115,11 @@ int Spawn(const std::vector<std::vector<std::string>>& commands, const std::stri
   }
   if (child == 0) {
     ::close(report[0]);
+    // The runner never execs, so close-on-exec takes nothing from it: without this it would keep
+    // every descriptor of ours, the working folders' lock among them, for as long as the
+    // commands run, after we have ended too.
+    if (report[1] > 3) ::close_range(3, unsigned(report[1]) - 1, 0);
+    ::close_range(unsigned(report[1]) + 1, ~0U, 0);
     ::setsid();
     if (detached) {
       const pid_t runner = ::fork();

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/fs.h"
+#include "platform/lock.h"
 #include "platform/test_support.h"
 
 namespace tw {
@@ -45,6 +46,20 @@ TEST(Process, StartsDetachedInTheFolderWithArgumentsUntouchedByAShell) {
   EXPECT_FALSE(fs::IsFile(dir.path() + "x"));
   const auto here = fs::ReadFile(dir.path() + "here.txt");
   EXPECT_EQ(fs::WithSlash(std::string(here.begin(), here.end() - 1)), dir.path());
+}
+
+TEST(Process, StartedProgramsKeepNoLockOfOurs) {
+  testing::TempDir dir;
+  FileLock ours;
+  ASSERT_EQ(ours.TryTake(dir.path() + "run.lock"), FileLock::Outcome::Taken);
+  // Back from the start, the runner has forked the command and dropped what it does not need.
+  process::Child running = process::StartSequence({{process::FindProgram("sleep"), "60"}}, dir.path(), "");
+  ASSERT_TRUE(running.Started());
+  ours.Release();
+  FileLock next;
+  EXPECT_EQ(next.TryTake(dir.path() + "run.lock"), FileLock::Outcome::Taken);
+  EXPECT_TRUE(running.Running());  // still there, so the lock was not freed by its end
+  running.Stop();
 }
 
 TEST(Process, ReportsWhatCannotStart) {
