@@ -33,9 +33,14 @@ void Button8Click(Editor& e) {
   RequireComposedSheet(e);
   const std::string files = e.folders.ExeDir + "Files";
   fs::CreateDir(files);
+  ExportSkinTo(e, files + "/");
+}
+
+void ExportSkinTo(Editor& e, const std::string& folder) {
+  RequireComposedSheet(e);
   fs::RemoveFile(fs::ResolvePath(e.folders.PlayerDir, "MP3.SIS"));
-  SaveSheetAsPng(e, files + "/siemens_iw.png");
-  WriteSkinDescription(e, files + "/siemens_iw.txt");
+  SaveSheetAsPng(e, folder + "siemens_iw.png");
+  WriteSkinDescription(e, folder + "siemens_iw.txt");
 }
 
 }  // namespace tw

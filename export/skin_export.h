@@ -14,5 +14,7 @@ void SaveSheetAsPng(Editor& editor, const std::string& path);
 
 // "Сохранить" (Button8): both files into ExeDir + "Files/". Never changes the sheet or the state.
 void Button8Click(Editor& editor);
+// The same pair into another folder, which must exist (the command line's export).
+void ExportSkinTo(Editor& editor, const std::string& folder);
 
 }  // namespace tw
