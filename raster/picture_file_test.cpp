@@ -102,7 +102,7 @@ TEST(PictureFile, WhatCannotBeReadIsTheOpenError) {
   // A named pipe with no writer would hold the window for good if it were opened for reading.
   const std::string pipe = dir.path() + "pipe.jpg";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(ErrorOf(pipe), "Cannot open file \"" + pipe + "\". Not a regular file");
+  EXPECT_EQ(ErrorOf(pipe), "Не удалось открыть файл \"" + pipe + "\": не обычный файл");
 
   const std::string locked = dir.path() + "locked.bmp";
   fs::WriteFileReplacing(locked, EncodeBmp(Bitmap(2, 2)));
