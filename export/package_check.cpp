@@ -130,7 +130,7 @@ void CheckLines(PackageReader& r, std::uint64_t at, unsigned lines, unsigned lan
         CheckSpan(r, rec, 12, "имя файла");
         CheckSpan(r, rec, 20, "путь файла");
         for (std::size_t j = 0; j < k; ++j) {
-          r.Inside(U32(rec, 28 + 4 * k + 4 * j), U32(rec, 28 + 4 * j), "данные файла");
+          r.Inside(U32(rec, 28 + 4 * k + 4 * j), U32(rec, 28 + 4 * j), "содержимое файла");
         }
         CheckSpan(r, rec, 28 + 12 * k, "тип MIME");
         at += rec.size();
