@@ -310,7 +310,7 @@ TEST(TextOut, FontFolderFromTheEnvironment) {
     TextWidth("Ёж", caption);
     ADD_FAILURE() << "no error without smaller.fon";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find(dir.path() + "smaller.fon is missing"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("Файла шрифта " + dir.path() + "smaller.fon нет"), std::string::npos);
     EXPECT_NE(std::string(e.what()).find("fonts-wine"), std::string::npos);
   }
 
