@@ -147,8 +147,8 @@ class DialogsTest : public QObject {
     const QImage image = PicturePreview(QString::fromStdString(path), QSize(180, 180));
     const long peak = kib("VmHWM:");
     QVERIFY(before > 0 && peak > 0);
-    QVERIFY(image.isNull());
     QVERIFY2(peak - before < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(peak - before)));
+    QVERIFY(image.isNull());
   }
 
   void saveDialogKeepsItsNameOverACancel() {
