@@ -102,6 +102,32 @@ TEST(DiskFaults, FullWorkingRootFailsStartUpWithAClearError) {
   });
 }
 
+// A working root on a read-only disk: the folders below it cannot be made, and the error says so
+// rather than that a file is missing.
+TEST(DiskFaults, ReadOnlyWorkingRootNamesTheReadOnlyDisk) {
+  testing::WithMountRights([&] {
+    testing::TempDir tmp;
+    SmallDisk disk(tmp.path() + "disk", 256);
+    REQUIRE_DISK(disk);
+    fs::CreateDir(tmp.path() + "disk/root", 0700);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "disk/root").c_str(), 1);
+    WorkFolders f;
+    try {
+      PrepareWorkFolders(f, tmp.path());
+      FAIL() << "start-up went on with a read-only root";
+    } catch (const Error& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find("папки " + tmp.path() + "disk/root/Temp_MP3_Buttons/ нет, и её нельзя создать: "
+                          "файловая система только для чтения"),
+                std::string::npos)
+          << text;
+      EXPECT_EQ(text.find("нет такого файла"), std::string::npos) << text;
+    }
+    unsetenv("TALIWEN_TEMP_ROOT");
+  });
+}
+
 class ExportFaults : public ::testing::Test, public testing::EditorFixture {
  protected:
   void SetUp() override { Button1Click(editor); }
