@@ -469,6 +469,7 @@ TEST(Jpeg, FiftyMegapixelProgressiveImportsWithinTheBudget) {
 }
 #endif
 
+#if !defined(__SANITIZE_ADDRESS__)
 // 110 MB of APP1 blocks before the picture: the one that turns it is found, and what the others
 // hold is read and let go, not kept (the whole run may grow by 64 MiB beyond the file).
 [[noreturn]] void DecodeManyBlocksUnderMemoryLimit(const Bytes& jpeg, const Bitmap& expected) {
@@ -488,6 +489,7 @@ TEST(Jpeg, FiftyMegapixelProgressiveImportsWithinTheBudget) {
     std::_Exit(5);
   }
 }
+#endif
 
 TEST(Jpeg, ManyExifBlocksAreReadWithinTheirBounds) {
 #if defined(__SANITIZE_ADDRESS__)
