@@ -172,7 +172,7 @@ void ReplacePair(const std::string& first, const std::vector<std::uint8_t>& firs
   };
   // The earlier first file stays under a second name until the second file is in place.
   std::string kept;
-  if (KindOf(first) == Kind::File) {
+  if (const Kind k = KindOf(first); k != Kind::Missing && k != Kind::Directory) {
     kept = TempNameBeside(first);
     if (::link(first.c_str(), kept.c_str()) != 0 && ::rename(first.c_str(), kept.c_str()) != 0) {
       const int err = errno;
