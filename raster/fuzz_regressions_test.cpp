@@ -38,7 +38,7 @@ TEST(FuzzInputs, PictureImportInputsHold) {
 
 // A new target's inputs must get a replay of their own (project: skin/fuzz_regressions_test.cpp).
 TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
-  const std::vector<std::string> replayed = {"bmp", "makesis", "picture_import", "png_roundtrip", "project"};
+  const std::vector<std::string> replayed = {"bmp", "makesis", "package_check", "picture_import", "png_roundtrip", "project"};
   EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);
 }
 
