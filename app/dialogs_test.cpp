@@ -1,6 +1,7 @@
 // The Qt dialogs themselves, driven from inside their own modal loop.
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "app/qt_ports.h"
 #include "platform/fs.h"
@@ -115,6 +118,37 @@ class DialogsTest : public QObject {
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY2(WIFEXITED(status), "the preview waited on the pipe");
     QCOMPARE(WEXITSTATUS(status), 0);
+  }
+
+  // A few hundred bytes claiming a progressive 30000 x 30000 picture: the import refuses it at its
+  // header, and so does the preview, without taking the memory the claim asks for. Measured as
+  // the rise of the peak resident set (reset through clear_refs) over the call.
+  void previewOfAHugeClaimStaysWithinItsBudget() {
+    tw::testing::TempDir tmp;
+    tw::testing::JpegFormat progressive;
+    progressive.progressive = true;
+    const Bitmap small(16, 16, Rgb{10, 200, 30});
+    const std::string path = tmp.path() + "claim.jpg";
+    fs::WriteFileReplacing(path, tw::testing::WithJpegSize(
+                                     tw::testing::CompressTestJpeg(16, 16, progressive, small.Row(0), 90), 30000, 30000));
+    QVERIFY(fs::ReadFile(path).size() < 1000);
+    const auto kib = [](const char* field) {
+      QFile status(QStringLiteral("/proc/self/status"));
+      if (!status.open(QIODevice::ReadOnly)) return -1L;
+      for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+      }
+      return -1L;
+    };
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) QSKIP("this kernel cannot reset the peak resident set");
+    clear.close();
+    const long before = kib("VmRSS:");
+    const QImage image = PicturePreview(QString::fromStdString(path), QSize(180, 180));
+    const long peak = kib("VmHWM:");
+    QVERIFY(before > 0 && peak > 0);
+    QVERIFY2(peak - before < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(peak - before)));
+    QVERIFY(image.isNull());
   }
 
   void saveDialogKeepsItsNameOverACancel() {

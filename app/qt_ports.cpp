@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -40,27 +39,6 @@ QStringList QtNameFilters(const QString& windowsFilter) {
     filters << caption + QStringLiteral(" (") + patterns + QLatin1Char(')');
   }
   return filters;
-}
-
-QImage PicturePreview(const QString& path, const QSize& box) {
-  if (path.isEmpty()) return QImage();
-  QFile file;
-  try {
-    // The dialog hands over whatever name is typed or under the cursor; opening a pipe the usual
-    // way would hold the window until something writes to it.
-    fs::Fd fd = fs::OpenRegularFile(path.toStdString());
-    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return QImage();
-    fd.release();
-  } catch (const Error&) {
-    return QImage();
-  }
-  QImageReader reader(&file);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid() && size.width() > 0 && size.height() > 0) {
-    reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-  }
-  return reader.read();
 }
 
 std::optional<std::string> QtOpenPictureDialog::Execute() {

@@ -17,9 +17,10 @@ QStringList QtNameFilters(const QString& windowsFilter);
 
 extern const char kPictureFilter[];
 
-// The preview of the file at path, fitted into box keeping its proportions and turned by its
-// EXIF orientation as the import turns it. Only a regular file is read, opened so that it never
-// waits: a named pipe, a device or a folder, or anything that is no picture, gives a null image.
+// The preview of the file at path (app/picture_preview.cpp), read by the import's own reader:
+// fitted into box keeping its proportions and turned by its EXIF orientation as the import turns
+// it. Only a regular file is read, opened so that it never waits: a named pipe, a device or a
+// folder, anything that is no picture, and any picture the import refuses give a null image.
 QImage PicturePreview(const QString& path, const QSize& box);
 
 // Qt's own file dialog (not the desktop's) with a picture preview beside the list. It reopens at

@@ -12,7 +12,7 @@ namespace tw {
 // The 16 lines of "MP3.pkg" for the player's files in playerDir.
 std::vector<std::string> PackageScriptLines(const std::string& playerDir);
 
-// How long the command waits for the package tool, and then for the copy.
+// How long the command waits for the package tool to end.
 constexpr int kPackageWaitMs = 60000;
 
 void Button4Click(Editor& editor, SaveDialog& saveDialog, Shell& shell, Waiter& waiter,
