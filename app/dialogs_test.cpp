@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+#include "app/dialog_places.h"
+#include "app/project_dialogs.h"
 #include "app/qt_ports.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
@@ -195,6 +197,65 @@ class DialogsTest : public QObject {
     QCOMPARE(caption, QStringLiteral("All files (*.sis)"));
     listed.sort();
     QCOMPARE(listed, (QStringList{"README", "old.SIS", "skin.txt"}));
+  }
+
+  void dialogsStartInTheUsersFoldersAndRememberTheirLast() {
+    tw::testing::TempDir tmp;
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    auto restore = qScopeGuard([&] {
+      qputenv("HOME", home);
+      qputenv("XDG_CONFIG_HOME", config);
+    });
+    qputenv("HOME", QByteArray::fromStdString(tmp.path() + "home"));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(tmp.path() + "config"));
+    for (const char* d : {"home", "home/Bilder", "home/Dokumente", "home/Dokumente/Taliwen", "config", "elsewhere"}) {
+      fs::CreateDir(tmp.path() + d);
+    }
+    fs::WriteFileReplacing(tmp.path() + "config/user-dirs.dirs",
+                           std::string("XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"));
+    const std::string picture = tmp.path() + "elsewhere/pic.bmp";
+    SaveBmpFile(picture, Bitmap(4, 4, kWhite));
+
+    QString opened;
+    auto openAndChoose = [&](OpenDialog& dialog, const std::string& choose) {
+      WhenOpen([&](QFileDialog* d) {
+        opened = d->directory().absolutePath();
+        if (choose.empty()) return d->reject();
+        d->selectFile(QString::fromStdString(choose));
+        static_cast<QDialog*>(d)->accept();
+      });
+      return dialog.Execute();
+    };
+    {
+      QtOpenPictureDialog background(nullptr, "background");
+      QCOMPARE(openAndChoose(background, picture), std::optional<std::string>(picture));
+      QCOMPARE(opened, QString::fromStdString(tmp.path() + "home/Bilder"));
+      // Another dialog keeps its own place.
+      QtOpenPictureDialog button(nullptr, "button");
+      openAndChoose(button, {});
+      QCOMPARE(opened, QString::fromStdString(tmp.path() + "home/Bilder"));
+      QtOpenProjectDialog project(nullptr);
+      openAndChoose(project, {});
+      QCOMPARE(opened, QString::fromStdString(tmp.path() + "home/Dokumente/Taliwen"));
+    }
+    // As in a later run: the background dialog opens where its last file was.
+    QtOpenPictureDialog again(nullptr, "background");
+    openAndChoose(again, {});
+    QCOMPARE(opened, QString::fromStdString(tmp.path() + "elsewhere"));
+  }
+
+  void aDialogShowsTheOrdinaryPointerAndTheCommandTheBusyOne() {
+    const BusyCursor busy;
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QtOpenPictureDialog dialog(nullptr, "pointer");
+    bool ordinary = false;
+    WhenOpen([&](QFileDialog* d) {
+      ordinary = QApplication::overrideCursor() == nullptr;
+      d->reject();
+    });
+    dialog.Execute();
+    QVERIFY(ordinary);
+    QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
   }
 };
 

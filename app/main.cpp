@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   // where a desktop's dialog would follow its own language.
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Taliwen"));
   QApplication::setApplicationName(QStringLiteral("Taliwen"));
   QApplication::setApplicationVersion(QString::fromLatin1(tw::cli::kVersion));
   // Matches the window to its menu entry and icon on the desktop.

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "export/system_shell.h"
 #include "skin/ports.h"
 
 namespace tw::app {
@@ -27,11 +28,14 @@ QImage PicturePreview(const QString& path, const QSize& box);
 // its own last folder and file.
 class QtOpenPictureDialog : public OpenDialog {
  public:
-  explicit QtOpenPictureDialog(QWidget* parent) : parent_(parent) {}
+  // `key` names the dialog for what it remembers between runs.
+  explicit QtOpenPictureDialog(QWidget* parent, QString key = QStringLiteral("picture"))
+      : parent_(parent), key_(std::move(key)) {}
   std::optional<std::string> Execute() override;
 
  private:
   QWidget* parent_;
+  QString key_;
   QString lastFile_;
 };
 
@@ -80,12 +84,7 @@ class QtWaiter : public Waiter {
   bool cancelled_ = false;
 };
 
-// xdg-open for addresses; batch files through our own runner.
-class ProcessShell : public Shell {
- public:
-  void OpenUrl(const std::string& url) override;
-  bool RunBatch(const std::string& batchFile, const std::string& workDir) override;
-  batch::Started StartBatch(const std::string& batchFile, const std::string& workDir) override;
-};
+// xdg-open for addresses; batch files through our own runner (the same as without a window).
+using ProcessShell = SystemShell;
 
 }  // namespace tw::app

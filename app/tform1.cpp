@@ -16,6 +16,7 @@
 
 #include <utility>
 
+#include "app/dialog_places.h"
 #include "app/frame_pictures.h"
 #include "app/qt_ports.h"
 #include "app/window_font.h"
@@ -71,8 +72,12 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
   const WindowFonts fonts = ClassicWindowFonts(this->font());
   setFont(fonts.regular);
 
-  if (!ports_.openPicture1) ports_.openPicture1 = (ownOpen1_ = std::make_unique<QtOpenPictureDialog>(this)).get();
-  if (!ports_.openPicture2) ports_.openPicture2 = (ownOpen2_ = std::make_unique<QtOpenPictureDialog>(this)).get();
+  if (!ports_.openPicture1) {
+    ports_.openPicture1 = (ownOpen1_ = std::make_unique<QtOpenPictureDialog>(this, QStringLiteral("background"))).get();
+  }
+  if (!ports_.openPicture2) {
+    ports_.openPicture2 = (ownOpen2_ = std::make_unique<QtOpenPictureDialog>(this, QStringLiteral("button"))).get();
+  }
   if (!ports_.save) ports_.save = (ownSave_ = std::make_unique<QtSaveDialog>(this)).get();
   if (!ports_.color) ports_.color = (ownColor_ = std::make_unique<QtColorDialog>(this)).get();
   if (!ports_.errors) ports_.errors = (ownErrors_ = std::make_unique<QtErrorBox>(this)).get();
@@ -239,6 +244,7 @@ void TForm1::SetInputEnabled(bool on) {
 
 bool TForm1::Run(const std::function<void()>& handler) {
   bool ok = false;
+  const BusyCursor busy;
   try {
     handler();
     ok = true;
