@@ -65,6 +65,7 @@ struct GivenName : SaveDialog {
 
 // Working folders of their own for one command, the stock skin composed; removed at the end.
 struct Workspace {
+  std::string cwd = fs::CurrentDir();  // start-up moves it
   Editor editor;
   PrintedPanel panel;
   Workspace(const std::string& exeDir, std::ostream& out) : panel(out) {
@@ -72,7 +73,10 @@ struct Workspace {
     PrepareWorkFolders(editor.folders, exeDir, UserDocumentsFolder());
     Button1Click(editor);
   }
-  ~Workspace() { RemoveWorkFolders(editor.folders); }
+  ~Workspace() {
+    RemoveWorkFolders(editor.folders);
+    fs::ChangeDir(cwd);
+  }
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 };

@@ -10,31 +10,40 @@
 namespace tw {
 
 std::vector<std::string> PackageScriptLines(const std::string& playerDir) {
-  static constexpr const char* kFiles[10][2] = {
-      {"siemens_iw.png", "e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png"},
-      {"siemens_iw.txt", "e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.txt"},
-      {"Mp3Player.aif", "e:\\system\\apps\\Mp3Player\\Mp3Player.aif"},
-      {"Mp3Player.app", "e:\\system\\apps\\Mp3Player\\Mp3Player.app"},
-      {"Mp3Player.r01", "e:\\system\\apps\\Mp3Player\\Mp3Player.r01"},
-      {"Mp3Player.r03", "e:\\system\\apps\\Mp3Player\\Mp3Player.r03"},
-      {"Mp3Player_caption.r01", "e:\\system\\apps\\Mp3Player\\Mp3Player_caption.r01"},
-      {"Mp3Player_caption.r03", "e:\\system\\apps\\Mp3Player\\Mp3Player_caption.r03"},
-      {"mp3Player_data.mbm", "e:\\system\\apps\\Mp3Player\\mp3Player_data.mbm"},
-      {"SIEMENSMP3DLL.dll", "e:\\system\\apps\\Mp3Player\\SIEMENSMP3DLL.dll"},
-  };
   std::vector<std::string> lines{"&EN",
                                  "",
                                  "#{\"MP3Player_Taliwen\"},(0x101F75EC),1,03,0",
                                  "",
                                  "(0x101F6F88), 0, 0, 0, {\"Series60ProductID\"}",
                                  ""};
-  for (const auto& f : kFiles) lines.push_back("\"" + playerDir + f[0] + "\"-\"" + f[1] + "\",FF");
+  const std::string app = "e:\\system\\apps\\Mp3Player\\";
+  for (const char* f : {"siemens_iw.png", "siemens_iw.txt"}) {
+    lines.push_back("\"" + playerDir + f + "\"-\"" + app + "skins\\" + f + "\",FF");
+  }
+  for (const char* f : kPlayerFiles) lines.push_back("\"" + playerDir + f + "\"-\"" + app + f + "\",FF");
   return lines;
+}
+
+std::vector<std::string> MissingPlayerFiles(const std::string& folder) {
+  std::vector<std::string> missing;
+  for (const char* f : kPlayerFiles) {
+    if (!fs::IsFile(fs::ResolvePath(folder, f))) missing.push_back(f);
+  }
+  return missing;
 }
 
 void Button4Click(Editor& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, int waitMs) {
   RequireComposedSheet(e);
   const std::string& dir = e.folders.PlayerDir;
+  // Without the player's own files no package can be built: said before a name is asked for.
+  // Files put into the player folder since start-up are taken as start-up takes them.
+  if (!MissingPlayerFiles(dir).empty() && fs::ChangeDir(e.folders.PlayerSourceDir)) CopyTree(dir);
+  if (const std::vector<std::string> missing = MissingPlayerFiles(dir); !missing.empty()) {
+    std::string list;
+    for (const std::string& f : missing) list += (list.empty() ? "" : ", ") + f;
+    throw Error("Пакет не собрать: нет файлов плеера (" + list + "). Скопируйте их с телефона (папка " +
+                "e:\\system\\apps\\Mp3Player\\) в папку \"" + e.folders.PlayerSourceDir + "\"");
+  }
   const std::string package = dir + "MP3.SIS";
   // What an earlier build left must not pass for this one's result.
   fs::RemoveFile(fs::ResolvePath(dir, "MP3.SIS"));

@@ -16,9 +16,6 @@
 namespace tw {
 namespace {
 
-const char* kPlayerFiles[] = {"Mp3Player.aif",         "Mp3Player.app",         "Mp3Player.r01",
-                              "Mp3Player.r03",         "Mp3Player_caption.r01", "Mp3Player_caption.r03",
-                              "mp3Player_data.mbm",    "SIEMENSMP3DLL.dll"};
 
 class PackageBuild : public ::testing::Test, public testing::EditorFixture {
  protected:
@@ -199,6 +196,33 @@ TEST_F(PackageBuild, AToolThatCannotBeFoundIsReportedBeforeAnyWait) {
   }
   EXPECT_EQ(waiter.polls, 0);
   EXPECT_TRUE(panel.lines.empty());
+}
+
+TEST_F(PackageBuild, MissingPlayerFilesAreNamedBeforeTheName) {
+  fs::RemoveFile(editor.folders.PlayerDir + "Mp3Player.app");
+  fs::RemoveFile(editor.folders.PlayerDir + "SIEMENSMP3DLL.dll");
+  fs::CreateDir(editor.folders.PlayerSourceDir);
+  try {
+    Build();
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("нет файлов плеера (Mp3Player.app, SIEMENSMP3DLL.dll)"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + editor.folders.PlayerSourceDir + "\""), std::string::npos) << text;
+  }
+  EXPECT_EQ(save.shown, 0);
+  EXPECT_TRUE(shell.runs.empty());
+  EXPECT_FALSE(fs::IsFile(editor.folders.PlayerDir + "MP3.pkg"));
+
+  // Put into the player folder since start-up, in any letter case: taken as start-up takes them.
+  fs::WriteFileReplacing(editor.folders.PlayerSourceDir + "mp3player.APP", std::string("app"));
+  fs::WriteFileReplacing(editor.folders.PlayerSourceDir + "SIEMENSMP3DLL.dll", std::string("dll"));
+  StandIn("cp MP3.pkg MP3.SIS.tmp && mv MP3.SIS.tmp MP3.SIS");
+  save.answers = {out + "Skin"};
+  EXPECT_THROW(Build(), Error);  // the stand-in's "package" is no package; the tool did run
+  EXPECT_EQ(save.shown, 1);
+  EXPECT_EQ(shell.runs.size(), 1u);
+  fs::ChangeDir(cwd);
 }
 
 // The package is taken once the tool has ended, not when its file appears: a tool that writes
