@@ -69,7 +69,7 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
   setAutoFillBackground(true);
 
   // The controls are laid out for an 11-pixel Windows font.
-  const WindowFonts fonts = ClassicWindowFonts(this->font());
+  const WindowFonts fonts = ClassicWindowFonts(this->font(), QStringLiteral("/usr/share/wine/fonts/"), devicePixelRatioF());
   setFont(fonts.regular);
 
   if (!ports_.openPicture1) {
@@ -115,6 +115,13 @@ void TForm1::BuildControls() {
   label1_ = new QLabel(QString::fromUtf8(kLabel1Text), this);
   label1_->setObjectName(QStringLiteral("Label1"));
   label1_->move(0, 550);
+  if (devicePixelRatioF() != 1.0) {
+    // Tahoma, the face of scaled screens, runs a little wider than the bitmap face: at its own
+    // 11 pixels the credit line would touch the domain name beside it.
+    QFont narrower = font();
+    narrower.setPixelSize(10);
+    label1_->setFont(narrower);
+  }
   image("Image1", &editor_.column);
   image("Image3", &editor_.pictureTop);
   for (int tag = 4; tag < kObjectCount; ++tag) object(tag);
@@ -130,7 +137,7 @@ void TForm1::BuildControls() {
   label2_->setToolTip(QStringLiteral("Координаты расположения объектов"));
   label3_ = new QLabel(QString::fromLatin1(kPortalDomain), this);
   label3_->setObjectName(QStringLiteral("Label3"));
-  label3_->setFont(ClassicWindowFonts(font()).bold);
+  label3_->setFont(ClassicWindowFonts(font(), QStringLiteral("/usr/share/wine/fonts/"), devicePixelRatioF()).bold);
   QPalette link = label3_->palette();
   link.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Link));
   label3_->setPalette(link);
