@@ -2,7 +2,11 @@
 #include <QIcon>
 #include <QLocale>
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "app/qt_translations.h"
@@ -11,6 +15,22 @@
 #include "cli/command_line.h"
 
 namespace {
+
+// Xlib encodes the window's title for the older title property (WM_NAME) in the character set
+// of the locale: under the C locale, as with LANG unset, a Russian title comes out as garbage
+// there, for every tool that reads that property. Characters are taken as UTF-8 then; the
+// language of the texts stays the user's.
+void UseUtf8Characters() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset && std::strcmp(codeset, "UTF-8") == 0) return;
+  if (const char* all = std::getenv("LC_ALL"); all && all[0]) {
+    ::setenv("LANG", all, 1);
+    ::unsetenv("LC_ALL");
+  }
+  ::setenv("LC_CTYPE", "C.UTF-8", 1);
+  std::setlocale(LC_ALL, "");
+}
 
 // Whether Qt can open a window: a platform named outright, or an X or Wayland display.
 bool HasDisplay() {
@@ -24,6 +44,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseUtf8Characters();
   // The commands, help and version need no display: they are answered before Qt starts.
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
