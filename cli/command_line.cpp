@@ -36,8 +36,10 @@ const char kUsage[] =
     "  taliwen new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
     "              -o ПРОЕКТ.taliwen\n"
     "      создать проект из картинок (JPEG или BMP), как кнопки окна\n"
-    "  taliwen --help      эта справка\n"
+    "  taliwen -h, --help  эта справка\n"
     "  taliwen --version   версия программы\n"
+    "\n"
+    "-o, --output ПУТЬ: куда команда пишет.\n"
     "\n"
     "Ошибки выводятся в стандартный поток ошибок, код завершения при ошибке 1;\n"
     "недописанных файлов не остаётся.\n";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include "platform/fs.h"
@@ -134,6 +136,39 @@ TEST_F(CommandLine, PackageBuildsWithTheGivenPlayerFiles) {
   EXPECT_FALSE(fs::IsFile(dir.path() + "Other.SIS"));
   EXPECT_EQ(Call({"package", "p.taliwen", "--player", "nowhere", "-o", "Other.SIS"}).exitCode, 1);
   EXPECT_NE(err.str().find("nowhere"), std::string::npos) << err.str();
+}
+
+// The manual page lists exactly the options and commands that --help lists.
+TEST_F(CommandLine, TheManualPageListsWhatHelpLists) {
+  const char* source = std::getenv("TALIWEN_SOURCE_DIR");
+  ASSERT_TRUE(source) << "ctest sets TALIWEN_SOURCE_DIR";
+  const auto page = fs::ReadFile(std::string(source) + "/docs/man/taliwen.1.in");
+  std::string man(page.begin(), page.end());
+  // Roff's minus signs and font changes out of the way.
+  for (std::size_t at; (at = man.find("\\-")) != std::string::npos;) man.replace(at, 2, "-");
+  for (const char* font : {"\\fI", "\\fR", "\\fB"}) {
+    for (std::size_t at; (at = man.find(font)) != std::string::npos;) man.replace(at, 3, " ");
+  }
+  ASSERT_EQ(Call({"--help"}).exitCode, 0);
+  auto options = [](const std::string& text) {
+    std::set<std::string> found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool starts = text[i] == '-' && (i == 0 || std::string(" [(\n\"").find(text[i - 1]) != std::string::npos);
+      if (!starts) continue;
+      std::size_t end = i + 1;
+      while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+      if (end > i + 1 && std::isalpha(static_cast<unsigned char>(text[i + (text[i + 1] == '-' ? 2 : 1)]))) {
+        found.insert(text.substr(i, end - i));
+      }
+    }
+    return found;
+  };
+  EXPECT_EQ(options(man), options(out.str()));
+  EXPECT_GE(options(out.str()).size(), 7u);
+  for (const char* command : {"export", "package", "new"}) {
+    EXPECT_NE(man.find(std::string(".B taliwen ") + command), std::string::npos) << command;
+    EXPECT_NE(out.str().find(std::string("taliwen ") + command), std::string::npos) << command;
+  }
 }
 
 }  // namespace
