@@ -183,6 +183,11 @@ TEST_F(HistoryTest, ARunOfNudgesOfOneObjectIsOneStep) {
   EXPECT_EQ(editor.state.ObjectLeft[TrackName], x);
   EXPECT_EQ(editor.state.ObjectTop[TrackName], y);
   EXPECT_EQ(editor.objects[TrackName].left, SheetLeft + x);
+  // Redone, the merged step ends where the last nudge of its run left the object.
+  history.Redo(editor);
+  EXPECT_EQ(editor.state.ObjectLeft[TrackName], x + 3);
+  EXPECT_EQ(editor.state.ObjectTop[TrackName], y + 2);
+  EXPECT_EQ(editor.objects[TrackName].top, SheetTop + y + 2);
 }
 
 TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {

@@ -40,5 +40,31 @@ TEST(SkinModel, AnyOverlapFindsEveryPair) {
   EXPECT_TRUE(AnyOverlap(s.ObjectLeft, s.ObjectTop));
 }
 
+// Sharing an edge is no overlap, one common pixel is, across and down alike, in either order.
+TEST(SkinModel, OverlapNeedsOneCommonPixel) {
+  const struct {
+    const char* what;
+    ObjectRect a, b;
+    bool overlap;
+  } cases[] = {
+      {"edges meet on a column", {10, 10, 20, 20}, {20, 12, 30, 18}, false},
+      {"one column in common", {10, 10, 20, 20}, {19, 12, 30, 18}, true},
+      {"edges meet on a row", {10, 10, 20, 20}, {12, 20, 18, 30}, false},
+      {"one row in common", {10, 10, 20, 20}, {12, 19, 18, 30}, true},
+      {"one corner pixel in common", {10, 10, 20, 20}, {19, 19, 30, 30}, true},
+      {"corners meet", {10, 10, 20, 20}, {20, 20, 30, 30}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Overlap(c.a, c.b), c.overlap) << c.what;
+    EXPECT_EQ(Overlap(c.b, c.a), c.overlap) << c.what << ", the other way";
+  }
+  // The shuffle mark right of the Stop button (columns 5 to 32), edge to edge, then one column in.
+  SkinState s;
+  s.ObjectLeft[ShuffleMark] = 33, s.ObjectTop[ShuffleMark] = 25;
+  EXPECT_FALSE(AnyOverlap(s.ObjectLeft, s.ObjectTop));
+  s.ObjectLeft[ShuffleMark] = 32;
+  EXPECT_TRUE(AnyOverlap(s.ObjectLeft, s.ObjectTop));
+}
+
 }  // namespace
 }  // namespace tw

@@ -196,6 +196,7 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
   struct Case {
     const char* name;
     std::function<void(const std::string&)> make;  // writes the file at the path
+    const char* error = nullptr;                    // the refusal, where its text shows which check made it
   } cases[] = {
       {"a text file renamed", [&](auto& p) { fs::WriteFileReplacing(p, std::string("skin.txt\nnot a zip\n")); }},
       {"empty", [&](auto& p) { fs::WriteFileReplacing(p, Bytes{}); }},
@@ -212,7 +213,9 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
       {"an unknown entry", [&](auto& p) { fs::WriteFileReplacing(p, Zip(extra)); }},
       {"a folder entry", [&](auto& p) { fs::WriteFileReplacing(p, Zip(folder)); }},
       {"a picture missing", [&](auto& p) { fs::WriteFileReplacing(p, Zip(missing)); }},
-      {"zip bomb", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "Picture.bmp", Bytes(200u << 20, 0)))); }},
+      // Refused on the sizes the archive declares, before any entry is inflated.
+      {"zip bomb", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "Picture.bmp", Bytes(200u << 20, 0)))); },
+       "Файл проекта повреждён: Picture.bmp: слишком большой"},
       {"larger than any project", [&](auto& p) {
          fs::WriteFileReplacing(p, good);
          ASSERT_EQ(::truncate(p.c_str(), off_t(kMaxProjectFileSize) + 1), 0);
@@ -231,7 +234,8 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
       {"an unknown key", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nRun 1\n"))); }},
       {"a setting out of range", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", "SelectedButton 5"))); }},
       {"colour parts that do not match", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith(" 1 0 2 0 3 0", " 1 0 2 0 4 0"))); }},
-      {"a huge state text", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "skin.txt", Bytes(1u << 20, ' ')))); }},
+      {"a huge state text", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "skin.txt", Bytes(1u << 20, ' ')))); },
+       "Файл проекта повреждён: skin.txt: слишком большой"},
       {"a huge RLE picture", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "Picture.bmp", HugeRle8(13000, 13000)))); }},
       {"raw bytes in the state", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", "SelectedButton \x01\xfe\xff"))); }},
       {"raw bytes as a key", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\n\xff\x02Evil 1\n"))); }},
@@ -258,6 +262,9 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
       ADD_FAILURE() << "opened";
     } catch (const Error& e) {
       EXPECT_TRUE(ReadsAsRussian(e.what()));
+      if (c.error) {
+        EXPECT_STREQ(e.what(), c.error);
+      }
     }
     EXPECT_TRUE(TakeSkin(editor) == before);
     EXPECT_EQ(editor.sheet.Picture(), sheet);
