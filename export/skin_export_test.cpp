@@ -125,22 +125,37 @@ TEST_F(SaveCommand, MissingButtonsDirExportsNothing) {
 }
 
 // Export reads the sheet and the state; with nothing composed, or folders that start-up did not
-// prepare, both export commands refuse before they touch anything.
+// prepare, both export commands refuse before they touch anything. A start-up composition that
+// failed part-way leaves half a sheet, which is no skin either.
 TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
-  for (const bool ready : {true, false}) {
-    SCOPED_TRACE(ready ? "no composition yet" : "start-up failed");
+  const struct {
+    const char* what;
+    bool ready, composeFails;
+  } cases[] = {
+      {"no composition yet", true, false},
+      {"start-up failed", false, false},
+      {"the start-up composition failed", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     testing::EditorFixture fx;
     Editor& e = fx.editor;
-    e.folders.ready = ready;
-    if (!ready) e.folders.failure = "Рабочая папка X является символической ссылкой";
+    e.folders.ready = c.ready;
+    if (!c.ready) e.folders.failure = "Рабочая папка X является символической ссылкой";
+    if (c.composeFails) {
+      // The background is drawn, then the first button's icon is no picture.
+      fs::WriteFileReplacing(e.folders.ButtonsDir + "StopBlue.bmp", std::string("not a picture"));
+      EXPECT_THROW(Button1Click(e), Error);
+      ASSERT_TRUE(e.sheet.HasPicture());
+    }
     fs::WriteFileReplacing(e.folders.PlayerDir + "MP3.SIS", std::string("old package"));
     testing::ScriptedSave save;
     testing::RecordingShell shell;
     testing::PollingWaiter waiter;
     EXPECT_THROW(Button8Click(e), Error);
     EXPECT_THROW(Button4Click(e, save, shell, waiter), Error);
-    EXPECT_FALSE(e.sheet.HasPicture());
-    EXPECT_EQ(e.compositionCount, 0);
+    EXPECT_EQ(e.sheet.HasPicture(), c.composeFails);
+    EXPECT_EQ(e.compositionCount, c.composeFails ? 1 : 0);
     EXPECT_EQ(fs::KindOf(e.folders.ExeDir + "Files"), fs::Kind::Missing);
     EXPECT_EQ(fs::ReadFile(e.folders.PlayerDir + "MP3.SIS"), std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e'}));
     EXPECT_EQ(fs::List(e.folders.PlayerDir).size(), 1u);

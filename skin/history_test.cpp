@@ -208,6 +208,26 @@ TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {
   EXPECT_FALSE(history.CanUndo());
 }
 
+TEST_F(HistoryTest, PuttingASkinThatFailsPartWayPutsBackTheFilesWritten) {
+  const SkinValue before = TakeSkin(editor);
+  Button5Click(editor);
+  const SkinValue lightened = TakeSkin(editor);
+  PutSkin(editor, before);
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    if (before.files[i] != lightened.files[i]) changed.push_back(i);
+  }
+  ASSERT_GE(changed.size(), 2u);
+  // A folder where the last changed file goes: the ones before it are written first.
+  const std::string last = Asset(std::string(AssetFileNames[changed.back()]));
+  fs::RemoveFile(last);
+  fs::CreateDir(last);
+  EXPECT_THROW(PutSkin(editor, lightened), Error);
+  fs::RemoveEmptyDir(last);
+  PutSkinFile(editor, changed.back(), before.files[changed.back()]);
+  EXPECT_TRUE(TakeSkin(editor) == before);
+}
+
 TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
   // Lightening stops at the broken icon, after the icons before it were written.
   fs::WriteFileReplacing(Asset("PauseBlue.bmp"), std::string("not a picture"));
