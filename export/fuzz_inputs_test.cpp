@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "export/package_check.h"
-#include "fuzz/inputs.h"
+#include "fuzz/replay.h"
 #include "fuzz/package_checks.h"
 #include "fuzz/png_checks.h"
 
@@ -15,24 +15,20 @@ namespace tw {
 namespace {
 
 TEST(FuzzInputs, PngRoundTripInputsHold) {
-  const std::vector<std::string> paths = fuzzing::CommittedInputs("png_roundtrip");
-  ASSERT_FALSE(paths.empty()) << "no inputs under " << fuzzing::FuzzDir() << " (TALIWEN_SOURCE_DIR unset?)";
-  for (const std::string& path : paths) {
-    EXPECT_TRUE(fuzzing::PngRoundTripHolds(fuzzing::ReadInput(path))) << path;
-  }
+  fuzzing::ReplayCommittedInputs("png_roundtrip", [](const std::string&, const std::vector<std::uint8_t>& bytes) {
+    return fuzzing::PngRoundTripHolds(bytes);
+  });
 }
 
 // The seeds are packages our tool wrote, whole and damaged; the whole ones must pass.
 TEST(FuzzInputs, PackageCheckInputsHold) {
-  const std::vector<std::string> paths = fuzzing::CommittedInputs("package_check");
-  ASSERT_FALSE(paths.empty()) << "no inputs under " << fuzzing::FuzzDir() << " (TALIWEN_SOURCE_DIR unset?)";
   int whole = 0;
-  for (const std::string& path : paths) {
-    EXPECT_TRUE(fuzzing::PackageCheckHolds(path, fuzzing::ReadInput(path))) << path;
+  fuzzing::ReplayCommittedInputs("package_check", [&](const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const bool named = path.find("/whole_") != std::string::npos;
-    EXPECT_EQ(PackageFault(path).empty(), named) << path;
+    EXPECT_EQ(PackageFault(path).empty(), named);
     whole += named;
-  }
+    return fuzzing::PackageCheckHolds(path, bytes);
+  });
   EXPECT_GT(whole, 0);
 }
 

@@ -220,6 +220,17 @@ def projects():
                   0x030201)
     project("moved_coloured.taliwen", moved, zipfile.ZIP_DEFLATED)
 
+    # The state text alone, and with the project file an autosave names.
+    out("project_state", "stock.txt", stock)
+    out("project_state", "moved_coloured.txt", moved)
+    out("project_state", "autosave.txt", moved + b"ProjectFile /home/user/%D0%A1%D0%BA%D0%B8%D0%BD%20one.taliwen\n")
+    # The state text, then NUL and an entry name in place of each known one ("" keeps it).
+    out("project_archive", "stock", stock)
+    out("project_archive", "names_swapped", stock + b"\0BackBlue.bmp\0skin.txt")
+    out("project_archive", "name_misspelt", stock + b"\0\0\0\0Colum.bmp")
+    out("project_archive", "name_in_another_case", moved + b"\0\0\0backred.bmp")
+    out("project_archive", "entry_beyond", stock + b"\0" * 25 + b"extra.bmp")
+
 
 if __name__ == "__main__":
     projects()

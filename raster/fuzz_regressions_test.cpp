@@ -8,37 +8,27 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/checks.h"
-#include "fuzz/inputs.h"
+#include "fuzz/replay.h"
 
 namespace tw {
 namespace {
 
-using fuzzing::CommittedInputs;
-using fuzzing::ReadInput;
-
 TEST(FuzzInputs, BmpInputsHold) {
-  const std::vector<std::string> paths = CommittedInputs("bmp");
-  ASSERT_FALSE(paths.empty()) << "no inputs under " << fuzzing::FuzzDir() << " (TALIWEN_SOURCE_DIR unset?)";
-  for (const std::string& path : paths) {
-    const std::vector<std::uint8_t> bytes = ReadInput(path);
-    ASSERT_FALSE(bytes.empty()) << path;
-    EXPECT_TRUE(fuzzing::BmpInputHolds(bytes)) << path;
-  }
+  fuzzing::ReplayCommittedInputs("bmp", [](const std::string&, const std::vector<std::uint8_t>& bytes) {
+    return !bytes.empty() && fuzzing::BmpInputHolds(bytes);
+  });
 }
 
 TEST(FuzzInputs, PictureImportInputsHold) {
-  const std::vector<std::string> paths = CommittedInputs("picture_import");
-  ASSERT_FALSE(paths.empty()) << "no inputs under " << fuzzing::FuzzDir() << " (TALIWEN_SOURCE_DIR unset?)";
-  for (const std::string& path : paths) {
-    const std::vector<std::uint8_t> bytes = ReadInput(path);
-    ASSERT_FALSE(bytes.empty()) << path;
-    EXPECT_TRUE(fuzzing::PictureImportHolds(path, bytes)) << path;
-  }
+  fuzzing::ReplayCommittedInputs("picture_import", [](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    return !bytes.empty() && fuzzing::PictureImportHolds(path, bytes);
+  });
 }
 
 // A new target's inputs must get a replay of their own (project: skin/fuzz_regressions_test.cpp).
 TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
-  const std::vector<std::string> replayed = {"bmp", "makesis", "package_check", "picture_import", "png_roundtrip", "project"};
+  const std::vector<std::string> replayed = {"bmp",           "makesis", "package_check",   "picture_import",
+                                             "png_roundtrip", "project", "project_archive", "project_state"};
   EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);
 }
 
