@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "assets/builtin.h"
 #include "assets/data_folder.h"
@@ -124,19 +127,87 @@ void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir, const std::st
   f.ready = true;
 }
 
-void CopyTree(const std::string& playerDir) {
-  const std::string source = fs::CurrentDir();
-  std::vector<fs::Entry> entries = fs::List(source);
-  std::sort(entries.begin(), entries.end(), [](const fs::Entry& a, const fs::Entry& b) { return a.name < b.name; });
+namespace {
+
+// The entries of the folder open at dirFd, sorted by name; empty when it cannot be read.
+std::vector<fs::Entry> ListAt(int dirFd) {
+  std::vector<fs::Entry> out;
+  // A description of its own: the walk's descriptor keeps no reading position.
+  const int listed = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return out;
+  DIR* d = ::fdopendir(listed);
+  if (!d) {
+    ::close(listed);
+    return out;
+  }
+  while (dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    fs::Entry entry{e->d_name, fs::Kind::Missing, false};
+    struct stat st {};
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.kind = S_ISLNK(st.st_mode)   ? fs::Kind::Link
+                   : S_ISREG(st.st_mode) ? fs::Kind::File
+                   : S_ISDIR(st.st_mode) ? fs::Kind::Directory
+                                         : fs::Kind::Other;
+      entry.ownerWritable = (st.st_mode & S_IWUSR) != 0;
+    }
+    out.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(), [](const fs::Entry& a, const fs::Entry& b) { return a.name < b.name; });
+  return out;
+}
+
+// Copies the file `name` of the folder open at dirFd to target when it is still a regular file
+// once opened (a link or a pipe put in its place is left); one that cannot be read or written is
+// left too.
+void CopyFileAt(int dirFd, const std::string& name, const std::string& target) {
+  const fs::Fd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::vector<std::uint8_t> data;
+  std::uint8_t buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return;
+    if (n == 0) break;
+    data.insert(data.end(), buf, buf + n);
+  }
+  try {
+    fs::WriteFileReplacing(target, data);
+  } catch (const Error&) {
+  }
+}
+
+// The walk of CopyTree through the folder open at dirFd, whose path is `path`. Every folder is
+// entered by its descriptor and O_NOFOLLOW: a folder swapped for a link after its listing is
+// passed over like any link.
+void CopyTreeAt(const fs::Fd& dirFd, const std::string& path, const std::string& playerDir,
+                const std::function<void(const std::string&)>& listed) {
+  const std::vector<fs::Entry> entries = ListAt(dirFd.get());
+  if (listed) listed(path);
   for (const fs::Entry& e : entries) {
-    if (e.kind == fs::Kind::File && e.name[0] != '.') fs::CopyFile(source + e.name, playerDir + e.name);
+    if (e.kind == fs::Kind::File && e.name[0] != '.') CopyFileAt(dirFd.get(), e.name, playerDir + e.name);
   }
   for (const fs::Entry& e : entries) {
     if (e.kind != fs::Kind::Directory || e.name[0] == '.' || !e.ownerWritable) continue;
-    if (!fs::ChangeDir(e.name)) throw Error(source + e.name + ": " + std::strerror(errno));
-    CopyTree(playerDir);
-    if (!fs::ChangeDir("..")) throw Error(source + ": " + std::strerror(errno));
+    const fs::Fd sub(::openat(dirFd.get(), e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (sub.get() < 0 && (errno == ELOOP || errno == ENOTDIR)) continue;  // no longer a folder
+    if (sub.get() < 0) throw Error(path + e.name + ": " + std::strerror(errno));
+    // Judged again on what was opened, not on the listing.
+    struct stat st {};
+    if (::fstat(sub.get(), &st) != 0 || !(st.st_mode & S_IWUSR)) continue;
+    CopyTreeAt(sub, path + e.name + "/", playerDir, listed);
   }
+}
+
+}  // namespace
+
+void CopyTree(const std::string& playerDir, const std::function<void(const std::string&)>& listed) {
+  const fs::Fd top(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (top.get() < 0) return;
+  CopyTreeAt(top, fs::CurrentDir(), playerDir, listed);
 }
 
 namespace {

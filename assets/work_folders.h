@@ -2,6 +2,7 @@
 // The working folders: one holds every picture the skin is made of, one a copy of the player's
 // files. Made at start-up under a root private to the user, removed at close. Each running copy
 // of the program holds a lock on its own root, so two copies never touch each other's files.
+#include <functional>
 #include <string>
 
 #include "platform/lock.h"
@@ -57,9 +58,12 @@ void CheckWorkRoot(const std::string& root);
 void PrepareWorkFolders(WorkFolders& folders, const std::string& exeDir, const std::string& documentsDir = {});
 
 // Copies the eligible files of the current folder and of its eligible sub-folders into
-// playerDir, flat: regular files not hidden; sub-folders that are real folders, not hidden and
-// writable by their owner. Links and special files are never copied or entered.
-void CopyTree(const std::string& playerDir);
+// playerDir, flat, each folder's files before its sub-folders, in name order: regular files not
+// hidden; sub-folders that are real folders, not hidden and writable by their owner. Links and
+// special files are never copied or entered, not even one put in place of an entry after the
+// folder was listed. The current folder stays as it is. `listed` is called with each folder's
+// path once it is listed and before anything of it is copied (tests change the folder there).
+void CopyTree(const std::string& playerDir, const std::function<void(const std::string&)>& listed = {});
 
 // Deletes the folder with everything in it; never follows a link and never leaves the folder.
 void DeleteTree(const std::string& folder);

@@ -308,6 +308,30 @@ TEST_F(WorkFoldersTest, CopiesThePlayerFilesFlatByTheRules) {
   EXPECT_EQ(fs::CurrentDir(), src);
 }
 
+// Entries swapped for links between the listing of their folder and their copy: a folder for a
+// link to a folder outside, a file for a link to a file outside. Neither is followed.
+TEST_F(WorkFoldersTest, EntriesSwappedForLinksAfterTheListingAreNotFollowed) {
+  const std::string src = tmp.path() + "player/", out = tmp.path() + "out/", far = tmp.path() + "outdir/";
+  for (const std::string& d : {src, src + "a/", src + "b/", out, far}) fs::CreateDir(d);
+  Write(src + "top.txt", "top");
+  Write(src + "a/a.txt", "a");
+  Write(src + "b/b.txt", "b");
+  Write(far + "far.txt", "far");
+  ASSERT_TRUE(fs::ChangeDir(src));
+  std::vector<std::string> listed;
+  CopyTree(out, [&](const std::string& folder) {
+    listed.push_back(folder);
+    if (folder != src) return;
+    ASSERT_EQ(::rename((src + "b").c_str(), (tmp.path() + "b-moved").c_str()), 0);
+    ASSERT_EQ(::symlink(far.c_str(), (src + "b").c_str()), 0);
+    ASSERT_EQ(::rename((src + "top.txt").c_str(), (tmp.path() + "top-moved.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((far + "far.txt").c_str(), (src + "top.txt").c_str()), 0);
+  });
+  EXPECT_EQ(Names(out), (std::set<std::string>{"a.txt"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{src, src + "a/"}));
+  EXPECT_EQ(fs::CurrentDir(), src);
+}
+
 TEST_F(WorkFoldersTest, MissingPlayerFolderCopiesNothing) {
   PrepareWorkFolders(f, exe);
   EXPECT_TRUE(Names(f.PlayerDir).empty());

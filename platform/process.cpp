@@ -185,6 +185,16 @@ int WatchCommand(pid_t pid, int out, Tail& tail) {
   ::_exit(code < 0 ? 1 : code);
 }
 
+// Makes fd the descriptor `to` for the programs started after it. dup2 onto itself would keep
+// close-on-exec (a standard descriptor that was closed gets the first open), so that is cleared.
+void PutAt(int fd, int to) {
+  if (fd == to) {
+    ::fcntl(fd, F_SETFD, 0);
+  } else {
+    ::dup2(fd, to);
+  }
+}
+
 // Forks the runner of the commands. In the runner: a session of its own, standard input from
 // /dev/null, then the commands one after another. A detached runner is a grandchild that nobody
 // waits for, its commands' output appended to the log; otherwise the runner is our child, `pid`
@@ -257,14 +267,17 @@ int Spawn(const std::vector<std::vector<std::string>>& commands, const std::stri
       const pid_t runner = ::fork();
       if (runner != 0) ::_exit(runner < 0 ? 1 : 0);
     }
-    const int in = ::open("/dev/null", O_RDONLY);
+    // Opened close-on-exec and closed once in place: the commands get them as 0, 1 and 2 only.
+    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int out = detached ? ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)
                              : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (in >= 0) ::dup2(in, 0);
+    if (in >= 0) PutAt(in, 0);
     if (out >= 0) {
-      ::dup2(out, 1);
-      ::dup2(out, 2);
+      PutAt(out, 1);
+      PutAt(out, 2);
     }
+    if (in > 2) ::close(in);
+    if (out > 2) ::close(out);
     int err = 0;
     if (dir && ::chdir(dir) != 0) {
       err = errno;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/lock.h"
@@ -60,6 +62,42 @@ TEST(Process, StartedProgramsKeepNoLockOfOurs) {
   EXPECT_EQ(next.TryTake(dir.path() + "run.lock"), FileLock::Outcome::Taken);
   EXPECT_TRUE(running.Running());  // still there, so the lock was not freed by its end
   running.Stop();
+}
+
+// The descriptors of the shell that the started command is, as `ls -l /proc/<pid>/fd` shows them,
+// that name /dev/null.
+std::vector<std::string> DevNullDescriptors(const std::string& listing) {
+  std::vector<std::string> fds;
+  std::size_t at = 0;
+  for (std::size_t end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = listing.substr(at, end - at);
+    const std::size_t arrow = line.find(" -> /dev/null");
+    if (arrow == std::string::npos) continue;
+    const std::size_t space = line.rfind(' ', arrow - 1);
+    fds.push_back(line.substr(space + 1, arrow - space - 1));
+  }
+  return fds;
+}
+
+TEST(Process, StartedProgramsGetNullInputAsTheirInputOnly) {
+  // "; true" keeps the shell from becoming ls, so the listing is the shell's own.
+  const std::string script = "ls -l /proc/$$/fd > fds.tmp; mv fds.tmp fds.txt; true";
+  for (const bool detached : {true, false}) {
+    SCOPED_TRACE(detached ? "detached" : "watched");
+    testing::TempDir dir;
+    const std::string sh = process::FindProgram("sh");
+    process::Child watched;
+    if (detached) {
+      ASSERT_TRUE(process::StartDetached({sh, "-c", script}, dir.path(), dir.path() + "log"));
+    } else {
+      watched = process::StartSequence({{sh, "-c", script}}, dir.path(), dir.path() + "log");
+      ASSERT_TRUE(watched.Started());
+    }
+    ASSERT_TRUE(AppearsWithin(dir.path() + "fds.txt", 500));
+    const auto listing = fs::ReadFile(dir.path() + "fds.txt");
+    EXPECT_EQ(DevNullDescriptors(std::string(listing.begin(), listing.end())), std::vector<std::string>{"0"})
+        << std::string(listing.begin(), listing.end());
+  }
 }
 
 TEST(Process, ReportsWhatCannotStart) {

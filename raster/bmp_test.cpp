@@ -749,8 +749,9 @@ TEST(BmpDecode, Os2v2HeadersOfEverySize) {
       {"header size 62", Mutated(built(64, 24, 0, 0), [](Bytes& b) { Set32(b, kHeaderSize, 62); })},
       {"header size 14", built(14, 24, 0, 0)},
   };
-  for (const auto& [name, file] : refused) {
+  for (const auto& [name, bytes] : refused) {
     SCOPED_TRACE(name);
+    const Bytes& file = bytes;  // clang 14 lets no lambda capture a structured binding
     EXPECT_EQ(ErrorOf([&] { DecodeBmp(file); }), kInvalid);
     EXPECT_EQ(ErrorOf([&] { DecodeBmpScaled(file, 3, 3); }), kInvalid);
   }
