@@ -76,7 +76,8 @@ void Button1Click(Editor& e) {
   // 7. Blue icons over the red ones left in the play area.
   for (int i = 0; i < 4; ++i) draw(ButtonIconFiles[i], L[i] + 9, T[i] + 9);
 
-  // 8.
+  // 8. The object controls over their places, each showing the finished sheet under it; the sheet
+  // counts as composed only once they are.
   DrawObjectPreviews(e);
   e.sheetComposed = true;
 }
