@@ -34,7 +34,8 @@ void PutChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uin
 
 void PutSignature(std::vector<std::uint8_t>& out) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  out.insert(out.end(), kSignature, kSignature + 8);
+  // Byte by byte: GCC 12 at -O2 takes an insert into the reserved, empty vector for an overflow.
+  for (const std::uint8_t b : kSignature) out.push_back(b);
 }
 
 void PutHeader(std::vector<std::uint8_t>& out, const Bitmap& bitmap) {
