@@ -41,7 +41,9 @@ const std::array<std::pair<int, int>, kSkinFileCount>& AssetSizes() {
 
 // Room for any BMP variant of a w x h picture: 4 bytes a pixel, the largest header and palette.
 std::size_t MaxBmpSize(int w, int h) { return std::size_t(w) * std::size_t(h) * 4 + 2048; }
-constexpr std::size_t kMaxStateSize = 4096;
+// Room for the values and the longest path (PATH_MAX bytes) with every byte escaped as %XX.
+constexpr std::size_t kMaxPathBytes = 4096;
+constexpr std::size_t kMaxStateSize = 1024 + 16 + 3 * kMaxPathBytes;
 
 // libzip's own texts are English and technical: say what is wrong in the user's words.
 std::string ZipReason(int code) {
@@ -160,6 +162,10 @@ std::string UnescapePath(std::string_view text, std::size_t line) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') {
+      // Only what EscapePath leaves as it is, so that the name is written back the same length.
+      if (static_cast<unsigned char>(text[i]) >= 0x7F) {
+        Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(line) + ": имя файла");
+      }
       out += text[i];
       continue;
     }
@@ -169,7 +175,7 @@ std::string UnescapePath(std::string_view text, std::size_t line) {
     out += char(hi * 16 + lo);
     i += 2;
   }
-  if (out.empty() || out[0] != '/' || out.find('\0') != std::string::npos) {
+  if (out.empty() || out[0] != '/' || out.find('\0') != std::string::npos || out.size() >= kMaxPathBytes) {
     Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(line) + ": имя файла");
   }
   return out;

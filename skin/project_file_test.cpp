@@ -154,6 +154,19 @@ TEST_F(ProjectTest, SaveAndOpenGiveTheSameSkin) {
   EXPECT_TRUE(panel.lines.size() == 1);  // the lightening's line; opening adds none
 }
 
+// The project file an autosave names comes back whatever its path: the longest one there can be,
+// in letters that are all written escaped, three times their length.
+TEST_F(ProjectTest, TheLongestProjectPathIsReadBack) {
+  std::string path = "/";
+  while (path.size() + 2 < 4096) path += "Ж";
+  std::string back;
+  EXPECT_TRUE(ParseProjectState(FormatProjectState(editor.state, path), &back) == editor.state);
+  EXPECT_EQ(back, path);
+  back.clear();
+  EXPECT_TRUE(DecodeProject(EncodeProject(TakeSkin(editor), path), &back) == TakeSkin(editor));
+  EXPECT_EQ(back, path);
+}
+
 TEST_F(ProjectTest, PicturesOfAnyBmpFormAreStoredInThePlainForm) {
   // A 32-bit, top-down picture written by some paint program: read, then kept as 24-bit.
   Bitmap shuffle = assets.at("Shuffle.bmp");
@@ -238,6 +251,8 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
        "Файл проекта повреждён: skin.txt: слишком большой"},
       {"a huge RLE picture", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "Picture.bmp", HugeRle8(13000, 13000)))); }},
       {"raw bytes in the state", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", "SelectedButton \x01\xfe\xff"))); }},
+      {"raw bytes in a file name", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nProjectFile /home/\xd0\x96.taliwen\n"))); }},
+      {"a file name longer than any path", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nProjectFile /" + std::string(4095, 'a') + "\n"))); }},
       {"raw bytes as a key", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\n\xff\x02Evil 1\n"))); }},
       {"a NUL in the state", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", std::string("Selected\0utton 1", 16)))); }},
       {"a NUL in a name", [&](auto& p) { fs::WriteFileReplacing(p, Patch(good, "Backred.bmp", std::string_view("Back\0ed.bmp", 11))); }},
