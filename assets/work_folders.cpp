@@ -192,12 +192,16 @@ void CopyTreeAt(const fs::Fd& dirFd, const std::string& path, const std::string&
   }
   for (const fs::Entry& e : entries) {
     if (e.kind != fs::Kind::Directory || e.name[0] == '.' || !e.ownerWritable) continue;
-    const fs::Fd sub(::openat(dirFd.get(), e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // O_PATH: a folder is entered with the rights a change into it needs, no more.
+    const fs::Fd sub(::openat(dirFd.get(), e.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (sub.get() < 0 && (errno == ELOOP || errno == ENOTDIR)) continue;  // no longer a folder
     if (sub.get() < 0) throw Error(path + e.name + ": " + std::strerror(errno));
     // Judged again on what was opened, not on the listing.
     struct stat st {};
     if (::fstat(sub.get(), &st) != 0 || !(st.st_mode & S_IWUSR)) continue;
+    if (::faccessat(dirFd.get(), e.name.c_str(), X_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+      throw Error(path + e.name + ": " + std::strerror(errno));
+    }
     CopyTreeAt(sub, path + e.name + "/", playerDir, listed);
   }
 }
@@ -205,7 +209,7 @@ void CopyTreeAt(const fs::Fd& dirFd, const std::string& path, const std::string&
 }  // namespace
 
 void CopyTree(const std::string& playerDir, const std::function<void(const std::string&)>& listed) {
-  const fs::Fd top(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const fs::Fd top(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (top.get() < 0) return;
   CopyTreeAt(top, fs::CurrentDir(), playerDir, listed);
 }
