@@ -35,19 +35,23 @@ TEST(ProjectFuzzInputs, StateTextsHold) {
 }
 
 TEST(ProjectFuzzInputs, ArchivesAroundStateAndNamesHold) {
-  // Of the seeds, the stock names and the state swapped with a picture open; the rest are refused.
-  int opens = 0;
-  fuzzing::ReplayCommittedInputs("project_archive", [&](const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    bool opened = false;
-    const bool holds = fuzzing::ProjectArchiveHolds(bytes, &opened);
-    if (path.find("/corpus/") != std::string::npos) {
-      const bool whole = path.ends_with("/stock") || path.ends_with("/names_swapped");
-      EXPECT_EQ(opened, whole);
-      opens += opened;
-    }
-    return holds;
+  fuzzing::ReplayCommittedInputs("project_archive", [](const std::string&, const std::vector<std::uint8_t>& bytes) {
+    return fuzzing::ProjectArchiveHolds(bytes);
   });
-  EXPECT_EQ(opens, 2);
+  // Of the named seeds, the stock names and the state swapped with a picture open.
+  const struct {
+    const char* seed;
+    bool opens;
+  } seeds[] = {{"stock", true},
+               {"names_swapped", true},
+               {"name_misspelt", false},
+               {"name_in_another_case", false},
+               {"entry_beyond", false}};
+  for (const auto& s : seeds) {
+    bool opened = false;
+    EXPECT_TRUE(fuzzing::ProjectArchiveHolds(fuzzing::ReadInput(fuzzing::FuzzDir() + "corpus/project_archive/" + s.seed), &opened));
+    EXPECT_EQ(opened, s.opens) << s.seed;
+  }
 }
 
 }  // namespace
