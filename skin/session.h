@@ -65,6 +65,10 @@ class Session {
   bool NewProject();
   bool OpenProject();
   bool OpenProjectFile(const std::string& path);
+  // "Открыть скин...": a skin pair or a package holding one (ReadSkin), asked about like an open;
+  // the skin comes in as one step with unsaved changes and no project file, and the information
+  // panel gets the notes on what the files could not give. False when nothing was opened.
+  bool OpenSkin(const std::string& path);
   // "Сохранить проект", "Сохранить проект как...": false when the dialog was cancelled.
   bool Save();
   bool SaveAs();
