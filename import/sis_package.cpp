@@ -156,7 +156,8 @@ Package ReadPackage(std::span<const std::uint8_t> b) {
         for (std::uint64_t i = 0; i < k; ++i) {
           PackageFile f;
           f.destination = destination;
-          f.language = kind == kFile ? 0 : p.languages[std::size_t(k - 1 - i)];
+          // Both lists are stored reversed, so copy i belongs to stored language i.
+          f.language = kind == kFile ? 0 : p.languages[std::size_t(i)];
           f.storedSize = U32At(b, at + 28 + 4 * i);
           f.offset = U32At(b, at + 28 + 4 * k + 4 * i);
           f.size = U32At(b, at + 28 + 8 * k + 4 * i);
@@ -195,8 +196,6 @@ Package ReadPackage(std::span<const std::uint8_t> b) {
         Damaged("неизвестная запись " + std::to_string(kind));
     }
   }
-  // Records are read in stored order, each copy of a language block as the languages are stored:
-  // the first copy belongs to the last language, as the reversed lists say.
   return p;
 }
 
