@@ -1,0 +1,47 @@
+// Replays the committed inputs of fuzz_sis_package and fuzz_skin_pair (fuzz/corpus/<target>/ and
+// any fuzz/regressions/<target>/) through the checks the fuzzers make (fuzz/skin_checks.h). The
+// named seeds are whole packages and pairs (fuzz/make_skin_seeds.cpp), so they must also open.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fuzz/inputs.h"
+#include "fuzz/skin_checks.h"
+
+namespace tw {
+namespace {
+
+TEST(FuzzInputs, PackageInputsHoldAndTheSeedsOpen) {
+  const std::vector<std::string> paths = fuzzing::CommittedInputs("sis_package");
+  ASSERT_FALSE(paths.empty()) << "no inputs under " << fuzzing::FuzzDir() << " (TALIWEN_SOURCE_DIR unset?)";
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::vector<std::uint8_t> bytes = fuzzing::ReadInput(path);
+    EXPECT_TRUE(fuzzing::PackageReaderHolds(bytes));
+    if (path.find("/corpus/") != std::string::npos && path.ends_with(".SIS")) {
+      const Package p = ReadPackage(bytes);
+      ASSERT_FALSE(p.files.empty());
+      for (const PackageFile& f : p.files) EXPECT_EQ(PackageFileData(p, f).size(), f.size) << f.destination;
+    }
+  }
+}
+
+TEST(FuzzInputs, SkinPairInputsHoldAndTheSeedsOpen) {
+  const std::vector<std::string> paths = fuzzing::CommittedInputs("skin_pair");
+  ASSERT_FALSE(paths.empty()) << "no inputs under " << fuzzing::FuzzDir() << " (TALIWEN_SOURCE_DIR unset?)";
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::vector<std::uint8_t> bytes = fuzzing::ReadInput(path);
+    EXPECT_TRUE(fuzzing::SkinPairHolds(bytes));
+    if (path.find("/corpus/skin_pair/") != std::string::npos && path.find('.') == std::string::npos) {
+      std::span<const std::uint8_t> png, txt;
+      ASSERT_TRUE(fuzzing::SplitPair(bytes, png, txt));
+      const ImportedSkin s = DecodeSkinPair(png, txt);
+      EXPECT_EQ(SheetDifference(s.value, s.sheet), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tw
