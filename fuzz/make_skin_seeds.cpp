@@ -12,6 +12,7 @@
 #include "export/description.h"
 #include "export/png.h"
 #include "import/player_files.h"
+#include "import/sheet_png.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "raster/bmp.h"
@@ -65,6 +66,8 @@ std::pair<Data, Data> Pair(const SkinValue& v) {
 
 void Write(const std::string& path, const Data& d) { fs::WriteFileReplacing(path, d); }
 
+Bitmap DecodeSheet(const Data& png) { return DecodeSheetPng(png); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,22 +102,31 @@ int main(int argc, char** argv) {
 
   const std::string pair = corpus + "skin_pair/";
   fs::CreateDir(pair);
-  auto joined = [](const std::pair<Data, Data>& p) {
-    Data d(4);
-    const std::uint32_t n = std::uint32_t(p.first.size());
-    for (int i = 0; i < 4; ++i) d[i] = std::uint8_t(n >> (8 * i));
-    d.insert(d.end(), p.first.begin(), p.first.end());
+  // The form byte, the length of the sheet's part, the part, the description (fuzz/skin_checks.h).
+  auto joined = [](const std::pair<Data, Data>& p, bool pixels) {
+    Data part = p.first;
+    if (pixels) {
+      const Bitmap sheet = DecodeSheet(p.first);
+      part.assign(sheet.Row(0), sheet.Row(0) + std::size_t(SheetWidth) * SheetHeight * 3);
+    }
+    Data d(5);
+    d[0] = pixels ? 1 : 0;
+    const std::uint32_t n = std::uint32_t(part.size());
+    for (int i = 0; i < 4; ++i) d[1 + i] = std::uint8_t(n >> (8 * i));
+    d.insert(d.end(), part.begin(), part.end());
     d.insert(d.end(), p.second.begin(), p.second.end());
     return d;
   };
   SkinValue stock = DefaultSkin();
-  Write(pair + "stock", joined(Pair(stock)));
+  Write(pair + "stock", joined(Pair(stock), false));
+  Write(pair + "stock_pixels", joined(Pair(stock), true));
   SkinValue moved = stock;
   moved.state.ObjectLeft[PlayButton] = 100, moved.state.ObjectTop[PlayButton] = 40;
   moved.state.ObjectLeft[StopButton] = 1, moved.state.ObjectTop[StopButton] = 22;
   moved.state.SkinStyle[6] = 255, moved.state.SkinStyle[9] = 128;
   moved.state.DistinctButtons = 0;
-  Write(pair + "moved_shared", joined(Pair(moved)));
+  Write(pair + "moved_shared", joined(Pair(moved), false));
+  Write(pair + "moved_shared_pixels", joined(Pair(moved), true));
   const auto skin = Pair(stock);
   Write(pkg + "skin.SIS", Package(s, {{"siemens_iw.png", skin.first}, {"siemens_iw.txt", skin.second}}, header,
                                   "\"@/siemens_iw.png\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png\",FF\r\n"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "export/description.h"
 #include "export/png.h"
@@ -39,16 +40,34 @@ inline bool PackageReaderHolds(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-// Input: 4 bytes (little-endian) the length of the PNG, the PNG, then the description.
-inline bool SplitPair(std::span<const std::uint8_t> in, std::span<const std::uint8_t>& png,
+// Input: byte 0 the form (bit 0 clear: a PNG file as it is; set: the sheet's pixels, RGB rows top
+// first, repeated or cut to 176 x 229, which the harness encodes, so that mutations reach the
+// taking apart of the sheet and not only the PNG reader's checksums); 4 bytes (little-endian) the
+// length of that part, the part, then the description.
+inline bool SplitPair(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& png,
                       std::span<const std::uint8_t>& txt) {
-  if (in.size() < 4) return false;
+  if (in.size() < 5) return false;
+  const bool pixels = in[0] & 1;
   std::uint32_t n = 0;
-  std::memcpy(&n, in.data(), 4);
-  in = in.subspan(4);
+  std::memcpy(&n, in.data() + 1, 4);
+  in = in.subspan(5);
   n = std::uint32_t(std::min<std::size_t>(n, in.size()));
-  png = in.first(n);
+  const std::span<const std::uint8_t> part = in.first(n);
   txt = in.subspan(n);
+  if (!pixels) {
+    png.assign(part.begin(), part.end());
+    return true;
+  }
+  Bitmap sheet(SheetWidth, SheetHeight);
+  if (!part.empty()) {
+    std::size_t at = 0;
+    for (int y = 0; y < SheetHeight; ++y) {
+      for (int x = 0; x < SheetWidth; ++x, at += 3) {
+        sheet.SetPixel(x, y, Rgb{part[at % n], part[(at + 1) % n], part[(at + 2) % n]});
+      }
+    }
+  }
+  png = EncodeSheetPng(sheet);
   return true;
 }
 
@@ -56,7 +75,8 @@ inline bool SplitPair(std::span<const std::uint8_t> in, std::span<const std::uin
 // the play area without overlaps, every picture a BMP of its asset's size) and whose own export
 // opens again.
 inline bool SkinPairHolds(std::span<const std::uint8_t> in) {
-  std::span<const std::uint8_t> png, txt;
+  std::vector<std::uint8_t> png;
+  std::span<const std::uint8_t> txt;
   if (!SplitPair(in, png, txt)) return true;
   ImportedSkin s;
   try {

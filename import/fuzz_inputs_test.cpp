@@ -12,6 +12,13 @@
 namespace tw {
 namespace {
 
+// The seeds have names; what fuzzing found is named by its SHA-1.
+bool NamedSeed(const std::string& path, const char* target) {
+  if (path.find(std::string("/corpus/") + target + "/") == std::string::npos) return false;
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return name.size() != 40 || name.find_first_not_of("0123456789abcdef") != std::string::npos;
+}
+
 TEST(FuzzInputs, PackageInputsHoldAndTheSeedsOpen) {
   const std::vector<std::string> paths = fuzzing::CommittedInputs("sis_package");
   ASSERT_FALSE(paths.empty()) << "no inputs under " << fuzzing::FuzzDir() << " (TALIWEN_SOURCE_DIR unset?)";
@@ -19,7 +26,7 @@ TEST(FuzzInputs, PackageInputsHoldAndTheSeedsOpen) {
     SCOPED_TRACE(path);
     const std::vector<std::uint8_t> bytes = fuzzing::ReadInput(path);
     EXPECT_TRUE(fuzzing::PackageReaderHolds(bytes));
-    if (path.find("/corpus/") != std::string::npos && path.ends_with(".SIS")) {
+    if (NamedSeed(path, "sis_package")) {
       const Package p = ReadPackage(bytes);
       ASSERT_FALSE(p.files.empty());
       for (const PackageFile& f : p.files) EXPECT_EQ(PackageFileData(p, f).size(), f.size) << f.destination;
@@ -34,8 +41,9 @@ TEST(FuzzInputs, SkinPairInputsHoldAndTheSeedsOpen) {
     SCOPED_TRACE(path);
     const std::vector<std::uint8_t> bytes = fuzzing::ReadInput(path);
     EXPECT_TRUE(fuzzing::SkinPairHolds(bytes));
-    if (path.find("/corpus/skin_pair/") != std::string::npos && path.find('.') == std::string::npos) {
-      std::span<const std::uint8_t> png, txt;
+    if (NamedSeed(path, "skin_pair")) {
+      std::vector<std::uint8_t> png;
+      std::span<const std::uint8_t> txt;
       ASSERT_TRUE(fuzzing::SplitPair(bytes, png, txt));
       const ImportedSkin s = DecodeSkinPair(png, txt);
       EXPECT_EQ(SheetDifference(s.value, s.sheet), 0);

@@ -356,6 +356,15 @@ TEST_F(DamagedSkins, TheSessionOpensASkinAsOneUnsavedStepOrNotAtAll) {
   EXPECT_EQ(panel.lines[0], "Скин открыт: siemens_iw.txt");
   session.Undo();
   EXPECT_TRUE(TakeSkin(e) == before);
+
+  // Over unsaved changes it asks as any open does; "Отмена" keeps them.
+  session.Redo();
+  question.answers = {Answer::Cancel};
+  const SkinValue changed = TakeSkin(e);
+  EXPECT_FALSE(session.OpenSkin(work.path() + "siemens_iw.png"));
+  EXPECT_EQ(question.asked, std::vector<std::string>{std::string(kSaveQuestion)});
+  EXPECT_TRUE(TakeSkin(e) == changed);
+  EXPECT_EQ(session.history().UndoCount(), 1u);
   session.End(true);
   fs::ChangeDir(cwd);
 }
