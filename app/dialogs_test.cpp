@@ -1,6 +1,7 @@
 // The Qt dialogs themselves, driven from inside their own modal loop.
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -11,6 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
+#include "app/dialog_places.h"
+#include "app/project_dialogs.h"
 #include "app/qt_ports.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
@@ -117,6 +122,37 @@ class DialogsTest : public QObject {
     QCOMPARE(WEXITSTATUS(status), 0);
   }
 
+  // A few hundred bytes claiming a progressive 30000 x 30000 picture: the import refuses it at its
+  // header, and so does the preview, without taking the memory the claim asks for. Measured as
+  // the rise of the peak resident set (reset through clear_refs) over the call.
+  void previewOfAHugeClaimStaysWithinItsBudget() {
+    tw::testing::TempDir tmp;
+    tw::testing::JpegFormat progressive;
+    progressive.progressive = true;
+    const Bitmap small(16, 16, Rgb{10, 200, 30});
+    const std::string path = tmp.path() + "claim.jpg";
+    fs::WriteFileReplacing(path, tw::testing::WithJpegSize(
+                                     tw::testing::CompressTestJpeg(16, 16, progressive, small.Row(0), 90), 30000, 30000));
+    QVERIFY(fs::ReadFile(path).size() < 1000);
+    const auto kib = [](const char* field) {
+      QFile status(QStringLiteral("/proc/self/status"));
+      if (!status.open(QIODevice::ReadOnly)) return -1L;
+      for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+      }
+      return -1L;
+    };
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) QSKIP("this kernel cannot reset the peak resident set");
+    clear.close();
+    const long before = kib("VmRSS:");
+    const QImage image = PicturePreview(QString::fromStdString(path), QSize(180, 180));
+    const long peak = kib("VmHWM:");
+    QVERIFY(before > 0 && peak > 0);
+    QVERIFY2(peak - before < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(peak - before)));
+    QVERIFY(image.isNull());
+  }
+
   void saveDialogKeepsItsNameOverACancel() {
     tw::testing::TempDir tmp;
     QtSaveDialog dialog(nullptr);
@@ -161,6 +197,65 @@ class DialogsTest : public QObject {
     QCOMPARE(caption, QStringLiteral("All files (*.sis)"));
     listed.sort();
     QCOMPARE(listed, (QStringList{"README", "old.SIS", "skin.txt"}));
+  }
+
+  void dialogsStartInTheUsersFoldersAndRememberTheirLast() {
+    tw::testing::TempDir tmp;
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    auto restore = qScopeGuard([&] {
+      qputenv("HOME", home);
+      qputenv("XDG_CONFIG_HOME", config);
+    });
+    qputenv("HOME", QByteArray::fromStdString(tmp.path() + "home"));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(tmp.path() + "config"));
+    for (const char* d : {"home", "home/Bilder", "home/Dokumente", "home/Dokumente/Taliwen", "config", "elsewhere"}) {
+      fs::CreateDir(tmp.path() + d);
+    }
+    fs::WriteFileReplacing(tmp.path() + "config/user-dirs.dirs",
+                           std::string("XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"));
+    const std::string picture = tmp.path() + "elsewhere/pic.bmp";
+    SaveBmpFile(picture, Bitmap(4, 4, kWhite));
+
+    QString opened;
+    auto openAndChoose = [&](OpenDialog& dialog, const std::string& choose) {
+      WhenOpen([&](QFileDialog* d) {
+        opened = d->directory().absolutePath();
+        if (choose.empty()) return d->reject();
+        d->selectFile(QString::fromStdString(choose));
+        static_cast<QDialog*>(d)->accept();
+      });
+      return dialog.Execute();
+    };
+    {
+      QtOpenPictureDialog background(nullptr, "background");
+      QCOMPARE(openAndChoose(background, picture), std::optional<std::string>(picture));
+      QCOMPARE(opened, QString::fromStdString(tmp.path() + "home/Bilder"));
+      // Another dialog keeps its own place.
+      QtOpenPictureDialog button(nullptr, "button");
+      openAndChoose(button, {});
+      QCOMPARE(opened, QString::fromStdString(tmp.path() + "home/Bilder"));
+      QtOpenProjectDialog project(nullptr);
+      openAndChoose(project, {});
+      QCOMPARE(opened, QString::fromStdString(tmp.path() + "home/Dokumente/Taliwen"));
+    }
+    // As in a later run: the background dialog opens where its last file was.
+    QtOpenPictureDialog again(nullptr, "background");
+    openAndChoose(again, {});
+    QCOMPARE(opened, QString::fromStdString(tmp.path() + "elsewhere"));
+  }
+
+  void aDialogShowsTheOrdinaryPointerAndTheCommandTheBusyOne() {
+    const BusyCursor busy;
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QtOpenPictureDialog dialog(nullptr, "pointer");
+    bool ordinary = false;
+    WhenOpen([&](QFileDialog* d) {
+      ordinary = QApplication::overrideCursor() == nullptr;
+      d->reject();
+    });
+    dialog.Execute();
+    QVERIFY(ordinary);
+    QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
   }
 };
 

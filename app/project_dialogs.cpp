@@ -1,5 +1,7 @@
 #include "app/project_dialogs.h"
 
+#include "app/dialog_places.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -12,27 +14,30 @@ const char kFilter[] = "Проект Taliwen (*.taliwen)";
 }
 
 std::optional<std::string> QtOpenProjectDialog::Execute() {
-  QFileDialog dialog(parent_, QStringLiteral("Открыть проект"), lastDir_, QString::fromUtf8(kFilter));
+  const DialogCursor pointer;
+  QFileDialog dialog(parent_, QStringLiteral("Открыть проект"), ProjectDialogStart(), QString::fromUtf8(kFilter));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString file = dialog.selectedFiles().front();
-  lastDir_ = QFileInfo(file).absolutePath();
+  RememberDialogFile(kProjectDialogKey, file);
   return file.toStdString();
 }
 
 std::optional<std::string> QtSaveProjectDialog::Execute() {
-  QFileDialog dialog(parent_, QStringLiteral("Сохранить проект"), lastDir_, QString::fromUtf8(kFilter));
+  const DialogCursor pointer;
+  QFileDialog dialog(parent_, QStringLiteral("Сохранить проект"), ProjectDialogStart(), QString::fromUtf8(kFilter));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("taliwen"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString file = dialog.selectedFiles().front();
-  lastDir_ = QFileInfo(file).absolutePath();
+  RememberDialogFile(kProjectDialogKey, file);
   return file.toStdString();
 }
 
 Answer QtQuestion::Ask(const std::string& text, bool withCancel) {
+  const DialogCursor pointer;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton,
                   parent_);
   QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
@@ -47,6 +52,7 @@ Answer QtQuestion::Ask(const std::string& text, bool withCancel) {
 }
 
 RecoveryAnswer QtQuestion::AskRecovery(const std::string& text) {
+  const DialogCursor pointer;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton,
                   parent_);
   QPushButton* restore = box.addButton(QStringLiteral("Восстановить"), QMessageBox::AcceptRole);

@@ -15,7 +15,6 @@ class QtOpenProjectDialog : public OpenDialog {
 
  private:
   QWidget* parent_;
-  QString lastDir_;
 };
 
 // A name typed without an extension gets ".taliwen" (the window adds it to any name without one).
@@ -26,7 +25,6 @@ class QtSaveProjectDialog : public SavePathDialog {
 
  private:
   QWidget* parent_;
-  QString lastDir_;
 };
 
 class QtQuestion : public Question {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "app/help.h"
 #include "app/project_dialogs.h"
 #include "app/tform1.h"
 #include "platform/error.h"
@@ -82,6 +83,18 @@ void TForm1::BuildMenu() {
   undoAction_ = add(edit, "Отменить", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoClick(); });
   redoAction_ = add(edit, "Повторить", {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                     [this] { RedoClick(); });
+  QMenu* help = menuBar_->addMenu(QStringLiteral("Справка"));
+  auto page = [this, help](const char* text, QList<QKeySequence> keys, std::function<QString()> body) {
+    QAction* a = help->addAction(QString::fromUtf8(text));
+    a->setShortcuts(keys);
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, a, body] { ShowHelpPage(this, a->text(), body()); });
+  };
+  page("Как установить скин на телефон", {QKeySequence(Qt::Key_F1)}, [] { return InstallHelpText(); });
+  page("Сочетания клавиш", {}, [this] { return KeysHelpText(actions()); });
+  page("О программе", {}, [] { return AboutText(); });
+  // The pop-ups are windows of their own: they take the window's face, as the bar does.
+  for (QMenu* m : {file, edit, help}) m->setFont(font());
 
   const int h = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), h);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "app/help.h"
 #include "app/tform1.h"
 #include "app/test_ports.h"
 #include "platform/fs.h"
@@ -81,9 +82,17 @@ class ProjectTest : public QObject {
 
   void theMenusAndTheirKeys() {
     const QList<QAction*> menus = form_->menuBar()->actions();
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 3);
     QCOMPARE(menus[0]->text(), QStringLiteral("Файл"));
     QCOMPARE(menus[1]->text(), QStringLiteral("Правка"));
+    QCOMPARE(menus[2]->text(), QStringLiteral("Справка"));
+    // Every key of the menus is on the keys page, and the pop-ups wear the window's face.
+    const QString keys = KeysHelpText(form_->actions());
+    for (QAction* a : form_->actions()) {
+      for (const QKeySequence& k : a->shortcuts()) QVERIFY2(keys.contains(k.toString(QKeySequence::NativeText)), qPrintable(k.toString()));
+    }
+    QVERIFY(keys.contains(QStringLiteral("F1 — Как установить скин на телефон")));
+    for (QAction* m : menus) QCOMPARE(m->menu()->font(), form_->font());
     QStringList file;
     for (QAction* a : menus[0]->menu()->actions()) {
       if (!a->isSeparator()) file << a->text() + " " + a->shortcut().toString();

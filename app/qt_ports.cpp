@@ -9,12 +9,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 
 #include <memory>
 
+#include "app/dialog_places.h"
 #include "app/error_box.h"
 #include "platform/batch.h"
 #include "platform/error.h"
@@ -42,28 +42,8 @@ QStringList QtNameFilters(const QString& windowsFilter) {
   return filters;
 }
 
-QImage PicturePreview(const QString& path, const QSize& box) {
-  if (path.isEmpty()) return QImage();
-  QFile file;
-  try {
-    // The dialog hands over whatever name is typed or under the cursor; opening a pipe the usual
-    // way would hold the window until something writes to it.
-    fs::Fd fd = fs::OpenRegularFile(path.toStdString());
-    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return QImage();
-    fd.release();
-  } catch (const Error&) {
-    return QImage();
-  }
-  QImageReader reader(&file);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid() && size.width() > 0 && size.height() > 0) {
-    reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-  }
-  return reader.read();
-}
-
 std::optional<std::string> QtOpenPictureDialog::Execute() {
+  const DialogCursor pointer;
   QFileDialog dialog(parent_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -71,10 +51,9 @@ std::optional<std::string> QtOpenPictureDialog::Execute() {
   const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters.front());
-  if (!lastFile_.isEmpty()) {
-    dialog.setDirectory(QFileInfo(lastFile_).absolutePath());
-    dialog.selectFile(lastFile_);
-  }
+  if (lastFile_.isEmpty()) lastFile_ = RememberedDialogFile(key_);
+  dialog.setDirectory(PictureDialogStart(key_));
+  if (!lastFile_.isEmpty() && QFileInfo(lastFile_).isFile()) dialog.selectFile(lastFile_);
   // The picture preview beside the list.
   auto* preview = new QLabel(&dialog);
   preview->setFixedSize(180, 180);
@@ -98,10 +77,12 @@ std::optional<std::string> QtOpenPictureDialog::Execute() {
   poll->start(150);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   lastFile_ = dialog.selectedFiles().front();
+  RememberDialogFile(key_, lastFile_);
   return lastFile_.toStdString();
 }
 
 bool QtSaveDialog::Execute() {
+  const DialogCursor pointer;
   QFileDialog dialog(parent_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -120,6 +101,7 @@ bool QtSaveDialog::Execute() {
 }
 
 std::optional<Color> QtColorDialog::Execute() {
+  const DialogCursor pointer;
   const QColor chosen = QColorDialog::getColor(last_, parent_);
   if (!chosen.isValid()) return std::nullopt;
   last_ = chosen;
@@ -127,21 +109,9 @@ std::optional<Color> QtColorDialog::Execute() {
 }
 
 void QtErrorBox::Show(const std::string& text) {
+  const DialogCursor pointer;
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Taliwen"), ErrorBoxText(text), QMessageBox::Ok, parent_);
   box.exec();
-}
-
-void ProcessShell::OpenUrl(const std::string& url) {
-  const std::string opener = process::FindProgram("xdg-open");
-  if (!opener.empty()) process::StartDetached({opener, url});
-}
-
-bool ProcessShell::RunBatch(const std::string& batchFile, const std::string& workDir) {
-  return batch::RunBatchFile(batchFile, workDir);
-}
-
-batch::Started ProcessShell::StartBatch(const std::string& batchFile, const std::string& workDir) {
-  return batch::StartBatchFile(batchFile, workDir);
 }
 
 WaitResult QtWaiter::WaitUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "export/system_shell.h"
 #include "skin/ports.h"
 
 namespace tw::app {
@@ -17,20 +18,24 @@ QStringList QtNameFilters(const QString& windowsFilter);
 
 extern const char kPictureFilter[];
 
-// The preview of the file at path, fitted into box keeping its proportions and turned by its
-// EXIF orientation as the import turns it. Only a regular file is read, opened so that it never
-// waits: a named pipe, a device or a folder, or anything that is no picture, gives a null image.
+// The preview of the file at path (app/picture_preview.cpp), read by the import's own reader:
+// fitted into box keeping its proportions and turned by its EXIF orientation as the import turns
+// it. Only a regular file is read, opened so that it never waits: a named pipe, a device or a
+// folder, anything that is no picture, and any picture the import refuses give a null image.
 QImage PicturePreview(const QString& path, const QSize& box);
 
 // Qt's own file dialog (not the desktop's) with a picture preview beside the list. It reopens at
 // its own last folder and file.
 class QtOpenPictureDialog : public OpenDialog {
  public:
-  explicit QtOpenPictureDialog(QWidget* parent) : parent_(parent) {}
+  // `key` names the dialog for what it remembers between runs.
+  explicit QtOpenPictureDialog(QWidget* parent, QString key = QStringLiteral("picture"))
+      : parent_(parent), key_(std::move(key)) {}
   std::optional<std::string> Execute() override;
 
  private:
   QWidget* parent_;
+  QString key_;
   QString lastFile_;
 };
 
@@ -79,12 +84,7 @@ class QtWaiter : public Waiter {
   bool cancelled_ = false;
 };
 
-// xdg-open for addresses; batch files through our own runner.
-class ProcessShell : public Shell {
- public:
-  void OpenUrl(const std::string& url) override;
-  bool RunBatch(const std::string& batchFile, const std::string& workDir) override;
-  batch::Started StartBatch(const std::string& batchFile, const std::string& workDir) override;
-};
+// xdg-open for addresses; batch files through our own runner (the same as without a window).
+using ProcessShell = SystemShell;
 
 }  // namespace tw::app

@@ -16,6 +16,7 @@
 
 #include <utility>
 
+#include "app/dialog_places.h"
 #include "app/frame_pictures.h"
 #include "app/qt_ports.h"
 #include "app/window_font.h"
@@ -68,11 +69,15 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
   setAutoFillBackground(true);
 
   // The controls are laid out for an 11-pixel Windows font.
-  const WindowFonts fonts = ClassicWindowFonts(this->font());
+  const WindowFonts fonts = ClassicWindowFonts(this->font(), QStringLiteral("/usr/share/wine/fonts/"), devicePixelRatioF());
   setFont(fonts.regular);
 
-  if (!ports_.openPicture1) ports_.openPicture1 = (ownOpen1_ = std::make_unique<QtOpenPictureDialog>(this)).get();
-  if (!ports_.openPicture2) ports_.openPicture2 = (ownOpen2_ = std::make_unique<QtOpenPictureDialog>(this)).get();
+  if (!ports_.openPicture1) {
+    ports_.openPicture1 = (ownOpen1_ = std::make_unique<QtOpenPictureDialog>(this, QStringLiteral("background"))).get();
+  }
+  if (!ports_.openPicture2) {
+    ports_.openPicture2 = (ownOpen2_ = std::make_unique<QtOpenPictureDialog>(this, QStringLiteral("button"))).get();
+  }
   if (!ports_.save) ports_.save = (ownSave_ = std::make_unique<QtSaveDialog>(this)).get();
   if (!ports_.color) ports_.color = (ownColor_ = std::make_unique<QtColorDialog>(this)).get();
   if (!ports_.errors) ports_.errors = (ownErrors_ = std::make_unique<QtErrorBox>(this)).get();
@@ -110,6 +115,13 @@ void TForm1::BuildControls() {
   label1_ = new QLabel(QString::fromUtf8(kLabel1Text), this);
   label1_->setObjectName(QStringLiteral("Label1"));
   label1_->move(0, 550);
+  if (devicePixelRatioF() != 1.0) {
+    // Tahoma, the face of scaled screens, runs a little wider than the bitmap face: at its own
+    // 11 pixels the credit line would touch the domain name beside it.
+    QFont narrower = font();
+    narrower.setPixelSize(10);
+    label1_->setFont(narrower);
+  }
   image("Image1", &editor_.column);
   image("Image3", &editor_.pictureTop);
   for (int tag = 4; tag < kObjectCount; ++tag) object(tag);
@@ -125,7 +137,7 @@ void TForm1::BuildControls() {
   label2_->setToolTip(QStringLiteral("Координаты расположения объектов"));
   label3_ = new QLabel(QString::fromLatin1(kPortalDomain), this);
   label3_->setObjectName(QStringLiteral("Label3"));
-  label3_->setFont(ClassicWindowFonts(font()).bold);
+  label3_->setFont(ClassicWindowFonts(font(), QStringLiteral("/usr/share/wine/fonts/"), devicePixelRatioF()).bold);
   QPalette link = label3_->palette();
   link.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Link));
   label3_->setPalette(link);
@@ -239,6 +251,7 @@ void TForm1::SetInputEnabled(bool on) {
 
 bool TForm1::Run(const std::function<void()>& handler) {
   bool ok = false;
+  const BusyCursor busy;
   try {
     handler();
     ok = true;

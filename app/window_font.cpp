@@ -25,13 +25,14 @@ QFont Face(const QFont& base, const QString& family, int pixels, bool bold) {
 
 }  // namespace
 
-WindowFonts ClassicWindowFonts(const QFont& base, const QString& wineFontDir) {
+WindowFonts ClassicWindowFonts(const QFont& base, const QString& wineFontDir, double scale) {
   const QString tahoma = LoadFamily(wineFontDir + QStringLiteral("tahoma.ttf"));
   const QString sansSerif = LoadFamily(wineFontDir + QStringLiteral("ms_sans_serif.ttf"));
   WindowFonts fonts;
   // Its 8-point strike is 13 pixels from the top of the accents to the bottom of the descenders,
   // with letters 11 pixels high, as in Windows.
-  fonts.regular = sansSerif.isEmpty() ? Face(base, tahoma, 11, false) : Face(base, sansSerif, 13, false);
+  const bool bitmapFits = !sansSerif.isEmpty() && scale > 0.99 && scale < 1.01;
+  fonts.regular = bitmapFits ? Face(base, sansSerif, 13, false) : Face(base, tahoma, 11, false);
   // Tahoma's own bold cut runs too wide for the domain name at the window's right edge; the
   // regular cut made bold is as narrow as Windows' emboldened bitmap face.
   fonts.bold = Face(base, tahoma, 11, true);

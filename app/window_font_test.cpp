@@ -23,6 +23,12 @@ class WindowFontTest : public QObject {
     const WindowFonts wine = ClassicWindowFonts(base);
     QVERIFY2(QFontInfo(wine.regular).family() == QStringLiteral("MS Sans Serif"), "install fonts-wine");
     QCOMPARE(QFontInfo(wine.regular).pixelSize(), 13);
+    // On a scaled screen the bitmap face has no strike of the device size: outlines stand in.
+    for (double scale : {1.25, 1.5, 2.0}) {
+      const WindowFonts scaled = ClassicWindowFonts(base, QStringLiteral("/usr/share/wine/fonts/"), scale);
+      QCOMPARE(QFontInfo(scaled.regular).family(), QStringLiteral("Tahoma"));
+      QCOMPARE(QFontInfo(scaled.regular).pixelSize(), 11);
+    }
     QCOMPARE(QFontInfo(wine.bold).family(), QStringLiteral("Tahoma"));
     QVERIFY(QFontInfo(wine.bold).bold());
 
@@ -33,8 +39,11 @@ class WindowFontTest : public QObject {
     QVERIFY(none.bold.bold());
   }
 
+  // Run at 100 %, and again at 150 % and 200 % (QT_SCALE_FACTOR, as ctest does).
   void everyCaptionFitsItsControl() {
     TForm1 form;
+    const bool scaled = form.devicePixelRatioF() != 1.0;
+    QCOMPARE(QFontInfo(form.font()).family(), scaled ? QStringLiteral("Tahoma") : QStringLiteral("MS Sans Serif"));
     const QStyle* style = form.style();
     int checked = 0;
     for (QPushButton* b : form.findChildren<QPushButton*>()) {
@@ -60,6 +69,30 @@ class WindowFontTest : public QObject {
     QVERIFY(label1 && label3);
     QVERIFY(label1->x() + label1->fontMetrics().horizontalAdvance(label1->text()) < label3->x());
     QVERIFY(label3->x() + label3->fontMetrics().horizontalAdvance(label3->text()) <= 473);
+  }
+
+  // The pictures are drawn pixel for pixel: at 200 % every window pixel is a block of 2 x 2 of
+  // the same colour, and at any scale the window keeps its size in window pixels.
+  void picturesScaleByWholePixels() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const qreal dpr = form.devicePixelRatioF();
+    QCOMPARE(form.width(), 473);
+    QWidget* frame = form.findChild<QWidget*>(QStringLiteral("Image200"));
+    QVERIFY(frame);
+    const QImage shot = frame->grab().toImage();
+    QCOMPARE(shot.width(), qRound(frame->width() * dpr));
+    if (dpr != 2.0) return;
+    int checked = 0;
+    for (int y = 0; y + 1 < shot.height(); y += 2) {
+      for (int x = 0; x + 1 < shot.width(); x += 2) {
+        const QRgb c = shot.pixel(x, y);
+        QVERIFY(shot.pixel(x + 1, y) == c && shot.pixel(x, y + 1) == c && shot.pixel(x + 1, y + 1) == c);
+        ++checked;
+      }
+    }
+    QVERIFY(checked > 1000);
   }
 };
 

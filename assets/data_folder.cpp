@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/fs.h"
 
@@ -44,6 +45,29 @@ std::string PrepareDataFolder(const std::string& exeDir, const std::string& inst
   const std::string folder = DataFolder(installBindir, installBindir, documentsDir);
   CreateFolders(folder + "MP3_Player/");
   return folder;
+}
+
+std::string UserDocumentsFolder() {
+  const char* homeVar = std::getenv("HOME");
+  const std::string home = homeVar && homeVar[0] == '/' ? std::string(homeVar) : std::string();
+  const char* configVar = std::getenv("XDG_CONFIG_HOME");
+  const std::string config =
+      configVar && configVar[0] == '/' ? std::string(configVar) : home.empty() ? std::string() : home + "/.config";
+  if (!config.empty()) {
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::string key = "XDG_DOCUMENTS_DIR=\"";
+      if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+      std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+      if (value.rfind("$HOME", 0) == 0) {
+        if (home.empty()) break;
+        value = home + value.substr(5);
+      }
+      if (!value.empty() && value[0] == '/') return value;
+    }
+  }
+  return home.empty() ? std::string() : home + "/Documents";
 }
 
 }  // namespace tw

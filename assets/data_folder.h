@@ -21,4 +21,9 @@ std::string InstallBindir();
 std::string PrepareDataFolder(const std::string& exeDir, const std::string& installBindir,
                               const std::string& documentsDir);
 
+// The user's documents folder as the desktop names it: XDG_DOCUMENTS_DIR of
+// $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config/), "$HOME/..." or absolute, else
+// $HOME/Documents. Empty without a home. The window asks Qt, which reads the same file.
+std::string UserDocumentsFolder();
+
 }  // namespace tw

@@ -476,7 +476,7 @@ TEST_F(WorkFoldersTest, UnwritableRootFailsBeforeWritingAnything) {
       ADD_FAILURE() << "start-up went on in a read-only root";
     } catch (const Error& e) {
       // The lock file is the first thing start-up makes there.
-      EXPECT_NE(std::string(e.what()).find(root + kWorkLockName + ": Permission denied"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(root + kWorkLockName + ": нет доступа"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(f.set);
     EXPECT_EQ(fs::KindOf(f.ButtonsDir), fs::Kind::Missing);

@@ -47,9 +47,14 @@ std::vector<std::string> SkinDescriptionLines(const SkinState& s) {
   };
 }
 
-void WriteSkinDescription(Editor& e, const std::string& path) {
+std::string SkinDescriptionText(Editor& e) {
   e.mmDst.Clear();
   for (std::string& line : SkinDescriptionLines(e.state)) e.mmDst.Add(std::move(line));
+  return e.mmDst.Text();
+}
+
+void WriteSkinDescription(Editor& e, const std::string& path) {
+  SkinDescriptionText(e);
   e.mmDst.SaveToFile(path);
 }
 

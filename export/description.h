@@ -11,6 +11,9 @@ namespace tw {
 // The 22 lines for the state, without line ends. Whole-number arithmetic, no clamping.
 std::vector<std::string> SkinDescriptionLines(const SkinState& state);
 
+// Assembles the lines in the text buffer (cleared first) and gives its text.
+std::string SkinDescriptionText(Editor& editor);
+
 // Assembles the lines in the text buffer (cleared first) and replaces the file with them.
 void WriteSkinDescription(Editor& editor, const std::string& path);
 

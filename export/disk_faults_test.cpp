@@ -93,11 +93,36 @@ TEST(DiskFaults, FullWorkingRootFailsStartUpWithAClearError) {
       PrepareWorkFolders(f, tmp.path());
       FAIL() << "start-up went on with a full disk";
     } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("нет места на диске"), std::string::npos) << e.what();
     }
     EXPECT_EQ(TempFilesIn(f.ButtonsDir), 0);
     RemoveWorkFolders(f);
     EXPECT_EQ(fs::KindOf(tmp.path() + "disk/root"), fs::Kind::Missing);
+    unsetenv("TALIWEN_TEMP_ROOT");
+  });
+}
+
+// A working root on a read-only disk: nothing below it can be made, and the error says so rather
+// than that a file is missing.
+TEST(DiskFaults, ReadOnlyWorkingRootNamesTheReadOnlyDisk) {
+  testing::WithMountRights([&] {
+    testing::TempDir tmp;
+    SmallDisk disk(tmp.path() + "disk", 256);
+    REQUIRE_DISK(disk);
+    fs::CreateDir(tmp.path() + "disk/root", 0700);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "disk/root").c_str(), 1);
+    WorkFolders f;
+    try {
+      PrepareWorkFolders(f, tmp.path());
+      FAIL() << "start-up went on with a read-only root";
+    } catch (const Error& e) {
+      const std::string text = e.what();
+      // The lock comes first, before anything is written there.
+      EXPECT_NE(text.find(tmp.path() + "disk/root/taliwen.lock: файловая система только для чтения"), std::string::npos)
+          << text;
+      EXPECT_EQ(text.find("нет такого файла"), std::string::npos) << text;
+    }
     unsetenv("TALIWEN_TEMP_ROOT");
   });
 }
@@ -107,14 +132,21 @@ class ExportFaults : public ::testing::Test, public testing::EditorFixture {
   void SetUp() override { Button1Click(editor); }
   std::string Files() const { return editor.folders.ExeDir + "Files/"; }
   // "Сохранить sis" with a stand-in package tool in the player folder, saving to target.
+  // $R in the script is our real package tool. The waiter gives up after 300 polls (3 s), so a
+  // copy that is retried for as long as the wait allows ends without an error.
   void BuildPackage(const std::string& toolScript, const std::string& target, int waitMs) {
+    for (const char* f : {"Mp3Player.aif", "Mp3Player.app", "Mp3Player.r01", "Mp3Player.r03", "Mp3Player_caption.r01",
+                          "Mp3Player_caption.r03", "mp3Player_data.mbm", "SIEMENSMP3DLL.dll"}) {
+      fs::WriteFileReplacing(editor.folders.PlayerDir + f, std::string("player file ") + f);
+    }
     const std::string tool = editor.folders.PlayerDir + "makesis";
-    fs::WriteFileReplacing(tool, "#!/bin/sh\n" + toolScript + "\n");
+    fs::WriteFileReplacing(tool, "#!/bin/sh\nR='" + fs::ExeDir() + "makesis'\n" + toolScript + "\n");
     ::chmod(tool.c_str(), 0755);
     testing::ScriptedSave save;
     save.answers = {target};
     testing::BatchShell shell;
     testing::PollingWaiter waiter;
+    waiter.cancelAfterPolls = 300;
     Button4Click(editor, save, shell, waiter, waitMs);
   }
 };
@@ -132,7 +164,7 @@ TEST_F(ExportFaults, FullDiskKeepsTheEarlierExport) {
     WriteAssets();
     Button1Click(editor);
     const std::string full = ErrorOf([&] { Button8Click(editor); });
-    EXPECT_NE(full.find("No space left on device"), std::string::npos) << full;
+    EXPECT_NE(full.find("нет места на диске"), std::string::npos) << full;
     EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
     EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
     EXPECT_EQ(TempFilesIn(Files()), 0);
@@ -143,6 +175,48 @@ TEST_F(ExportFaults, FullDiskKeepsTheEarlierExport) {
     }
     Button8Click(editor);
     EXPECT_NE(Read(Files() + "siemens_iw.txt"), txt);
+  });
+}
+
+// Room for the new picture but not for the description beside it: the earlier pair stays.
+TEST_F(ExportFaults, ADiskWithRoomForThePictureOnlyKeepsTheEarlierPair) {
+  testing::WithMountRights([&] {
+    SmallDisk disk(editor.folders.ExeDir + "Files", 512);
+    REQUIRE_DISK(disk);
+    Button8Click(editor);
+    const auto png = fs::ReadFile(Files() + "siemens_iw.png");
+    const std::string txt = Read(Files() + "siemens_iw.txt");
+    editor.state.ObjectLeft[TrackBar] = 60;
+    assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
+    WriteAssets();
+    Button1Click(editor);
+    // Exactly the pages the new picture takes are left free.
+    const std::size_t pages = (EncodeSheetPng(editor.sheet.Picture()).size() + 4095) / 4096;
+    fs::WriteFileReplacing(Files() + "reserve", std::string(pages * 4096, 'r'));
+    disk.Fill();
+    fs::RemoveFile(Files() + "reserve");
+    const std::string full = ErrorOf([&] { Button8Click(editor); });
+    EXPECT_NE(full.find("siemens_iw.txt\": нет места на диске"), std::string::npos) << full;
+    EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
+    EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
+    EXPECT_EQ(TempFilesIn(Files()), 0);
+  });
+}
+
+// A full target folder: the copy fails at once, not after the wait, and the earlier package of
+// the chosen name stays.
+TEST_F(ExportFaults, AFullPackageTargetFailsAtOnceKeepingTheEarlierPackage) {
+  testing::WithMountRights([&] {
+    SmallDisk target(dir.path() + "target", 256);
+    REQUIRE_DISK(target);
+    const std::string earlier = "an earlier package";
+    fs::WriteFileReplacing(dir.path() + "target/Skin.SIS", earlier);
+    target.Fill();
+    const std::string full = ErrorOf([&] { BuildPackage("exec \"$R\" \"$@\"", dir.path() + "target/Skin", 20000); });
+    EXPECT_NE(full.find("target/Skin.SIS\": нет места на диске"), std::string::npos) << full;
+    EXPECT_EQ(Read(dir.path() + "target/Skin.SIS"), earlier);
+    EXPECT_EQ(TempFilesIn(dir.path() + "target"), 0);
+    EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
   });
 }
 
@@ -157,7 +231,7 @@ TEST_F(ExportFaults, ReadOnlyFilesFolderAndButtonsDir) {
       Button8Click(editor);
       FAIL();
     } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find("Read-only file system"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("файловая система только для чтения"), std::string::npos) << e.what();
     }
     EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
 
@@ -169,7 +243,7 @@ TEST_F(ExportFaults, ReadOnlyFilesFolderAndButtonsDir) {
     editor.folders.ButtonsDir = dir.path() + "ro-buttons/";
     Button1Click(editor);
     const std::string readOnly = ErrorOf([&] { SaveSheetAsPng(editor, dir.path() + "out.png"); });
-    EXPECT_NE(readOnly.find("Read-only file system"), std::string::npos) << readOnly;
+    EXPECT_NE(readOnly.find("файловая система только для чтения"), std::string::npos) << readOnly;
     EXPECT_FALSE(fs::IsFile(dir.path() + "out.png"));
   });
 }
@@ -197,7 +271,8 @@ TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
 TEST_F(ExportFaults, CrashingPackageToolEndsTheWaitWithAnError) {
   testing::RecordingPanel panel;
   editor.panel = &panel;
-  EXPECT_THROW(BuildPackage("kill -SEGV $$", dir.path() + "Skin", 400), Error);
+  const std::string crash = ErrorOf([&] { BuildPackage("\"$R\" MP3.pkg; kill -SEGV $$", dir.path() + "Skin", 20000); });
+  EXPECT_NE(crash.find("остановлена сигналом 11"), std::string::npos) << crash;
   EXPECT_FALSE(fs::IsFile(dir.path() + "Skin.SIS"));
   EXPECT_TRUE(panel.lines.empty() || panel.lines.back() != "Файл сохранен!");
   // The skin files of the package folder are complete.
@@ -210,12 +285,12 @@ TEST_F(ExportFaults, ReadOnlyPackageTargetEndsWithAnError) {
     REQUIRE_DISK(target);
     ASSERT_TRUE(target.MakeReadOnly());
     try {
-      BuildPackage("echo package > out.tmp && mv out.tmp MP3.SIS", dir.path() + "target/Skin", 1500);
+      BuildPackage("exec \"$R\" \"$@\"", dir.path() + "target/Skin", 20000);
       FAIL();
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("target/Skin.SIS"), std::string::npos) << e.what();
       // Told at once, with the reason: trying the copy again could not help.
-      EXPECT_NE(std::string(e.what()).find("(Read-only file system)"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("файловая система только для чтения"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
   });

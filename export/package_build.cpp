@@ -1,12 +1,7 @@
 #include "export/package_build.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-
 #include "export/description.h"
+#include "export/package_check.h"
 #include "export/skin_export.h"
 #include "platform/batch.h"
 #include "platform/error.h"
@@ -15,56 +10,42 @@
 namespace tw {
 
 std::vector<std::string> PackageScriptLines(const std::string& playerDir) {
-  static constexpr const char* kFiles[10][2] = {
-      {"siemens_iw.png", "e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png"},
-      {"siemens_iw.txt", "e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.txt"},
-      {"Mp3Player.aif", "e:\\system\\apps\\Mp3Player\\Mp3Player.aif"},
-      {"Mp3Player.app", "e:\\system\\apps\\Mp3Player\\Mp3Player.app"},
-      {"Mp3Player.r01", "e:\\system\\apps\\Mp3Player\\Mp3Player.r01"},
-      {"Mp3Player.r03", "e:\\system\\apps\\Mp3Player\\Mp3Player.r03"},
-      {"Mp3Player_caption.r01", "e:\\system\\apps\\Mp3Player\\Mp3Player_caption.r01"},
-      {"Mp3Player_caption.r03", "e:\\system\\apps\\Mp3Player\\Mp3Player_caption.r03"},
-      {"mp3Player_data.mbm", "e:\\system\\apps\\Mp3Player\\mp3Player_data.mbm"},
-      {"SIEMENSMP3DLL.dll", "e:\\system\\apps\\Mp3Player\\SIEMENSMP3DLL.dll"},
-  };
   std::vector<std::string> lines{"&EN",
                                  "",
                                  "#{\"MP3Player_Taliwen\"},(0x101F75EC),1,03,0",
                                  "",
                                  "(0x101F6F88), 0, 0, 0, {\"Series60ProductID\"}",
                                  ""};
-  for (const auto& f : kFiles) lines.push_back("\"" + playerDir + f[0] + "\"-\"" + f[1] + "\",FF");
+  const std::string app = "e:\\system\\apps\\Mp3Player\\";
+  for (const char* f : {"siemens_iw.png", "siemens_iw.txt"}) {
+    lines.push_back("\"" + playerDir + f + "\"-\"" + app + "skins\\" + f + "\",FF");
+  }
+  for (const char* f : kPlayerFiles) lines.push_back("\"" + playerDir + f + "\"-\"" + app + f + "\",FF");
   return lines;
 }
 
-namespace {
-
-// A copy that fails is tried again while the wait lasts, unless the target's folder is missing or
-// cannot be written, where trying again cannot help. False when the program is closing.
-bool CopyPackage(const std::string& package, const std::string& target, Waiter& waiter, int waitMs) {
-  auto copied = [&] { return fs::CopyFile(package, target) && fs::IsFile(target); };
-  if (copied()) return true;
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-  std::string why;
-  if (!fs::IsDirectory(folder)) {
-    why = "папки " + folder + " нет";
-  } else if (::access(folder.c_str(), W_OK) != 0) {
-    why = std::strerror(errno);
-  } else if (const WaitResult r = waiter.WaitUntil(copied, waitMs); r != WaitResult::TimedOut) {
-    return r == WaitResult::Done;
+std::vector<std::string> MissingPlayerFiles(const std::string& folder) {
+  std::vector<std::string> missing;
+  for (const char* f : kPlayerFiles) {
+    if (!fs::IsFile(fs::ResolvePath(folder, f))) missing.push_back(f);
   }
-  throw Error("Пакет создан, но не скопирован в " + target + (why.empty() ? "" : " (" + why + ")") +
-              ". Он остался в " + package);
+  return missing;
 }
-
-}  // namespace
 
 void Button4Click(Editor& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, int waitMs) {
   RequireComposedSheet(e);
   const std::string& dir = e.folders.PlayerDir;
+  // Without the player's own files no package can be built: said before a name is asked for.
+  // Files put into the player folder since start-up are taken as start-up takes them.
+  if (!MissingPlayerFiles(dir).empty() && fs::ChangeDir(e.folders.PlayerSourceDir)) CopyTree(dir);
+  if (const std::vector<std::string> missing = MissingPlayerFiles(dir); !missing.empty()) {
+    std::string list;
+    for (const std::string& f : missing) list += (list.empty() ? "" : ", ") + f;
+    throw Error("Пакет не собрать: нет файлов плеера (" + list + "). Скопируйте их с телефона (папка " +
+                "e:\\system\\apps\\Mp3Player\\) в папку \"" + e.folders.PlayerSourceDir + "\"");
+  }
   const std::string package = dir + "MP3.SIS";
-  // An old package would end the wait at once.
+  // What an earlier build left must not pass for this one's result.
   fs::RemoveFile(fs::ResolvePath(dir, "MP3.SIS"));
   SaveSheetAsPng(e, dir + "siemens_iw.png");
   WriteSkinDescription(e, dir + "siemens_iw.txt");
@@ -85,32 +66,44 @@ void Button4Click(Editor& e, SaveDialog& saveDialog, Shell& shell, Waiter& waite
   e.AppendInfo("Создаётся пакет...");
   auto notMade = [&](const std::string& why) {
     e.AppendInfo("Пакет не создан!");
-    return Error("Пакет не создан: " + why);
+    const std::string said = batch::LogTail(tool.log);
+    return Error("Пакет не создан: " + why + ". " +
+                 (said.empty() ? "Программа makesis ничего не сообщила" : "Сообщения программы makesis:\n" + said));
   };
 
-  // The wait ends when the package is there or the tool has ended without it.
-  const auto start = std::chrono::steady_clock::now();
-  const WaitResult waited = waiter.WaitUntil([&] { return fs::IsFile(package) || !tool.child.Running(); }, waitMs);
+  // The package is the tool's only once the tool has ended: a file that has appeared may still
+  // be in writing. Whatever the tool left running ends with it.
+  const WaitResult waited = waiter.WaitUntil([&] { return !tool.child.Running(); }, waitMs);
   if (waited == WaitResult::Cancelled) {
     // The program is closing: no error box may hold it up.
     tool.child.Stop();
     e.AppendInfo("Пакет не создан!");
     return;
   }
-  if (!fs::IsFile(package)) {
-    if (waited == WaitResult::TimedOut) {
-      tool.child.Stop();
-      throw notMade("MP3.SIS не появился за " + std::to_string(waitMs / 1000) + " с, программа makesis остановлена");
-    }
-    const std::string said = batch::LogTail(tool.log);
-    throw notMade("программа makesis завершилась с кодом " + std::to_string(tool.child.ExitCode()) +
-                  ", не создав MP3.SIS. " + (said.empty() ? "Она ничего не сообщила" : "Её сообщения:\n" + said));
+  if (waited == WaitResult::TimedOut) {
+    tool.child.Stop();
+    e.AppendInfo("Пакет не создан!");
+    throw Error("Пакет не создан: программа makesis не закончила работу за " + std::to_string(waitMs / 1000) +
+                " с и остановлена");
+  }
+  if (tool.child.Signal() != 0) {
+    throw notMade("программа makesis остановлена сигналом " + std::to_string(tool.child.Signal()));
+  }
+  if (tool.child.ExitCode() != 0) {
+    throw notMade("программа makesis завершилась с кодом " + std::to_string(tool.child.ExitCode()));
+  }
+  if (!fs::IsFile(package)) throw notMade("программа makesis завершилась, не создав MP3.SIS");
+  if (const std::string fault = PackageFault(package); !fault.empty()) {
+    throw notMade("MP3.SIS, записанный программой makesis, не является целым пакетом (" + fault + ")");
   }
 
-  const int elapsed =
-      int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-  const int left = std::max(1000, waitMs - elapsed);
-  if (!CopyPackage(package, target, waiter, left)) return;
+  // Through a temporary file and a rename: a package of that name stays as it was when the copy
+  // fails, and a copy that failed once fails again, so it is not retried.
+  try {
+    fs::CopyFileReplacing(package, target);
+  } catch (const Error& err) {
+    throw Error("Пакет создан, но не скопирован. " + std::string(err.what()) + ". Он остался в " + package);
+  }
   e.AppendInfo("Файл сохранен!");
 }
 

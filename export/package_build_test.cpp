@@ -16,9 +16,6 @@
 namespace tw {
 namespace {
 
-const char* kPlayerFiles[] = {"Mp3Player.aif",         "Mp3Player.app",         "Mp3Player.r01",
-                              "Mp3Player.r03",         "Mp3Player_caption.r01", "Mp3Player_caption.r03",
-                              "mp3Player_data.mbm",    "SIEMENSMP3DLL.dll"};
 
 class PackageBuild : public ::testing::Test, public testing::EditorFixture {
  protected:
@@ -31,12 +28,17 @@ class PackageBuild : public ::testing::Test, public testing::EditorFixture {
     Button1Click(editor);
   }
   void TearDown() override { fs::ChangeDir(cwd); }
-  // A stand-in for the package tool, in the player folder where the batch finds it first. Like
-  // the real one it renames its finished package into place.
+  // A stand-in for the package tool, in the player folder where the batch finds it first; $R is
+  // our real tool, built beside the tests, for a stand-in that needs a true package.
   void StandIn(const std::string& script) {
     const std::string path = editor.folders.PlayerDir + "makesis";
-    fs::WriteFileReplacing(path, "#!/bin/sh\n" + script + "\n");
+    fs::WriteFileReplacing(path, "#!/bin/sh\nR='" + fs::ExeDir() + "makesis'\n" + script + "\n");
     ::chmod(path.c_str(), 0755);
+  }
+  int TempFilesIn(const std::string& folder) {
+    int n = 0;
+    for (const auto& e : fs::List(folder)) n += e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".tmp";
+    return n;
   }
   std::string Read(const std::string& path) {
     const auto b = fs::ReadFile(path);
@@ -52,10 +54,11 @@ class PackageBuild : public ::testing::Test, public testing::EditorFixture {
 };
 
 TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
-  StandIn("cp MP3.pkg out.tmp && mv out.tmp MP3.SIS");
+  StandIn("printf '%s' \"$*\" > args.txt; exec \"$R\" \"$@\"");
   save.answers = {out + "Skin"};
   Build();
   const std::string& d = editor.folders.PlayerDir;
+  EXPECT_EQ(Read(d + "args.txt"), "MP3.pkg");
   std::string expected = "&EN\r\n\r\n#{\"MP3Player_Taliwen\"},(0x101F75EC),1,03,0\r\n\r\n"
                          "(0x101F6F88), 0, 0, 0, {\"Series60ProductID\"}\r\n\r\n";
   expected += "\"" + d + "siemens_iw.png\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png\",FF\r\n";
@@ -65,7 +68,7 @@ TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
   }
   EXPECT_EQ(Read(d + "MP3.pkg"), expected);
   EXPECT_EQ(Read(d + "Startmakesis.bat"), "makesis.exe MP3.pkg\r\n");
-  EXPECT_EQ(Read(out + "Skin.SIS"), expected);  // the stand-in's "package" is the script
+  EXPECT_EQ(Read(out + "Skin.SIS"), Read(d + "MP3.SIS"));
   ASSERT_FALSE(panel.lines.empty());
   EXPECT_EQ(panel.lines.back(), "Файл сохранен!");
   ASSERT_EQ(shell.runs.size(), 1u);
@@ -100,7 +103,7 @@ TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
 }
 
 TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
-  StandIn("printf 'pkg %s' \"$1\" > out.tmp && mv out.tmp MP3.SIS");
+  StandIn("exec \"$R\" \"$@\"");
   fs::ChangeDir(out);
   save.answers = {std::nullopt};  // cancelled on the first build: "MP3_SX1" in the current folder
   Build();
@@ -113,7 +116,7 @@ TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
   fs::WriteFileReplacing(out + "Skin.sis.SIS", std::string("stale"));
   save.answers = {std::nullopt};  // a later cancel keeps the last confirmed name
   Build();
-  EXPECT_EQ(Read(out + "Skin.sis.SIS"), "pkg MP3.pkg");
+  EXPECT_EQ(Read(out + "Skin.sis.SIS"), Read(editor.folders.PlayerDir + "MP3.SIS"));
 }
 
 // The waiter gives up after 300 polls (3 s): a build that waits out its whole time for a tool that
@@ -195,15 +198,81 @@ TEST_F(PackageBuild, AToolThatCannotBeFoundIsReportedBeforeAnyWait) {
   EXPECT_TRUE(panel.lines.empty());
 }
 
-TEST_F(PackageBuild, AToolThatWritesLateIsWaitedFor) {
-  StandIn("sleep 0.4; echo late > out.tmp && mv out.tmp MP3.SIS");
+TEST_F(PackageBuild, MissingPlayerFilesAreNamedBeforeTheName) {
+  fs::RemoveFile(editor.folders.PlayerDir + "Mp3Player.app");
+  fs::RemoveFile(editor.folders.PlayerDir + "SIEMENSMP3DLL.dll");
+  fs::CreateDir(editor.folders.PlayerSourceDir);
+  try {
+    Build();
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("нет файлов плеера (Mp3Player.app, SIEMENSMP3DLL.dll)"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + editor.folders.PlayerSourceDir + "\""), std::string::npos) << text;
+  }
+  EXPECT_EQ(save.shown, 0);
+  EXPECT_TRUE(shell.runs.empty());
+  EXPECT_FALSE(fs::IsFile(editor.folders.PlayerDir + "MP3.pkg"));
+
+  // Put into the player folder since start-up, in any letter case: taken as start-up takes them.
+  fs::WriteFileReplacing(editor.folders.PlayerSourceDir + "mp3player.APP", std::string("app"));
+  fs::WriteFileReplacing(editor.folders.PlayerSourceDir + "SIEMENSMP3DLL.dll", std::string("dll"));
+  StandIn("cp MP3.pkg MP3.SIS.tmp && mv MP3.SIS.tmp MP3.SIS");
+  save.answers = {out + "Skin"};
+  EXPECT_THROW(Build(), Error);  // the stand-in's "package" is no package; the tool did run
+  EXPECT_EQ(save.shown, 1);
+  EXPECT_EQ(shell.runs.size(), 1u);
+  fs::ChangeDir(cwd);
+}
+
+// The package is taken once the tool has ended, not when its file appears: a tool that writes
+// in two steps, or first a part and then the rest, gives its whole package.
+TEST_F(PackageBuild, APackageWrittenInStepsIsTakenWhenTheToolEnds) {
+  StandIn("\"$R\" MP3.pkg whole.sis || exit 9; head -c 120 whole.sis > MP3.SIS; sleep 0.3; cat whole.sis > MP3.SIS");
   save.answers = {out + "Late"};
   Build();
-  EXPECT_EQ(Read(out + "Late.SIS"), "late\n");
+  EXPECT_EQ(Read(out + "Late.SIS"), Read(editor.folders.PlayerDir + "whole.sis"));
+  EXPECT_EQ(panel.lines.back(), "Файл сохранен!");
+}
+
+// Whatever the tool leaves is no package unless it ended well and its file reads as one; the
+// error box says why, and an earlier package of the chosen name stays as it was.
+TEST_F(PackageBuild, AnUnfinishedPackageKeepsTheEarlierOne) {
+  const struct {
+    const char* name;
+    const char* tool;
+    const char* why;
+  } cases[] = {
+      {"empty, exit 0", ": > MP3.SIS; exit 0", "файл пуст"},
+      {"a part, the rest left to a child", "\"$R\" MP3.pkg whole.sis || exit 9; head -c 300 whole.sis > MP3.SIS; "
+       "(sleep 1; cat whole.sis > MP3.SIS) & exit 0", "не является целым пакетом (неверная контрольная сумма файла)"},
+      {"no package, exit 0", "exit 0", "завершилась, не создав MP3.SIS"},
+      {"not a package", "echo p > MP3.SIS", "короче заголовка пакета"},
+      {"a package, exit 2", "\"$R\" MP3.pkg; exit 2", "завершилась с кодом 2"},
+      {"a package, then a crash", "\"$R\" MP3.pkg; kill -SEGV $$", "остановлена сигналом 11"},
+  };
+  const std::string earlier = "an earlier package of that name";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::WriteFileReplacing(out + "Skin.SIS", earlier);
+    panel.lines.clear();
+    StandIn(c.tool);
+    save.answers = {out + "Skin"};
+    try {
+      Build();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Read(out + "Skin.SIS"), earlier);
+    EXPECT_EQ(TempFilesIn(out), 0);
+    ASSERT_FALSE(panel.lines.empty());
+    EXPECT_EQ(panel.lines.back(), "Пакет не создан!");
+  }
 }
 
 TEST_F(PackageBuild, ACopyIntoAMissingFolderFailsWithoutRetrying) {
-  StandIn("echo p > MP3.SIS");
+  StandIn("exec \"$R\" \"$@\"");
   save.answers = {out + "missing-folder/Skin"};
   waiter.cancelAfterPolls = 300;
   try {
@@ -216,7 +285,7 @@ TEST_F(PackageBuild, ACopyIntoAMissingFolderFailsWithoutRetrying) {
 }
 
 TEST_F(PackageBuild, UnwritableSkinFileStopsBeforeTheTool) {
-  StandIn("echo p > MP3.SIS; echo ran > ran.txt");
+  StandIn("echo ran > ran.txt");
   fs::CreateDir(editor.folders.PlayerDir + "siemens_iw.txt");
   EXPECT_THROW(Build(), Error);
   EXPECT_TRUE(shell.runs.empty());

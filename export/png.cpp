@@ -66,7 +66,7 @@ std::vector<std::uint8_t> SubFilteredRows(const Bitmap& bitmap) {
 std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) {
   z_stream z{};
   if (deflateInit2(&z, kLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    throw Error("Cannot compress the picture");
+    throw Error("Не удалось сжать картинку для PNG");
   }
   std::vector<std::uint8_t> out(deflateBound(&z, uLong(data.size())));
   z.next_in = const_cast<Bytef*>(data.data());
@@ -76,7 +76,7 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) {
   const int rc = deflate(&z, Z_FINISH);
   const std::size_t produced = z.total_out;
   deflateEnd(&z);
-  if (rc != Z_STREAM_END) throw Error("Cannot compress the picture");
+  if (rc != Z_STREAM_END) throw Error("Не удалось сжать картинку для PNG");
   out.resize(produced);
   return out;
 }

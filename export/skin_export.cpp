@@ -8,7 +8,7 @@
 
 namespace tw {
 
-void SaveSheetAsPng(Editor& e, const std::string& path) {
+std::vector<std::uint8_t> SheetPngBytes(Editor& e) {
   RequireComposedSheet(e);
   const std::string temp = fs::ResolvePath(e.folders.ButtonsDir, "BMP.bmp");
   SaveBmpFile(temp, e.sheet.Canvas());
@@ -20,8 +20,10 @@ void SaveSheetAsPng(Editor& e, const std::string& path) {
     throw;
   }
   fs::RemoveFile(temp);
-  WriteSheetPng(path, sheet);
+  return EncodeSheetPng(sheet);
 }
+
+void SaveSheetAsPng(Editor& e, const std::string& path) { fs::WriteFileReplacing(path, SheetPngBytes(e)); }
 
 void RequireComposedSheet(const Editor& e) {
   RequireReady(e.folders);
@@ -33,9 +35,15 @@ void Button8Click(Editor& e) {
   RequireComposedSheet(e);
   const std::string files = e.folders.ExeDir + "Files";
   fs::CreateDir(files);
+  ExportSkinTo(e, files + "/");
+}
+
+void ExportSkinTo(Editor& e, const std::string& folder) {
+  RequireComposedSheet(e);
   fs::RemoveFile(fs::ResolvePath(e.folders.PlayerDir, "MP3.SIS"));
-  SaveSheetAsPng(e, files + "/siemens_iw.png");
-  WriteSkinDescription(e, files + "/siemens_iw.txt");
+  // The phone reads the two as one skin: a new picture beside an old description is no skin.
+  const std::vector<std::uint8_t> png = SheetPngBytes(e);
+  fs::ReplacePair(folder + "siemens_iw.png", png, folder + "siemens_iw.txt", SkinDescriptionText(e));
 }
 
 }  // namespace tw

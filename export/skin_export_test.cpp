@@ -52,16 +52,39 @@ TEST_F(SaveCommand, WritesBothFilesAndChangesNothing) {
   EXPECT_EQ(fs::List(Files()).size(), 2u);
 }
 
-TEST_F(SaveCommand, FailureStopsAtTheFirstFileAndKeepsWhatWasWritten) {
-  Button8Click(editor);
-  editor.state.ObjectLeft[TrackBar] = 60;
-  // The description cannot replace a folder of its name: the PNG is new, the old text stays.
-  fs::RemoveFile(Files() + "siemens_iw.txt");
-  fs::CreateDir(Files() + "siemens_iw.txt");
-  EXPECT_THROW(Button8Click(editor), Error);
-  EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), EncodeSheetPng(editor.sheet.Picture()));
-  EXPECT_TRUE(fs::IsDirectory(Files() + "siemens_iw.txt"));
-  EXPECT_FALSE(fs::IsFile(editor.folders.ButtonsDir + "BMP.bmp"));
+// The two files are one skin: when the description cannot take its place, the picture beside it
+// stays the earlier one (or none, when there was none), and no temporary file is left.
+TEST_F(SaveCommand, ThePairIsReplacedTogetherOrNotAtAll) {
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "an earlier pair" : "the first export");
+    testing::RemoveTreeForTests(Files());
+    std::vector<std::uint8_t> png;
+    if (earlier) {
+      Button8Click(editor);
+      png = fs::ReadFile(Files() + "siemens_iw.png");
+      fs::RemoveFile(Files() + "siemens_iw.txt");
+    } else {
+      fs::CreateDir(Files());
+    }
+    editor.state.ObjectLeft[TrackBar] += 1;
+    Button1Click(editor);
+    // A folder of the description's name: the description's rename is what fails.
+    fs::CreateDir(Files() + "siemens_iw.txt");
+    fs::WriteFileReplacing(Files() + "siemens_iw.txt/keep", std::string("x"));
+    try {
+      Button8Click(editor);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("siemens_iw.txt\": это папка, а не файл"), std::string::npos) << e.what();
+    }
+    if (earlier) {
+      EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
+    } else {
+      EXPECT_EQ(fs::KindOf(Files() + "siemens_iw.png"), fs::Kind::Missing);
+    }
+    EXPECT_EQ(fs::List(Files()).size(), earlier ? 2u : 1u);  // the picture, if any, and the folder
+    EXPECT_FALSE(fs::IsFile(editor.folders.ButtonsDir + "BMP.bmp"));
+  }
 }
 
 TEST_F(SaveCommand, UnwritableTargetGivesTheCreateError) {
@@ -87,7 +110,7 @@ TEST_F(SaveCommand, ReadOnlyFolderKeepsTheEarlierFiles) {
       Button8Click(editor);
       ADD_FAILURE() << "exported into a read-only folder";
     } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("нет доступа"), std::string::npos) << e.what();
     }
   });
   ::chmod(Files().c_str(), 0755);

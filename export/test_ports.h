@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "platform/batch.h"
+#include "platform/fs.h"
+#include "platform/process.h"
 #include "skin/ports.h"
 #include "skin/test_ports.h"
 
@@ -39,5 +41,18 @@ struct PollingWaiter : Waiter {
     return WaitResult::Done;
   }
 };
+
+// A small package made by our own package tool, built beside the tests as beside the program:
+// one standard file and the header, requisite and name records of the player's script.
+inline std::vector<std::uint8_t> RealPackage(const std::string& dir) {
+  fs::WriteFileReplacing(dir + "a.txt", std::string("the packed file"));
+  fs::WriteFileReplacing(dir + "real.pkg", std::string("&EN\r\n#{\"Test\"},(0x101F75EC),1,03,0\r\n"
+                                                       "(0x101F6F88), 0, 0, 0, {\"Series60ProductID\"}\r\n"
+                                                       "\"a.txt\"-\"e:\\a.txt\",FF\r\n"));
+  process::Child tool = process::StartSequence({{fs::ExeDir() + "makesis", "real.pkg", "real.sis"}}, dir, dir + "real.log");
+  while (tool.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (tool.ExitCode() != 0 || !fs::IsFile(dir + "real.sis")) return {};
+  return fs::ReadFile(dir + "real.sis");
+}
 
 }  // namespace tw::testing

@@ -69,9 +69,9 @@ inline bool BmpInputHolds(std::span<const std::uint8_t> bytes) {
   return BmpReadersAgree(bytes, !ClaimsHugeBmp(bytes));
 }
 
-// The import of the file at path (holding bytes) at both sizes, and the JPEG decoder on the
-// bytes: scaled must be StretchDraw of whole whenever both succeed (a cut below the last sampled
-// row lets the scaled one succeed alone).
+// The import of the file at path (holding bytes) at both sizes and as the preview, and the JPEG
+// decoder on the bytes: scaled must be StretchDraw of whole whenever both succeed (a cut below the
+// last sampled row lets the scaled one succeed alone).
 inline bool PictureImportHolds(const std::string& path, std::span<const std::uint8_t> bytes) {
   for (const Size s : kImportSizes) {
     try {
@@ -79,6 +79,12 @@ inline bool PictureImportHolds(const std::string& path, std::span<const std::uin
       if (b.Width() != s.w || b.Height() != s.h) return false;
     } catch (const Error&) {
     }
+  }
+  // The dialog's preview: a picture inside its box, or an error.
+  try {
+    const Bitmap b = LoadPictureFitted(path, 180, 180);
+    if (b.Width() < 1 || b.Height() < 1 || b.Width() > 180 || b.Height() > 180) return false;
+  } catch (const Error&) {
   }
   std::optional<Bitmap> full;
   try {

@@ -1,9 +1,11 @@
 #include "platform/batch.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cerrno>
 
 #include "platform/error.h"
 #include "platform/fs.h"
@@ -160,15 +162,28 @@ Started StartBatchFile(const std::string& batchFile, const std::string& workDir)
   }
   int err = 0;
   s.child = process::StartSequence(p.runnable, dir, p.log, &err);
-  if (!s.child.Started()) s.error = "Программа " + p.runnable[0][0] + " не запустилась: " + std::strerror(err);
+  if (!s.child.Started()) s.error = "Программа " + p.runnable[0][0] + " не запустилась: " + ErrnoText(err);
   return s;
 }
 
 std::string LogTail(const std::string& logFile, std::size_t maxChars) {
+  // Only the end is read, whatever the log's size; a little more than asked, for the line start.
   std::string text;
   try {
-    const std::vector<std::uint8_t> bytes = fs::ReadFile(logFile);
-    text.assign(bytes.begin(), bytes.end());
+    const fs::Fd fd = fs::OpenRegularFile(logFile);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return "";
+    const std::size_t size = std::size_t(st.st_size);
+    const std::size_t want = std::min(size, maxChars + 256);
+    text.resize(want);
+    std::size_t got = 0;
+    while (got < want) {
+      const ssize_t n = ::pread(fd.get(), text.data() + got, want - got, off_t(size - want + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += std::size_t(n);
+    }
+    text.resize(got);
   } catch (const Error&) {
     return "";
   }

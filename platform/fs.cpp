@@ -68,7 +68,7 @@ Fd OpenRegularFile(const std::string& path) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw OpenError(path, errno);
   if (S_ISDIR(st.st_mode)) throw OpenError(path, EISDIR);
-  if (!S_ISREG(st.st_mode)) throw Error("Cannot open file \"" + path + "\". Not a regular file");
+  if (!S_ISREG(st.st_mode)) throw NotRegularFileError(path);
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw OpenError(path, errno);
   return fd;
@@ -93,8 +93,6 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   return data;
 }
 
-namespace {
-
 std::string TempNameBeside(const std::string& path) {
   static std::mt19937_64 rng{std::random_device{}()};
   const auto slash = path.rfind('/');
@@ -105,7 +103,15 @@ std::string TempNameBeside(const std::string& path) {
   return dir + "." + base + "." + suffix + ".tmp";
 }
 
-void WriteAll(const std::string& path, const void* data, std::size_t size) {
+void Rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) throw CreateError(to, errno);
+}
+
+namespace {
+
+// Writes data to a fresh temporary name beside path and returns that name; on failure nothing is
+// left and the create error names path.
+std::string WriteTemp(const std::string& path, const void* data, std::size_t size) {
   const std::string tmp = TempNameBeside(path);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) throw CreateError(path, errno);
@@ -128,6 +134,11 @@ void WriteAll(const std::string& path, const void* data, std::size_t size) {
     ::unlink(tmp.c_str());
     throw CreateError(path, err);
   }
+  return tmp;
+}
+
+void WriteAll(const std::string& path, const void* data, std::size_t size) {
+  const std::string tmp = WriteTemp(path, data, size);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
@@ -145,6 +156,52 @@ void WriteFileReplacing(const std::string& path, const std::string& text) {
   WriteAll(path, text.data(), text.size());
 }
 
+void ReplacePair(const std::string& first, const std::vector<std::uint8_t>& firstBytes, const std::string& second,
+                 const std::string& secondText) {
+  const std::string firstTmp = WriteTemp(first, firstBytes.data(), firstBytes.size());
+  std::string secondTmp;
+  try {
+    secondTmp = WriteTemp(second, secondText.data(), secondText.size());
+  } catch (const Error&) {
+    ::unlink(firstTmp.c_str());
+    throw;
+  }
+  const auto drop = [&] {
+    ::unlink(firstTmp.c_str());
+    ::unlink(secondTmp.c_str());
+  };
+  // The earlier first file stays under a second name until the second file is in place.
+  std::string kept;
+  if (const Kind k = KindOf(first); k != Kind::Missing && k != Kind::Directory) {
+    kept = TempNameBeside(first);
+    if (::link(first.c_str(), kept.c_str()) != 0 && ::rename(first.c_str(), kept.c_str()) != 0) {
+      const int err = errno;
+      drop();
+      throw CreateError(first, err);
+    }
+  }
+  const auto restore = [&] {
+    if (kept.empty()) {
+      ::unlink(first.c_str());
+    } else {
+      ::rename(kept.c_str(), first.c_str());
+    }
+  };
+  if (::rename(firstTmp.c_str(), first.c_str()) != 0) {
+    const int err = errno;
+    drop();
+    restore();
+    throw CreateError(first, err);
+  }
+  if (::rename(secondTmp.c_str(), second.c_str()) != 0) {
+    const int err = errno;
+    drop();
+    restore();
+    throw CreateError(second, err);
+  }
+  if (!kept.empty()) ::unlink(kept.c_str());
+}
+
 bool CreateDir(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), mode) == 0; }
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool RemoveEmptyDir(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
@@ -157,6 +214,33 @@ bool CopyFile(const std::string& from, const std::string& to) {
   } catch (const Error&) {
     return false;
   }
+}
+
+void CopyFileReplacing(const std::string& from, const std::string& to) {
+  const Fd in = OpenRegularFile(from);
+  const std::string tmp = TempNameBeside(to);
+  Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (out.get() < 0) throw CreateError(to, errno);
+  const auto fail = [&](const Error& e) {
+    ::unlink(tmp.c_str());
+    return e;
+  };
+  std::uint8_t buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(in.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw fail(OpenError(from, errno));
+    if (n == 0) break;
+    for (const std::uint8_t* p = buf; n > 0;) {
+      const ssize_t w = ::write(out.get(), p, std::size_t(n));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) throw fail(CreateError(to, errno));
+      p += w;
+      n -= w;
+    }
+  }
+  if (::close(out.release()) != 0) throw fail(CreateError(to, errno));
+  if (::rename(tmp.c_str(), to.c_str()) != 0) throw fail(CreateError(to, errno));
 }
 
 std::string CurrentDir() {

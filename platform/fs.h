@@ -57,12 +57,26 @@ std::vector<std::uint8_t> ReadFile(const std::string& path);
 void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void WriteFileReplacing(const std::string& path, const std::string& text);
 
+// Replaces two files that belong together, both or neither: each is written to a temporary name
+// first, then both are renamed into place; when the second rename fails the first file is put
+// back as it was (removed when there was none). Throws the create error of the file that failed.
+void ReplacePair(const std::string& first, const std::vector<std::uint8_t>& firstBytes, const std::string& second,
+                 const std::string& secondText);
+
 // Results not examined, as the program never checks them.
 bool CreateDir(const std::string& path, unsigned mode = 0777);
 bool RemoveFile(const std::string& path);
 bool RemoveEmptyDir(const std::string& path);
 // Copies a regular file, replacing the target (through a temporary file and rename).
 bool CopyFile(const std::string& from, const std::string& to);
+// The same, a piece at a time, throwing the open error of `from` or the create error of `to`;
+// whatever fails, the target is as it was and no temporary file is left.
+void CopyFileReplacing(const std::string& from, const std::string& to);
+
+// A fresh name beside path for a file that is renamed over path once it is whole.
+std::string TempNameBeside(const std::string& path);
+// Renames from over to; throws the create error of `to`.
+void Rename(const std::string& from, const std::string& to);
 
 std::string CurrentDir();  // with a final "/"
 bool ChangeDir(const std::string& path);

@@ -5,7 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
 #include "platform/error.h"
+#include "platform/test_child.h"
 #include "platform/test_support.h"
 
 namespace tw {
@@ -18,12 +25,13 @@ TEST(OpenRegularFile, RefusesEveryEntryThatIsNotARegularFile) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::string path;
-    const char* reason;
+    std::string reason;
   } cases[] = {
-      {fifo, "Not a regular file"},
-      {"/dev/zero", "Not a regular file"},
-      {dir.path(), "Is a directory"},
-      {dir.path() + "missing", "No such file"},
+      {fifo, "не обычный файл"},
+      {"/dev/zero", "не обычный файл"},
+      {dir.path(), "это папка, а не файл"},
+      {dir.path() + "missing", "нет такого файла"},
+      {dir.path() + "gone/missing", "папки " + dir.path() + "gone/ нет"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -31,7 +39,7 @@ TEST(OpenRegularFile, RefusesEveryEntryThatIsNotARegularFile) {
       fs::ReadFile(c.path);
       ADD_FAILURE() << "read";
     } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find("Cannot open file \"" + c.path + "\""), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("Не удалось открыть файл \"" + c.path + "\": "), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
@@ -46,6 +54,55 @@ TEST(OpenRegularFile, HandsBackABlockingDescriptorOfTheFile) {
   char buf[4] = {};
   EXPECT_EQ(::read(fd.get(), buf, sizeof buf), 3);
   EXPECT_STREQ(buf, "abc");
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// The file layer's write errors name the file and the real cause in plain words: a read-only or
+// full disk, a closed folder, and a folder that is missing because it could not be made.
+TEST(FileErrors, NameTheFileAndTheRealCause) {
+  testing::WithMountRights([&] {
+    testing::TempDir dir;
+    const std::string ro = dir.path() + "ro/", full = dir.path() + "full/";
+    fs::CreateDir(ro);
+    fs::CreateDir(full);
+    ASSERT_EQ(::mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=16k"), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=8k"), 0) << std::strerror(errno);
+    const struct {
+      std::string path;
+      std::string text;
+    } cases[] = {
+        {ro + "a.txt", "Не удалось записать файл \"" + ro + "a.txt\": файловая система только для чтения"},
+        {ro + "Buttons/a.bmp", "Не удалось записать файл \"" + ro + "Buttons/a.bmp\": папки " + ro +
+                                   "Buttons/ нет, и её нельзя создать: файловая система только для чтения"},
+        {full + "big", "Не удалось записать файл \"" + full + "big\": нет места на диске"},
+    };
+    for (const auto& c : cases) {
+      EXPECT_EQ(ErrorOf([&] { fs::WriteFileReplacing(c.path, std::string(64 << 10, 'x')); }), c.text);
+    }
+    ::umount2(ro.c_str(), MNT_DETACH);
+    ::umount2(full.c_str(), MNT_DETACH);
+  });
+
+  testing::TempDir dir;
+  const std::string closed = dir.path() + "closed/";
+  fs::CreateDir(closed);
+  ::chmod(closed.c_str(), 0555);
+  testing::AsUnprivilegedUser({dir.path()}, [&] {
+    EXPECT_EQ(ErrorOf([&] { fs::WriteFileReplacing(closed + "a.txt", std::string("x")); }),
+              "Не удалось записать файл \"" + closed + "a.txt\": нет доступа");
+    EXPECT_EQ(ErrorOf([&] { fs::WriteFileReplacing(closed + "sub/a.txt", std::string("x")); }),
+              "Не удалось записать файл \"" + closed + "sub/a.txt\": папки " + closed +
+                  "sub/ нет, и её нельзя создать: нет доступа к папке " + closed);
+  });
+  ::chmod(closed.c_str(), 0755);
 }
 
 }  // namespace

@@ -28,11 +28,11 @@ FileLock::Outcome FileLock::TryTake(const std::string& path) {
     const int err = errno;
     if (err == ENOENT) return Outcome::Vanished;  // the folder itself was removed meanwhile
     if (err == ELOOP) throw Error("Файл блокировки " + path + " является символической ссылкой");
-    throw Error("Не удалось открыть файл блокировки " + path + ": " + std::strerror(err));
+    throw Error("Не удалось открыть файл блокировки " + path + ": " + ErrnoText(err));
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
-    throw Error("Не удалось открыть файл блокировки " + path + ": " + std::strerror(errno));
+    throw Error("Не удалось открыть файл блокировки " + path + ": " + ErrnoText(errno));
   }
   if (!S_ISREG(st.st_mode)) throw Error("Файл блокировки " + path + " не является обычным файлом");
   if (st.st_uid != ::getuid()) throw Error("Файл блокировки " + path + " принадлежит другому пользователю");
@@ -40,7 +40,7 @@ FileLock::Outcome FileLock::TryTake(const std::string& path) {
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     if (err == EWOULDBLOCK) return Outcome::Busy;
-    throw Error("Не удалось заблокировать файл " + path + ": " + std::strerror(err));
+    throw Error("Не удалось заблокировать файл " + path + ": " + ErrnoText(err));
   }
   // The holder may have removed the file between our open and our lock: then we hold a file
   // nobody else can find, and a third run would lock a new one at the same path.

@@ -3,6 +3,7 @@
 // a shell.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,23 @@ class Child {
   bool Running();
   // Its exit code once it has ended; 128 + the signal's number when a signal ended it.
   int ExitCode() const { return exitCode_; }
+  // The signal that ended it, 0 when it exited by itself.
+  int Signal() const { return signal_; }
   // Kills it and all it started, and reaps it.
   void Stop();
 
  private:
+  // Reaps it once it has ended, after ending what it left running in its session.
+  void Reap(bool wait);
+
   pid_t pid_ = -1;
   bool ended_ = false;
   int exitCode_ = -1;
+  int signal_ = 0;
 };
+
+// How much of a watched sequence's output its log keeps: the last bytes, up to this many.
+constexpr std::size_t kLogKeptBytes = std::size_t(1) << 20;
 
 // Finds a program: a name with a "/" is taken as it is; otherwise each folder of `searchDirs`
 // in turn, then PATH. Empty when nothing executable is found.
@@ -49,8 +59,12 @@ bool StartDetached(const std::vector<std::string>& argv, const std::string& work
 bool StartDetachedSequence(const std::vector<std::vector<std::string>>& commands, const std::string& workDir = "",
                            const std::string& logFile = "");
 
-// The same, watched: the runner is our child and ends with the exit code of the last command.
-// On failure to start the first command the Child is not started and *error holds the errno.
+// The same, watched: the runner is our child and ends as the last command ended, with its exit
+// code or by its signal. The commands' output passes through the runner, which keeps only its
+// last kLogKeptBytes and writes them to logFile when the last command has ended, so a program
+// that prints without end costs neither memory nor disk. Whatever the commands leave running
+// ends with the runner. On failure to start the first command the Child is not started and
+// *error holds the errno.
 Child StartSequence(const std::vector<std::vector<std::string>>& commands, const std::string& workDir,
                     const std::string& logFile, int* error = nullptr);
 

@@ -19,7 +19,7 @@ Bitmap::Bitmap(int width, int height, Rgb fill) {
 
 void Bitmap::SetSize(int width, int height) {
   if (width < 0 || height < 0 || ((width || height) && !BitmapSizeAllowed(width, height))) {
-    throw Error("Bitmap is too large");
+    throw Error("Картинка слишком велика");
   }
   if (width == 0 || height == 0) width = height = 0;
   std::vector<std::uint8_t> data(std::size_t(width) * height * 3, 255);

@@ -15,6 +15,19 @@ constexpr std::size_t kMaxBitmapBytes = std::size_t(512) << 20;
 // True when a w x h picture fits the limits above (w, h > 0).
 bool BitmapSizeAllowed(std::int64_t w, std::int64_t h);
 
+struct PictureSize {
+  int w = 0, h = 0;
+};
+
+// The largest size inside boxW x boxH with the proportions of w x h, at least 1 x 1; nothing for
+// an empty picture or box.
+inline PictureSize FitInside(std::int64_t w, std::int64_t h, int boxW, int boxH) {
+  if (w <= 0 || h <= 0 || boxW <= 0 || boxH <= 0) return {};
+  std::int64_t fw = std::int64_t(boxH) * w / h, fh = boxH;
+  if (fw > boxW) fw = boxW, fh = std::int64_t(boxW) * h / w;
+  return {int(fw < 1 ? 1 : fw), int(fh < 1 ? 1 : fh)};
+}
+
 class Bitmap {
  public:
   Bitmap() = default;

@@ -396,7 +396,7 @@ Bitmap DecodeRows(const Layout& L, ByteSource& src, int w, int h) {
 Bitmap DecodeScaled(ByteSource& src, int w, int h) {
   const Layout L = ReadLayout(src, Limit::Streamed);
   if (w <= 0 || h <= 0) return Bitmap();
-  if (!BitmapSizeAllowed(w, h)) throw Error("Bitmap is too large");
+  if (!BitmapSizeAllowed(w, h)) throw Error("Картинка слишком велика");
   return DecodeRows(L, src, w, h);
 }
 
@@ -475,6 +475,14 @@ Bitmap DecodeBmpScaled(std::span<const std::uint8_t> bytes, int w, int h) {
 Bitmap LoadBmpFileScaled(const std::string& path, int w, int h) {
   FileSource src(path);
   return DecodeScaled(src, w, h);
+}
+
+Bitmap LoadBmpFileFitted(const std::string& path, int boxW, int boxH) {
+  FileSource src(path);
+  const Layout L = ReadLayout(src, Limit::Streamed);
+  const PictureSize s = FitInside(L.width, L.height, boxW, boxH);
+  if (s.w == 0) return Bitmap();
+  return DecodeRows(L, src, s.w, s.h);
 }
 
 }  // namespace tw

@@ -51,10 +51,14 @@ void SaveBmpFile(const std::string& path, const Bitmap& bitmap);
 // The picture scaled to w x h exactly as StretchDraw of the full decode onto a white w x h bitmap
 // (nearest sampling), decoded holding only the source rows the sampling picks: uncompressed rows
 // are read where they lie, RLE is run through once. The source may be up to kMaxStreamedBmpSide
-// a side; the output must pass BitmapSizeAllowed ("Bitmap is too large" otherwise). w or h of 0
+// a side; the output must pass BitmapSizeAllowed ("Картинка слишком велика" otherwise). w or h of 0
 // or less gives an empty bitmap once the header has been checked. The file version reads the file
 // with pread as it goes and throws the open error naming it when it cannot be opened.
 Bitmap DecodeBmpScaled(std::span<const std::uint8_t> bytes, int w, int h);
 Bitmap LoadBmpFileScaled(const std::string& path, int w, int h);
+
+// As LoadBmpFileScaled, to the largest size inside boxW x boxH that keeps the picture's
+// proportions (FitInside), for a preview.
+Bitmap LoadBmpFileFitted(const std::string& path, int boxW, int boxH);
 
 }  // namespace tw

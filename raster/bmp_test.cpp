@@ -491,7 +491,7 @@ TEST(BmpScaled, EmptyTargetAfterTheHeaderIsChecked) {
   EXPECT_TRUE(DecodeBmpScaled(file, 5, -1).Empty());
   const Bytes cut(file.begin(), file.end() - 1);
   EXPECT_EQ(ErrorOf([&] { DecodeBmpScaled(cut, 0, 0); }), kInvalid);
-  EXPECT_EQ(ErrorOf([&] { DecodeBmpScaled(file, 30001, 1); }), "Bitmap is too large");
+  EXPECT_EQ(ErrorOf([&] { DecodeBmpScaled(file, 30001, 1); }), "Картинка слишком велика");
 }
 
 // An RLE picture claims any size in a few bytes; the held decode refuses it before allocating,

@@ -39,8 +39,8 @@ TEST(FuzzInputs, PictureImportInputsHold) {
 // A new target's inputs must get a replay of their own (project: skin/fuzz_regressions_test.cpp;
 // sis_package, skin_pair: import/fuzz_inputs_test.cpp).
 TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
-  const std::vector<std::string> replayed = {"bmp",     "makesis",     "picture_import", "png_roundtrip",
-                                             "project", "sis_package", "skin_pair"};
+  const std::vector<std::string> replayed = {"bmp",           "makesis", "package_check", "picture_import",
+                                             "png_roundtrip", "project", "sis_package",   "skin_pair"};
   EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);
 }
 
@@ -52,11 +52,11 @@ TEST(FuzzInputs, HugeClaimsFromTinyJpegsFailAtOnce) {
     const char* error;
   };
   const Case cases[] = {
-      {"timeout_grey_64275x57937.jpg", "JPEG file is truncated"},
-      {"jpeg_60000_cut.jpg", "JPEG file is truncated"},
-      {"jpeg_60000_stray_marker.jpg", "JPEG file is truncated"},
-      {"jpeg_60000_stray_restart.jpg", "JPEG file is truncated"},
-      {"jpeg_arith_60000_stray_restart.jpg", "JPEG image is too large: 60000 x 60000 pixels"},
+      {"timeout_grey_64275x57937.jpg", "Файл JPEG обрезан: картинка в нём не вся"},
+      {"jpeg_60000_cut.jpg", "Файл JPEG обрезан: картинка в нём не вся"},
+      {"jpeg_60000_stray_marker.jpg", "Файл JPEG обрезан: картинка в нём не вся"},
+      {"jpeg_60000_stray_restart.jpg", "Файл JPEG обрезан: картинка в нём не вся"},
+      {"jpeg_arith_60000_stray_restart.jpg", "Картинка JPEG слишком велика: 60000 x 60000 точек"},
   };
   const std::string dir = fuzzing::FuzzDir() + "regressions/picture_import/";
   for (const Case& c : cases) {

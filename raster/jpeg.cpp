@@ -25,16 +25,85 @@ namespace tw {
 namespace {
 
 constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
-constexpr std::uint64_t kLeastMemoryCap = 256 * kMiB;
-constexpr std::uint64_t kMostMemoryCap = 2048 * kMiB;
+constexpr std::uint64_t kLeastMemoryCap = 64 * kMiB;
+constexpr std::uint64_t kMostMemoryCap = 256 * kMiB;
 
-const char kTruncated[] = "JPEG file is truncated";
-const char kTooMuchMemory[] = "JPEG image needs too much memory to decode";
+const char kTruncated[] = "Файл JPEG обрезан: картинка в нём не вся";
+
+// Written into a buffer, as the error handler must not allocate.
+void TooMuchMemoryInto(char* out, std::size_t size, unsigned w, unsigned h, std::uint64_t need) {
+  const unsigned long long cap = JpegMemoryCap() / kMiB;
+  if (need == 0) {
+    std::snprintf(out, size, "Картинка JPEG %u x %u точек слишком велика: для её чтения нужно больше %llu МБ памяти",
+                  w, h, cap);
+  } else {
+    std::snprintf(out, size,
+                  "Картинка JPEG %u x %u точек слишком велика: для её чтения нужно %llu МБ памяти, а допустимо не "
+                  "больше %llu МБ",
+                  w, h, (unsigned long long)((need + kMiB - 1) / kMiB), cap);
+  }
+}
+
+std::string TooMuchMemory(unsigned w, unsigned h, std::uint64_t need) {
+  char text[512];
+  TooMuchMemoryInto(text, sizeof text, w, h, need);
+  return text;
+}
+
+// The library's message in Russian: the faults a user meets by name, the rest by number.
+void LibraryMessage(j_common_ptr cinfo, char* out, std::size_t size) {
+  const jpeg_error_mgr& e = *cinfo->err;
+  const int* p = e.msg_parm.i;
+  switch (e.msg_code) {
+    case JERR_INPUT_EMPTY:
+      std::snprintf(out, size, "Файл JPEG пуст");
+      break;
+    case JERR_NO_SOI:
+      std::snprintf(out, size, "Файл не является картинкой JPEG: он начинается с байтов 0x%02x 0x%02x", p[0], p[1]);
+      break;
+    case JERR_BAD_PRECISION:
+      std::snprintf(out, size, "Картинки JPEG с точностью %d бит на отсчёт не поддерживаются", p[0]);
+      break;
+    case JERR_SOF_UNSUPPORTED:
+      std::snprintf(out, size, "Этот способ сжатия JPEG не поддерживается (маркер SOF 0x%02x)", p[0]);
+      break;
+    case JERR_ARITH_NOTIMPL:
+      std::snprintf(out, size, "Арифметическое кодирование JPEG не поддерживается");
+      break;
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+      std::snprintf(out, size, "Картинка JPEG слишком велика");
+      break;
+    case JERR_EMPTY_IMAGE:
+    case JERR_NO_IMAGE:
+      std::snprintf(out, size, "В файле JPEG нет картинки");
+      break;
+    case JERR_COMPONENT_COUNT:
+      std::snprintf(out, size, "В файле JPEG слишком много цветовых каналов: %d", p[0]);
+      break;
+    case JERR_BAD_J_COLORSPACE:
+    case JERR_CONVERSION_NOTIMPL:
+      std::snprintf(out, size, "Цветовое пространство этого файла JPEG не поддерживается");
+      break;
+    case JERR_OUT_OF_MEMORY:
+      std::snprintf(out, size, "Не хватает памяти для чтения картинки JPEG");
+      break;
+    case JERR_FILE_READ:
+      std::snprintf(out, size, "Ошибка чтения файла JPEG");
+      break;
+    case JERR_INPUT_EOF:
+      std::snprintf(out, size, "%s", kTruncated);
+      break;
+    default:
+      std::snprintf(out, size, "Файл JPEG повреждён (ошибка libjpeg %d)", e.msg_code);
+      break;
+  }
+}
 
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer to it points at the whole
   std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
+  char message[512];
   bool dataEnded = false;  // the source ran out and the library put in an end marker
 };
 
@@ -46,19 +115,16 @@ void SetMessage(ErrorManager& err, const char* text) {
 // point. Only C frames and Decoder::Run's step lie between here and the setjmp.
 void OnError(j_common_ptr cinfo) {
   auto& err = *reinterpret_cast<ErrorManager*>(cinfo->err);
-  if (cinfo->err->msg_code == JERR_NO_BACKING_STORE) {
+  if (cinfo->err->msg_code == JERR_NO_BACKING_STORE && cinfo->is_decompressor) {
     // A whole-image buffer above max_memory_to_use.
-    SetMessage(err, kTooMuchMemory);
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    TooMuchMemoryInto(err.message, sizeof err.message, d->image_width, d->image_height, 0);
   } else if (err.dataEnded) {
     // Whatever the library found wrong after the file ended (a marker segment cut in two, no
     // scan at all) is the cut.
     SetMessage(err, kTruncated);
   } else {
-    err.message[0] = 0;
-    (*cinfo->err->format_message)(cinfo, err.message);
-    if (!err.message[0]) {
-      std::snprintf(err.message, sizeof err.message, "JPEG error #%d", cinfo->err->msg_code);
-    }
+    LibraryMessage(cinfo, err.message, sizeof err.message);
   }
   std::longjmp(err.jump, 1);
 }
@@ -192,6 +258,44 @@ bool TooShortForBlocks(const jpeg_decompress_struct& c, std::uint64_t fileBytes)
 
 std::uint8_t Scale(unsigned a, unsigned b) { return std::uint8_t((a * b + 127) / 255); }
 
+// The APP1 blocks as the header is read: the first that turns the picture gives the orientation,
+// each read into one buffer of a block's largest size and let go. The library would keep every
+// block it saves for the whole decode, however many a file holds.
+struct App1Reader {
+  int orientation = 1;
+  std::vector<std::uint8_t> block;  // sized before the header is read: the library calls below
+};
+
+boolean ReadApp1(j_decompress_ptr c) {
+  auto& reader = *static_cast<App1Reader*>(c->client_data);
+  jpeg_source_mgr& src = *c->src;
+  // Our sources never suspend: at the end of the data they hand out an end marker.
+  const auto more = [&] { return src.bytes_in_buffer > 0 || (*src.fill_input_buffer)(c); };
+  std::uint8_t head[2];
+  for (std::uint8_t& b : head) {
+    if (!more()) return FALSE;
+    b = *src.next_input_byte++;
+    --src.bytes_in_buffer;
+  }
+  const std::size_t length = std::size_t(head[0] << 8 | head[1]);
+  const std::size_t left = length >= 2 ? length - 2 : 0;
+  if (reader.orientation != 1) {
+    if (left > 0) (*src.skip_input_data)(c, long(left));
+    return TRUE;
+  }
+  std::size_t got = 0;
+  while (got < left) {
+    if (!more()) return FALSE;
+    const std::size_t n = std::min(left - got, src.bytes_in_buffer);
+    std::memcpy(reader.block.data() + got, src.next_input_byte, n);
+    src.next_input_byte += n;
+    src.bytes_in_buffer -= n;
+    got += n;
+  }
+  reader.orientation = ExifOrientation({reader.block.data(), got});
+  return TRUE;
+}
+
 class Decoder {
  public:
   Decoder() {
@@ -225,12 +329,12 @@ class Decoder {
 
   // Reads up to the first scan and chooses the output: RGB, or CMYK that Row converts.
   void ReadHeader() {
-    Run([&] { jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF); });
-    Run([&] { jpeg_read_header(&cinfo_, TRUE); });
     // The first APP1 block that turns the picture: XMP and others share the marker.
-    for (jpeg_saved_marker_ptr m = cinfo_.marker_list; m && orientation_ == 1; m = m->next) {
-      if (m->marker == JPEG_APP0 + 1) orientation_ = ExifOrientation({m->data, m->data_length});
-    }
+    app1_.block.resize(0xFFFF);
+    cinfo_.client_data = &app1_;
+    Run([&] { jpeg_set_marker_processor(&cinfo_, JPEG_APP0 + 1, ReadApp1); });
+    Run([&] { jpeg_read_header(&cinfo_, TRUE); });
+    orientation_ = app1_.orientation;
     switch (cinfo_.jpeg_color_space) {
       case JCS_GRAYSCALE:
       case JCS_RGB:
@@ -242,7 +346,7 @@ class Decoder {
         cinfo_.out_color_space = JCS_CMYK;
         break;
       default:
-        throw Error("JPEG colour space is not supported");
+        throw Error("Цветовое пространство этого файла JPEG не поддерживается");
     }
     cinfo_.dct_method = JDCT_ISLOW;
     cinfo_.do_fancy_upsampling = TRUE;
@@ -262,8 +366,8 @@ class Decoder {
 
   void CheckFullSize() const {
     if (!BitmapSizeAllowed(Width(), Height())) {
-      throw Error("JPEG image is too large: " + std::to_string(Width()) + " x " +
-                  std::to_string(Height()) + " pixels");
+      throw Error("Картинка JPEG слишком велика: " + std::to_string(Width()) + " x " + std::to_string(Height()) +
+                  " точек");
     }
   }
 
@@ -276,7 +380,8 @@ class Decoder {
   }
 
   void CheckMemory() const {
-    if (DecoderBytes(cinfo_) > JpegMemoryCap()) throw Error(kTooMuchMemory);
+    const std::uint64_t need = DecoderBytes(cinfo_);
+    if (need > JpegMemoryCap()) throw Error(TooMuchMemory(cinfo_.image_width, cinfo_.image_height, need));
   }
 
   // After the size and memory checks, whose errors tell more.
@@ -328,6 +433,7 @@ class Decoder {
   jpeg_decompress_struct cinfo_{};  // zeroed, so destroying it is safe before creation succeeds
   ErrorManager err_{};
   ScanWatch watch_{};
+  App1Reader app1_;
   int orientation_ = 1;
   std::FILE* file_ = nullptr;
   std::uint64_t fileBytes_ = 0;  // 0 when unknown (not a regular file)
@@ -368,8 +474,8 @@ void Sample(Decoder& d, Bitmap& out) {
   // The rows below the last one sampled are never decoded; destroying the decoder aborts it.
 }
 
-Bitmap DecodeScaled(Decoder& d, int w, int h) {
-  d.ReadHeader();
+// After the header.
+Bitmap DecodeRead(Decoder& d, int w, int h) {
   if (w <= 0 || h <= 0) return Bitmap();
   Bitmap out(w, h);  // refuses a size beyond the bitmap limits
   d.CheckArithmeticSize();
@@ -378,9 +484,15 @@ Bitmap DecodeScaled(Decoder& d, int w, int h) {
   return out;
 }
 
+Bitmap DecodeScaled(Decoder& d, int w, int h) {
+  d.ReadHeader();
+  return DecodeRead(d, w, h);
+}
+
 }  // namespace
 
 std::uint64_t JpegMemoryCapFor(std::uint64_t physicalBytes) {
+  if (physicalBytes == 0) return kMostMemoryCap;
   return std::clamp(physicalBytes / 4, kLeastMemoryCap, kMostMemoryCap);
 }
 
@@ -414,6 +526,14 @@ Bitmap LoadJpegFileScaled(const std::string& path, int w, int h) {
   Decoder d;
   d.FromFile(path);
   return DecodeScaled(d, w, h);
+}
+
+Bitmap LoadJpegFileFitted(const std::string& path, int boxW, int boxH) {
+  Decoder d;
+  d.FromFile(path);
+  d.ReadHeader();
+  const PictureSize s = FitInside(d.ShownWidth(), d.ShownHeight(), boxW, boxH);
+  return DecodeRead(d, s.w, s.h);
 }
 
 }  // namespace tw

@@ -52,4 +52,9 @@ Bitmap DecodeJpegScaled(std::span<const std::uint8_t> bytes, int w, int h);
 // opened is the open error naming it.
 Bitmap LoadJpegFileScaled(const std::string& path, int w, int h);
 
+// As LoadJpegFileScaled, to the largest size inside boxW x boxH that keeps the proportions of the
+// picture as shown (FitInside, after its EXIF turn), for a preview; the same checks refuse the
+// same files.
+Bitmap LoadJpegFileFitted(const std::string& path, int boxW, int boxH);
+
 }  // namespace tw

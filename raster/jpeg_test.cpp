@@ -152,16 +152,24 @@ TEST(Jpeg, BadDataIsAnError) {
   const Bytes headerOnly(jpeg.begin(), jpeg.begin() + 20);
   Bytes endedEarly = half;
   endedEarly.insert(endedEarly.end(), {0xFF, 0xD9});
+  Bytes twelveBits = jpeg;
+  for (std::size_t i = 2; i + 4 < twelveBits.size(); ++i) {
+    if (twelveBits[i] == 0xFF && twelveBits[i + 1] == 0xC0) {
+      twelveBits[i + 4] = 12;
+      break;
+    }
+  }
   const struct {
     const char* name;
     Bytes bytes;
     std::string message;
   } cases[] = {
-      {"empty", {}, "Empty input file"},
-      {"not a JPEG", bmp, "Not a JPEG file: starts with 0x42 0x4d"},
-      {"cut in the pixels", half, "JPEG file is truncated"},
-      {"cut in the header", headerOnly, "JPEG file is truncated"},
-      {"end marker in the pixels", endedEarly, "JPEG file is truncated"},
+      {"12-bit samples", twelveBits, "Картинки JPEG с точностью 12 бит на отсчёт не поддерживаются"},
+      {"empty", {}, "Файл JPEG пуст"},
+      {"not a JPEG", bmp, "Файл не является картинкой JPEG: он начинается с байтов 0x42 0x4d"},
+      {"cut in the pixels", half, "Файл JPEG обрезан: картинка в нём не вся"},
+      {"cut in the header", headerOnly, "Файл JPEG обрезан: картинка в нём не вся"},
+      {"end marker in the pixels", endedEarly, "Файл JPEG обрезан: картинка в нём не вся"},
   };
   testing::TempDir dir;
   for (const auto& c : cases) {
@@ -169,7 +177,7 @@ TEST(Jpeg, BadDataIsAnError) {
     EXPECT_EQ(ErrorOf([&] { DecodeJpeg(c.bytes); }), c.message);
     EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(c.bytes, 64, 64); }), c.message);
     EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(c.bytes, 0, 0); }),
-              c.bytes.size() > 20 ? "(no error)" : c.message);  // header alone is enough there
+              c.bytes.size() > 20 && c.bytes != twelveBits ? "(no error)" : c.message);  // the header alone there
     Save(dir.path() + "bad.jpg", c.bytes);
     EXPECT_EQ(ErrorOf([&] { LoadJpegFileScaled(dir.path() + "bad.jpg", 64, 64); }), c.message);
   }
@@ -275,10 +283,10 @@ TEST(Jpeg, ScansEndingEarlyStayRefused) {
   testing::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ErrorOf([&] { DecodeJpeg(c.bytes); }), "JPEG file is truncated");
-    EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(c.bytes, 45, 29); }), "JPEG file is truncated");
+    EXPECT_EQ(ErrorOf([&] { DecodeJpeg(c.bytes); }), "Файл JPEG обрезан: картинка в нём не вся");
+    EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(c.bytes, 45, 29); }), "Файл JPEG обрезан: картинка в нём не вся");
     Save(dir.path() + "cut.jpg", c.bytes);
-    EXPECT_EQ(ErrorOf([&] { LoadJpegFileScaled(dir.path() + "cut.jpg", 45, 29); }), "JPEG file is truncated");
+    EXPECT_EQ(ErrorOf([&] { LoadJpegFileScaled(dir.path() + "cut.jpg", 45, 29); }), "Файл JPEG обрезан: картинка в нём не вся");
   }
 }
 
@@ -354,28 +362,34 @@ TEST(Jpeg, OtherOrDamagedApp1BlocksLeaveThePictureAsStored) {
   EXPECT_EQ(DecodeJpeg(both), Oriented(stored, 8));
 }
 
-TEST(Jpeg, MemoryCapIsAQuarterOfTheMachineWithinBounds) {
+TEST(Jpeg, MemoryCapIsAQuarterOfTheMachineAtMost256MiB) {
   constexpr std::uint64_t MiB = std::uint64_t(1) << 20, GiB = MiB << 10;
   const std::pair<std::uint64_t, std::uint64_t> cases[] = {
-      {0, 256 * MiB},           // unknown
-      {512 * MiB, 256 * MiB},   // never below what the decoder always had
+      {0, 256 * MiB},  // unknown
+      {128 * MiB, 64 * MiB},  // the floor
+      {512 * MiB, 128 * MiB},
       {1 * GiB, 256 * MiB},
-      {1 * GiB + 4 * MiB, 257 * MiB},
-      {4 * GiB, 1 * GiB},
-      {6 * GiB, 1536 * MiB},
-      {8 * GiB, 2 * GiB},
-      {64 * GiB, 2 * GiB},      // the ceiling
-      {~std::uint64_t(0), 2 * GiB},
+      {64 * GiB, 256 * MiB},  // the ceiling, whatever the machine
+      {~std::uint64_t(0), 256 * MiB},
   };
   for (const auto& [physical, cap] : cases) EXPECT_EQ(JpegMemoryCapFor(physical), cap) << physical;
 }
 
-// A 50-megapixel progressive photo without chroma subsampling: libjpeg holds its 300 MB of
-// coefficients, more than the fixed 256 MiB the decoder once had. Made flat in large tiles so the
-// compressor is quick and the sampled pixels can be checked against what went in.
-TEST(Jpeg, FiftyMegapixelProgressiveFullChromaImports) {
+// A 50-megapixel progressive photo with full chroma would need 287 MiB of coefficients: refused
+// at the header, before any of it is allocated, on any machine. Its usual 4:2:0 form needs 150 MB
+// and imports (below).
+TEST(Jpeg, APictureBeyondTheBudgetIsRefusedSayingWhatItNeeds) {
+  const Bytes claim = WithSize(NoisyJpeg(16, 16, {JCS_RGB, JCS_YCbCr, true, true, 0, false, true}), 8660, 5774);
+  const std::string expected = "Картинка JPEG 8660 x 5774 точек слишком велика: для её чтения нужно 287 МБ памяти, "
+                               "а допустимо не больше " + std::to_string(JpegMemoryCap() >> 20) + " МБ";
+  EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(claim, 176, 200); }), expected);
+}
+
+// Made flat in large tiles so the compressor is quick and the sampled pixels can be checked
+// against what went in.
+TEST(Jpeg, FiftyMegapixelProgressiveImportsWithinTheBudget) {
   constexpr int w = 8660, h = 5774, tile = 512;
-  if (JpegMemoryCap() < (std::uint64_t(320) << 20)) {
+  if (JpegMemoryCap() < (std::uint64_t(160) << 20)) {
     GTEST_SKIP() << "this machine's memory allows the decoder only " << (JpegMemoryCap() >> 20) << " MiB";
   }
   const auto colour = [](int x, int y) {
@@ -397,7 +411,6 @@ TEST(Jpeg, FiftyMegapixelProgressiveFullChromaImports) {
     c.in_color_space = JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 20, TRUE);
-    for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
     jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     Bytes row(std::size_t(w) * 3);
@@ -456,6 +469,47 @@ TEST(Jpeg, FiftyMegapixelProgressiveFullChromaImports) {
 }
 #endif
 
+#if !defined(__SANITIZE_ADDRESS__)
+// 110 MB of APP1 blocks before the picture: the one that turns it is found, and what the others
+// hold is read and let go, not kept (the whole run may grow by 64 MiB beyond the file).
+[[noreturn]] void DecodeManyBlocksUnderMemoryLimit(const Bytes& jpeg, const Bitmap& expected) {
+  long pages = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+  const rlimit r{limit, limit};
+  if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0) std::_Exit(2);
+  try {
+    std::_Exit(DecodeJpegScaled(jpeg, 8, 8) == expected ? 0 : 4);
+  } catch (const Error&) {
+    std::_Exit(3);
+  } catch (const std::bad_alloc&) {
+    std::_Exit(5);
+  }
+}
+#endif
+
+TEST(Jpeg, ManyExifBlocksAreReadWithinTheirBounds) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit breaks the sanitizer's shadow memory";
+#else
+  const Bytes plain = NoisyJpeg(21, 11);
+  Bytes filler = testing::ExifBlock(1);
+  filler.resize(65533, 0);
+  Bytes jpeg = testing::WithApp1(plain, testing::ExifBlock(6));
+  Bytes blocks;
+  for (int i = 0; i < 1700; ++i) {
+    blocks.insert(blocks.end(), {0xFF, 0xE1, 0xFF, 0xFF});
+    blocks.insert(blocks.end(), filler.begin(), filler.end());
+  }
+  jpeg.insert(jpeg.begin() + 2, blocks.begin(), blocks.end());  // right after the start marker
+  const Bitmap expected = Stretched(Oriented(DecodeJpeg(plain), 6), 8, 8);
+  EXPECT_EXIT(DecodeManyBlocksUnderMemoryLimit(jpeg, expected), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
 // A few bytes that claim a 60000 x 60000 picture.
 Bytes HugeHeader(bool progressive) {
   return WithSize(NoisyJpeg(16, 16, {JCS_RGB, JCS_YCbCr, progressive}), 60000, 60000);
@@ -465,11 +519,11 @@ Bytes HugeHeader(bool progressive) {
 // refuses the whole-image buffer (progressive).
 TEST(Jpeg, HugeHeaderFailsCleanly) {
   const Bytes sequential = HugeHeader(false), progressive = HugeHeader(true);
-  const std::string tooLarge = "JPEG image is too large: 60000 x 60000 pixels";
-  const std::string tooMuchMemory = "JPEG image needs too much memory to decode";
+  const std::string tooLarge = "Картинка JPEG слишком велика: 60000 x 60000 точек";
+  const std::string tooMuchMemory = "Картинка JPEG 60000 x 60000 точек слишком велика: для её чтения нужно 10301 МБ памяти, а допустимо не больше 256 МБ";
   EXPECT_EQ(ErrorOf([&] { DecodeJpeg(sequential); }), tooLarge);
   EXPECT_EQ(ErrorOf([&] { DecodeJpeg(progressive); }), tooLarge);
-  EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(sequential, 16, 16); }), "JPEG file is truncated");
+  EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(sequential, 16, 16); }), "Файл JPEG обрезан: картинка в нём не вся");
   EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(progressive, 16, 16); }), tooMuchMemory);
   testing::TempDir dir;
   Save(dir.path() + "huge.jpg", progressive);
@@ -480,9 +534,9 @@ TEST(Jpeg, HugeHeaderNeverAllocatesThePicture) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit breaks the sanitizer's shadow memory";
 #else
-  EXPECT_EXIT(DecodeUnderMemoryLimit(HugeHeader(false), "JPEG file is truncated"),
+  EXPECT_EXIT(DecodeUnderMemoryLimit(HugeHeader(false), "Файл JPEG обрезан: картинка в нём не вся"),
               ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(DecodeUnderMemoryLimit(HugeHeader(true), "JPEG image needs too much memory to decode"),
+  EXPECT_EXIT(DecodeUnderMemoryLimit(HugeHeader(true), "Картинка JPEG 60000 x 60000 точек слишком велика: для её чтения нужно 10301 МБ памяти, а допустимо не больше 256 МБ"),
               ::testing::ExitedWithCode(0), "");
 #endif
 }

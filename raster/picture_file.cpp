@@ -48,4 +48,16 @@ Bitmap LoadPictureScaled(const std::string& path, int w, int h) {
   throw Error("Файл " + path + " не является картинкой JPEG или BMP");
 }
 
+Bitmap LoadPictureFitted(const std::string& path, int boxW, int boxH) {
+  switch (Sniff(path)) {
+    case Format::Jpeg:
+      return LoadJpegFileFitted(path, boxW, boxH);
+    case Format::Bmp:
+      return LoadBmpFileFitted(path, boxW, boxH);
+    case Format::Unknown:
+      break;
+  }
+  throw Error("Файл " + path + " не является картинкой JPEG или BMP");
+}
+
 }  // namespace tw

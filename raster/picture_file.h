@@ -12,4 +12,9 @@ namespace tw {
 // is an Error saying the file is no JPEG or BMP picture; a damaged picture is its decoder's Error.
 Bitmap LoadPictureScaled(const std::string& path, int w, int h);
 
+// The same reader for a preview: the picture as the import turns it, at the largest size inside
+// boxW x boxH that keeps its proportions; it refuses, with the same errors, what the import
+// refuses.
+Bitmap LoadPictureFitted(const std::string& path, int boxW, int boxH);
+
 }  // namespace tw

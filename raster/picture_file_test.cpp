@@ -102,7 +102,7 @@ TEST(PictureFile, WhatCannotBeReadIsTheOpenError) {
   // A named pipe with no writer would hold the window for good if it were opened for reading.
   const std::string pipe = dir.path() + "pipe.jpg";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(ErrorOf(pipe), "Cannot open file \"" + pipe + "\". Not a regular file");
+  EXPECT_EQ(ErrorOf(pipe), "Не удалось открыть файл \"" + pipe + "\": не обычный файл");
 
   const std::string locked = dir.path() + "locked.bmp";
   fs::WriteFileReplacing(locked, EncodeBmp(Bitmap(2, 2)));
@@ -115,6 +115,10 @@ TEST(PictureFile, DamagedPicturesAreTheirDecodersErrors) {
   TempDir dir;
   const std::vector<std::uint8_t> jpeg = testing::EncodeTestJpeg(testing::PositionCoded(300, 300));
   const std::vector<std::uint8_t> bmp = EncodeBmp(testing::PositionCoded(300, 300));
+  testing::JpegFormat progressiveFormat;
+  progressiveFormat.progressive = true;
+  const Bitmap small = testing::PositionCoded(16, 16);
+  const std::vector<std::uint8_t> progressive = testing::CompressTestJpeg(16, 16, progressiveFormat, small.Row(0), 90);
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -123,12 +127,48 @@ TEST(PictureFile, DamagedPicturesAreTheirDecodersErrors) {
       {"truncated.bmp", {bmp.begin(), bmp.begin() + bmp.size() / 2}},
       {"claims-huge.bmp", testing::BmpClaiming(30000, 30000, 300)},
       {"absurd.jpg", testing::WithJpegSize(jpeg, 65000, 65000)},
+      {"progressive-30000.jpg", testing::WithJpegSize(progressive, 30000, 30000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.path() + c.name;
     fs::WriteFileReplacing(path, c.bytes);
-    EXPECT_THROW(LoadPictureScaled(path, 176, 200), Error);
+    const std::string error = ErrorOf(path);
+    EXPECT_NE(error, "(no error)");
+    // The dialog's preview reads with the same reader and refuses the same files.
+    try {
+      LoadPictureFitted(path, 180, 180);
+      ADD_FAILURE() << "the preview read it";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), error);
+    }
+  }
+}
+
+// The preview: the picture as the import turns it, as large as the box allows with its
+// proportions kept, sampled as the import samples.
+TEST(PictureFile, PreviewFitsThePictureAsShownIntoItsBox) {
+  TempDir dir;
+  const std::vector<std::uint8_t> plain = testing::EncodeTestJpeg(testing::PositionCoded(61, 43));
+  const std::string portrait = dir.path() + "portrait.jpg";
+  fs::WriteFileReplacing(portrait, testing::WithApp1(plain, testing::ExifBlock(6)));
+  const Bitmap wide = testing::PositionCoded(400, 100), dot = testing::PositionCoded(2, 1);
+  fs::WriteFileReplacing(dir.path() + "wide.bmp", EncodeBmp(wide));
+  fs::WriteFileReplacing(dir.path() + "dot.bmp", EncodeBmp(dot));
+  const struct {
+    std::string path;
+    int w, h;  // fitted into 180 x 180
+  } cases[] = {
+      {portrait, 126, 180},  // stored 61 x 43, shown 43 x 61
+      {dir.path() + "wide.bmp", 180, 45},
+      {dir.path() + "dot.bmp", 180, 90},  // small pictures grow to the box
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Bitmap preview = LoadPictureFitted(c.path, 180, 180);
+    EXPECT_EQ(preview.Width(), c.w);
+    EXPECT_EQ(preview.Height(), c.h);
+    EXPECT_EQ(preview, LoadPictureScaled(c.path, c.w, c.h));
   }
 }
 

@@ -299,7 +299,7 @@ TEST(TextOut, FontFolderFromTheEnvironment) {
     ADD_FAILURE() << "no error for an empty font folder";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()),
-              "Font file " + dir.path() + "sserifer.fon is missing; install the package fonts-wine");
+              "Файла шрифта " + dir.path() + "sserifer.fon нет; установите пакет fonts-wine");
   }
   EXPECT_EQ(InkOf(b, kPaper, kRed).count, 0);
 
@@ -310,7 +310,7 @@ TEST(TextOut, FontFolderFromTheEnvironment) {
     TextWidth("Ёж", caption);
     ADD_FAILURE() << "no error without smaller.fon";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find(dir.path() + "smaller.fon is missing"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("Файла шрифта " + dir.path() + "smaller.fon нет"), std::string::npos);
     EXPECT_NE(std::string(e.what()).find("fonts-wine"), std::string::npos);
   }
 

@@ -15,4 +15,5 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALIWEN_WERROR=ON -DTALIWEN_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# This run with no locale set, as on a machine or in a job that sets none.
+env -u LANG -u LC_ALL -u LANGUAGE ctest --test-dir build-asan --output-on-failure -j "$jobs"

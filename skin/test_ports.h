@@ -48,7 +48,9 @@ struct ScriptedColor : ColorDialog {
 struct ScriptedSave : SaveDialog {
   std::deque<std::optional<std::string>> answers;
   std::string name = "MP3_SX1";
+  int shown = 0;
   bool Execute() override {
+    ++shown;
     std::optional<std::string> a;
     if (!answers.empty()) a = answers.front(), answers.pop_front();
     if (a) name = *a;

@@ -171,7 +171,7 @@ TEST(MakeSis, UnreadableSourceFails) {
     const Outcome o = Build(dir.path() + "MP3.pkg");
     EXPECT_NE(o.status, 0);
     EXPECT_NE(o.err.find("MP3.pkg:3:1: "), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("Permission denied"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("нет доступа"), std::string::npos) << o.err;
   });
   EXPECT_FALSE(fs::IsFile(dir.path() + "MP3.SIS"));
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The command line: help and version, and the commands that work without a window (export,
+// package, new) on the same core commands as the buttons.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw::cli {
+
+extern const char kVersion[];
+
+// What the program is to do with its arguments (argv without argv[0]).
+struct Decision {
+  // The exit status when the command line was handled here; nothing when the window opens.
+  std::optional<int> exitCode;
+  // For the window: the project to open, if one was named.
+  std::string project;
+};
+
+// Handles --help, --version and the commands, writing to out and err; an unknown option or a
+// wrong use is said on err with the exit status 1. `hasDisplay` tells whether a window could
+// open: without one, and with no command, it says so in one line and gives 1.
+Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream& out, std::ostream& err);
+
+// The commands themselves, each with its own working folders for the run; errors throw Error.
+// `exeDir` is the program's folder (where "Files/" lives for a copy run from its build folder).
+void ExportProject(const std::string& project, const std::string& outDir, const std::string& exeDir,
+                   std::ostream& out);
+void PackageProject(const std::string& project, const std::string& playerDir, const std::string& target,
+                    const std::string& exeDir, std::ostream& out);
+struct NewPictures {
+  std::string background;
+  std::vector<std::pair<int, std::string>> buttons;  // 1 Stop, 2 Play, 3 Back, 4 forward
+};
+void NewProject(const NewPictures& pictures, const std::string& project, const std::string& exeDir,
+                std::ostream& out);
+
+}  // namespace tw::cli

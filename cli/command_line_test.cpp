@@ -1,0 +1,175 @@
+#include "cli/command_line.h"
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "platform/fs.h"
+#include "platform/test_support.h"
+#include "raster/bmp.h"
+#include "skin/cmd_button_set.h"
+#include "skin/cmd_import_picture.h"
+#include "skin/compose.h"
+#include "skin/project_file.h"
+#include "skin/test_fixture.h"
+#include "skin/test_ports.h"
+
+namespace tw::cli {
+namespace {
+
+struct CommandLine : ::testing::Test {
+  testing::TempDir dir;
+  std::string cwd = fs::CurrentDir();
+  std::ostringstream out, err;
+  void SetUp() override {
+    ::setenv("TALIWEN_TEMP_ROOT", (dir.path() + "root/").c_str(), 1);
+    fs::ChangeDir(dir.path());
+  }
+  void TearDown() override { fs::ChangeDir(cwd); }
+  Decision Call(const std::vector<std::string>& args, bool display = true) {
+    out.str({});
+    err.str({});
+    return cli::Run(args, display, out, err);
+  }
+  // Nothing of a run is left but what it was asked to write.
+  std::vector<std::string> Names() {
+    std::vector<std::string> n;
+    for (const fs::Entry& e : fs::List(dir.path())) n.push_back(e.name);
+    std::sort(n.begin(), n.end());
+    return n;
+  }
+};
+
+TEST_F(CommandLine, WhatEachFormMeans) {
+  struct Case {
+    std::vector<std::string> args;
+    bool display;
+    std::optional<int> exit;
+    const char* says;  // on the output for 0, on errors for 1
+  } cases[] = {
+      {{"--help"}, false, 0, "taliwen export ПРОЕКТ.taliwen [-o ПАПКА]"},
+      {{"-h"}, false, 0, "Использование:"},
+      {{"--version"}, false, 0, "taliwen 1.39\n"},
+      {{}, false, 1, "нет дисплея"},
+      {{"p.taliwen"}, false, 1, "нет дисплея"},
+      {{}, true, std::nullopt, ""},
+      {{"a.taliwen", "b.taliwen"}, true, 1, "Лишние аргументы"},
+      {{"--frob"}, true, 1, "Неизвестный параметр --frob"},
+      {{"export"}, false, 1, "export ждёт один проект"},
+      {{"export", "p.taliwen", "-o"}, false, 1, "После -o нужно значение"},
+      {{"package", "p.taliwen", "-o", "x.SIS"}, false, 1, "package ждёт --player ПАПКА"},
+      {{"package", "p.taliwen", "--player", "."}, false, 1, "package ждёт -o ФАЙЛ.SIS"},
+      {{"new"}, false, 1, "new ждёт -o ПРОЕКТ.taliwen"},
+      {{"new", "--button", "left=a.bmp", "-o", "p.taliwen"}, false, 1, "--button ждёт stop, play, back или forward"},
+      {{"new", "--button", "stop=", "-o", "p.taliwen"}, false, 1, "--button ждёт"},
+      {{"new", "--player", "x", "-o", "p.taliwen"}, false, 1, "Неизвестный параметр --player"},
+      {{"export", "missing.taliwen", "-o", "."}, false, 1, "missing.taliwen"},
+      {{"export", "p.taliwen", "-o", "no-such-folder"}, false, 1, "Папки \"no-such-folder\" нет"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const Decision d = Call(c.args, c.display);
+    EXPECT_EQ(d.exitCode, c.exit);
+    const std::string text = c.exit == 1 ? err.str() : out.str();
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    if (c.exit == 1) {
+      const std::string e = err.str();
+      EXPECT_EQ(e.rfind("taliwen: ", 0), 0u) << e;
+      EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{});
+  }
+  // A project named for the window is taken from the current folder.
+  EXPECT_EQ(Call({"p.taliwen"}).project, dir.path() + "p.taliwen");
+}
+
+TEST_F(CommandLine, NewImportsAsTheButtonsDo) {
+  SaveBmpFile(dir.path() + "photo.bmp", testing::PositionPicture());
+  SaveBmpFile(dir.path() + "red.bmp", Bitmap(40, 30, Rgb{200, 0, 0}));
+  ASSERT_EQ(Call({"new", "--background", "photo.bmp", "--button", "back=red.bmp", "-o", "p.taliwen"}).exitCode, 0)
+      << err.str();
+  const SkinValue made = LoadProjectFile(dir.path() + "p.taliwen");
+
+  // The same clicks in an editor of the test's own.
+  testing::EditorFixture f;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    fs::WriteFileReplacing(f.Asset(std::string(AssetFileNames[i])), *DefaultSkin().files[i]);
+  }
+  f.editor.state = DefaultSkin().state;
+  Button1Click(f.editor);
+  testing::ScriptedOpen photo({dir.path() + "photo.bmp"}), red({dir.path() + "red.bmp"});
+  Button2Click(f.editor, photo);
+  RadioButtonClick(f.editor, 3);
+  Button3Click(f.editor, red);
+  EXPECT_TRUE(made == TakeSkin(f.editor));
+  EXPECT_FALSE(made == DefaultSkin());
+  EXPECT_NE(out.str().find("Картинка загружена!"), std::string::npos) << out.str();
+
+  // A picture that does not load: the error, no project.
+  fs::WriteFileReplacing(dir.path() + "bad.jpg", std::string("\xFF\xD8\xFF not really", 15));
+  EXPECT_EQ(Call({"new", "--background", "bad.jpg", "-o", "q.taliwen"}).exitCode, 1);
+  EXPECT_FALSE(fs::IsFile(dir.path() + "q.taliwen"));
+  EXPECT_NE(err.str().find("taliwen: "), std::string::npos);
+}
+
+TEST_F(CommandLine, PackageBuildsWithTheGivenPlayerFiles) {
+  ASSERT_TRUE(fs::IsFile(fs::ExeDir() + "makesis")) << "build the makesis target";
+  ASSERT_EQ(Call({"new", "-o", "p.taliwen"}).exitCode, 0) << err.str();
+  fs::CreateDir(dir.path() + "player");
+  for (const char* f : {"Mp3Player.aif", "Mp3Player.app", "Mp3Player.r01", "Mp3Player.r03", "Mp3Player_caption.r01",
+                        "Mp3Player_caption.r03", "mp3Player_data.mbm", "SIEMENSMP3DLL.dll"}) {
+    fs::WriteFileReplacing(dir.path() + "player/" + f, std::string("player file ") + f);
+  }
+  ASSERT_EQ(Call({"package", "p.taliwen", "--player", "player", "-o", "Skin.SIS"}).exitCode, 0) << err.str();
+  const auto package = fs::ReadFile(dir.path() + "Skin.SIS");
+  ASSERT_GT(package.size(), 100u);
+  EXPECT_EQ(package[4], 0x12);  // UID2 0x10003A12: an EPOC release 6 package
+  EXPECT_NE(out.str().find("Файл сохранен!"), std::string::npos) << out.str();
+
+  // Without the player's files the tool has nothing to build from.
+  fs::RemoveFile(dir.path() + "player/Mp3Player.app");
+  EXPECT_EQ(Call({"package", "p.taliwen", "--player", "player", "-o", "Other.SIS"}).exitCode, 1);
+  EXPECT_FALSE(fs::IsFile(dir.path() + "Other.SIS"));
+  EXPECT_EQ(Call({"package", "p.taliwen", "--player", "nowhere", "-o", "Other.SIS"}).exitCode, 1);
+  EXPECT_NE(err.str().find("nowhere"), std::string::npos) << err.str();
+}
+
+// The manual page lists exactly the options and commands that --help lists.
+TEST_F(CommandLine, TheManualPageListsWhatHelpLists) {
+  const char* source = std::getenv("TALIWEN_SOURCE_DIR");
+  ASSERT_TRUE(source) << "ctest sets TALIWEN_SOURCE_DIR";
+  const auto page = fs::ReadFile(std::string(source) + "/docs/man/taliwen.1.in");
+  std::string man(page.begin(), page.end());
+  // Roff's minus signs and font changes out of the way.
+  for (std::size_t at; (at = man.find("\\-")) != std::string::npos;) man.replace(at, 2, "-");
+  for (const char* font : {"\\fI", "\\fR", "\\fB"}) {
+    for (std::size_t at; (at = man.find(font)) != std::string::npos;) man.replace(at, 3, " ");
+  }
+  ASSERT_EQ(Call({"--help"}).exitCode, 0);
+  auto options = [](const std::string& text) {
+    std::set<std::string> found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool starts = text[i] == '-' && (i == 0 || std::string(" [(\n\"").find(text[i - 1]) != std::string::npos);
+      if (!starts) continue;
+      std::size_t end = i + 1;
+      while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+      if (end > i + 1 && std::isalpha(static_cast<unsigned char>(text[i + (text[i + 1] == '-' ? 2 : 1)]))) {
+        found.insert(text.substr(i, end - i));
+      }
+    }
+    return found;
+  };
+  EXPECT_EQ(options(man), options(out.str()));
+  EXPECT_GE(options(out.str()).size(), 7u);
+  for (const char* command : {"export", "package", "new"}) {
+    EXPECT_NE(man.find(std::string(".B taliwen ") + command), std::string::npos) << command;
+    EXPECT_NE(out.str().find(std::string("taliwen ") + command), std::string::npos) << command;
+  }
+}
+
+}  // namespace
+}  // namespace tw::cli

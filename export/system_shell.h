@@ -1,0 +1,28 @@
+#pragma once
+// The shell and the wait without a window: addresses through xdg-open, batch files through our
+// own runner, and a wait that polls the condition, for the command line and anything else that
+// has no event loop.
+#include <atomic>
+
+#include "skin/ports.h"
+
+namespace tw {
+
+class SystemShell : public Shell {
+ public:
+  void OpenUrl(const std::string& url) override;
+  bool RunBatch(const std::string& batchFile, const std::string& workDir) override;
+  batch::Started StartBatch(const std::string& batchFile, const std::string& workDir) override;
+};
+
+// Polls every 20 ms. Cancel may be called from a signal handler.
+class PollingWaiter : public Waiter {
+ public:
+  WaitResult WaitUntil(const std::function<bool()>& done, int timeoutMs) override;
+  void Cancel() override { cancelled_ = true; }
+
+ private:
+  std::atomic<bool> cancelled_{false};
+};
+
+}  // namespace tw
