@@ -154,11 +154,12 @@ TEST_F(SkinOpen, ExportedOpenedAndExportedAgainGivesTheSameFiles) {
       EXPECT_TRUE(again.png == first.png);
       EXPECT_EQ(std::string(again.txt.begin(), again.txt.end()), std::string(first.txt.begin(), first.txt.end()));
       EXPECT_EQ(opened.value.state.DistinctButtons, c.skin.state.DistinctButtons);
-      // What the sheet explains by the stock pictures is the stock picture itself.
-      for (std::string_view name : {"StopBlue.bmp", "Shuffle.bmp", "NextSong.bmp"}) {
-        if (c.skin.files[FileIndex(name)] == DefaultSkin().files[FileIndex(name)]) {
-          EXPECT_TRUE(opened.value.files[FileIndex(name)] == c.skin.files[FileIndex(name)]) << name;
-        }
+      // Pictures the stock ones explain, lightened or not, come back as they were.
+      for (std::string_view name : ActionIconFiles) {
+        EXPECT_TRUE(opened.value.files[FileIndex(name)] == c.skin.files[FileIndex(name)]) << name;
+      }
+      for (std::string_view name : {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"}) {
+        EXPECT_TRUE(opened.value.files[FileIndex(name)] == c.skin.files[FileIndex(name)]) << name;
       }
     }
   }

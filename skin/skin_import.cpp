@@ -327,14 +327,32 @@ struct Recovery {
 
     // The icons, over their buttons. A generic button's pixels under its icon come from the views
     // where no icon covers them.
-    PlayIcons(*button[1], generic[1] || (d == 0 && !d0));
-    if (d == 0) {
-      // One picture: the Play button's, whose inside under the icon the state sprites show best.
-      for (int i = 0; i < 4; ++i) button[i] = *button[1];
-    }
+    // A shared picture that is not a stock one is unknown under the icons of each button; what
+    // one button's icons cover another's may show.
+    const bool sharedMade = d == 0 && !d0;
+    if (sharedMade) generic = {true, true, true, true};
+    PlayIcons(*button[1], generic[1]);
     IconsOf(0, "StopBlue.bmp", "StopRed.bmp", *button[0], generic[0]);
     IconsOf(2, "BackBlue.bmp", "Backred.bmp", *button[2], generic[2]);
     IconsOf(3, "ForwardBlue.bmp", "ForwardRed.bmp", *button[3], generic[3]);
+    if (sharedMade) {
+      Bitmap shared = *button[1];
+      for (int y = 0; y < kIconH; ++y) {
+        for (int x = 0; x < kIconW; ++x) {
+          if (!iconCover[1][y * kIconW + x]) continue;
+          for (int i : {0, 2, 3}) {
+            if (!iconCover[i][y * kIconW + x]) {
+              shared.SetPixel(kIconX + x, kIconY + y, button[i]->Pixel(kIconX + x, kIconY + y));
+              break;
+            }
+          }
+        }
+      }
+      for (int i = 0; i < 4; ++i) button[i] = shared;
+      generic = {};
+    } else if (d == 0) {
+      for (int i = 0; i < 4; ++i) button[i] = *button[1];
+    }
 
     // The background under every opaque pixel of a button or of an icon that covers it.
     for (int i = 0; i < 4; ++i) {
