@@ -161,6 +161,31 @@ TEST_F(SkinOpen, ExportedOpenedAndExportedAgainGivesTheSameFiles) {
       for (std::string_view name : {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"}) {
         EXPECT_TRUE(opened.value.files[FileIndex(name)] == c.skin.files[FileIndex(name)]) << name;
       }
+      // The buttons the sheet shows keep which pixels are transparent, but where that cannot be
+      // seen: a picture of a button's own, not a stock one.
+      const bool own = std::string(c.what) == "distinct imported buttons";
+      // Under a made-up shared picture's icons, the pixels that every button's icons cover show
+      // nowhere: they are filled, not recovered.
+      const bool made = std::string(c.what) == "one imported look for all buttons";
+      for (int k = c.skin.state.DistinctButtons ? 1 : 0; k <= (c.skin.state.DistinctButtons ? 4 : 0); ++k) {
+        const Bitmap was = DecodeBmp(*c.skin.files[FileIndex(ButtonFiles[k])]);
+        const Bitmap got = DecodeBmp(*opened.value.files[FileIndex(ButtonFiles[k])]);
+        int differ = 0, transparent = 0;
+        for (int y = 0; y < ButtonSize; ++y) {
+          for (int x = 0; x < ButtonSize; ++x) {
+            const bool wasOpaque = was.Pixel(x, y) != was.Pixel(0, ButtonSize - 1);
+            const bool gotOpaque = got.Pixel(x, y) != got.Pixel(0, ButtonSize - 1);
+            transparent += !gotOpaque;
+            if (made && x >= 9 && x < 19 && y >= 9 && y < 18) continue;
+            differ += wasOpaque != gotOpaque || (wasOpaque && was.Pixel(x, y) != got.Pixel(x, y));
+          }
+        }
+        if (own) {
+          EXPECT_EQ(transparent, 1) << ButtonFiles[k];
+        } else {
+          EXPECT_EQ(differ, 0) << ButtonFiles[k];
+        }
+      }
     }
   }
 }
