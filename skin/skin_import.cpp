@@ -222,14 +222,21 @@ Bitmap PictureOf(int w, int h, const std::vector<bool>& opaque, const std::vecto
   return b;
 }
 
-Bitmap Stock(std::string_view file) {
+const Bitmap& Stock(std::string_view file) {
+  // Decoded once: the built-in pictures never change.
+  static std::map<std::string, Bitmap, std::less<>> decoded;
+  const auto found = decoded.find(file);
+  if (found != decoded.end()) return found->second;
   const auto it = std::find(AssetFileNames.begin(), AssetFileNames.end(), file);
-  return LoadBuiltinBitmap(AssetResourceNames[std::size_t(it - AssetFileNames.begin())]);
+  return decoded[std::string(file)] = LoadBuiltinBitmap(AssetResourceNames[std::size_t(it - AssetFileNames.begin())]);
 }
 
 // The stock icon and its lightened versions, palest last: lightening may have been pressed any
 // number of times.
-std::vector<Bitmap> IconCandidates(std::string_view file) {
+const std::vector<Bitmap>& IconCandidates(std::string_view file) {
+  static std::map<std::string, std::vector<Bitmap>, std::less<>> made;
+  const auto found = made.find(file);
+  if (found != made.end()) return found->second;
   std::vector<Bitmap> c{Stock(file)};
   for (int k = 0; k < 40; ++k) {
     Bitmap next = c.back();
@@ -237,7 +244,7 @@ std::vector<Bitmap> IconCandidates(std::string_view file) {
     if (next == c.back()) break;
     c.push_back(std::move(next));
   }
-  return c;
+  return made[std::string(file)] = std::move(c);
 }
 
 struct Recovery {
@@ -419,7 +426,7 @@ struct Recovery {
   // Stop, Back, Forward: the blue icon lies over the red one at the end; the highlight shows the
   // red one over the blue.
   void IconsOf(int i, const char* blueFile, const char* redFile, Bitmap& button, bool generic) {
-    const std::vector<Bitmap> blues = IconCandidates(blueFile), reds = IconCandidates(redFile);
+    const std::vector<Bitmap>&blues = IconCandidates(blueFile), &reds = IconCandidates(redFile);
     auto beneath = [&](int x, int y) { return button.Pixel(kIconX + x, kIconY + y); };
     auto buttonOpaque = [&](int x, int y) { return Opaque(button, kIconX + x, kIconY + y); };
     std::optional<std::pair<Bitmap, Bitmap>> found;
@@ -564,7 +571,7 @@ struct Recovery {
         const int bx = x - m.shift;
         return bx < 0 ? kWhite : picture.Pixel(L(m.object) + bx, T(m.object) + y + PictureOffset);
       };
-      const Bitmap stock = Stock(m.file);
+      const Bitmap& stock = Stock(m.file);
       bool ok = true;
       for (int y = 0; y < m.h && ok; ++y) {
         for (int x = 0; x < m.w && ok; ++x) ok = At(m.x + x, 212 + y) == (Opaque(stock, x, y) ? stock.Pixel(x, y) : under(x, y));
