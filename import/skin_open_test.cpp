@@ -237,6 +237,13 @@ TEST_F(SkinOpen, WhatTheSheetCannotGiveIsSaid) {
     EXPECT_NE(notes.find(said), std::string::npos) << said << "\n" << notes;
   }
   EXPECT_EQ(notes.find("не может"), std::string::npos) << notes;  // every pixel is composed again
+
+  // A pixel no composition writes: opened all the same, and said.
+  Bitmap touched = first.sheet;
+  touched.SetPixel(170, 225, kBlack);
+  const ImportedSkin other = DecodeSkinPair(EncodeSheetPng(touched), first.txt);
+  ASSERT_FALSE(other.notes.empty());
+  EXPECT_NE(other.notes.back().find("не может составить так же, 1;"), std::string::npos) << other.notes.back();
 }
 
 // The rectangles are a fixed function of one position per object: any other description is refused.

@@ -609,8 +609,8 @@ struct Recovery {
     files["Picture.bmp"] = picture;
     notes.push_back("Строки 0-55 фоновой картинки (видны над листом) в лист скина не входят: они заполнены повтором строки 56.");
     if (hidden) {
-      notes.push_back("Под непрозрачными точками кнопок и их значков фон не виден ни в одной части листа: " +
-                      std::to_string(hidden) + " точек фона заполнены по соседним.");
+      notes.push_back("Под непрозрачными точками кнопок и их значков фон не виден ни в одной части листа: "
+                      "он заполнен по соседним точкам (точек: " + std::to_string(hidden) + ").");
     }
     notes.push_back("Полоса прогресса (\"Column.bmp\") в лист не входит: взята стандартная.");
   }
@@ -673,9 +673,8 @@ ImportedSkin RecoverSkin(const Bitmap& sheet, const SkinDescription& description
   out.notes.insert(out.notes.end(), r.notes.begin(), r.notes.end());
   const int differ = SheetDifference(out.value, sheet);
   if (differ) {
-    out.notes.push_back(std::to_string(differ) +
-                        " точек листа эта программа составить так же не может (лист сделан не ею или изменён после): "
-                        "после сохранения они будут другими.");
+    out.notes.push_back("Лист сделан не этой программой или изменён после: точек, которые она не может составить так же, " +
+                        std::to_string(differ) + "; после сохранения они будут другими.");
   }
   return out;
 }
