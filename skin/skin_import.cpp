@@ -332,10 +332,9 @@ struct Recovery {
     }
     stateOfDistinct = d;
 
-    // The icons, over their buttons. A generic button's pixels under its icon come from the views
-    // where no icon covers them.
-    // A shared picture that is not a stock one is unknown under the icons of each button; what
-    // one button's icons cover another's may show.
+    // The icons, over their buttons. A made-up button's pixels under its icon come from the views
+    // where no icon covers them; for a made-up shared picture, what one button's icons cover
+    // another's may show.
     const bool sharedMade = d == 0 && !d0;
     if (sharedMade) generic = {true, true, true, true};
     PlayIcons(*button[1], generic[1]);
