@@ -70,7 +70,11 @@ class XDisplay {
     env.insert("DISPLAY", name_);
     // Qt's X plugin itself reads past a string's end in a way the strict checks of a sanitizer
     // build report; our code is checked by every other test.
-    if (env.contains("ASAN_OPTIONS")) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+    if (env.contains("ASAN_OPTIONS")) {
+      env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+      const QString source = env.value("TALIWEN_SOURCE_DIR");
+      if (!source.isEmpty()) env.insert("LSAN_OPTIONS", "suppressions=" + source + "/app/lsan.supp");
+    }
     return env;
   }
 
