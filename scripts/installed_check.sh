@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the built Debian package as installed, without installing it on this machine: the .deb is
 # unpacked and laid over /usr in a mount namespace of its own, and the file-type and menu caches
-# are rebuilt there as dpkg's triggers rebuild them. Then, as a user with an empty home would:
-# a project file must be known by its type and open in our menu entry; the program starts
-# headless, then "Сохранить" and "Сохранить sis" are pressed in its window under Xvfb; the skin
-# pair must land in ~/Documents/Taliwen/Files/, nothing under /usr, and the package where the save
-# dialog was told.
+# are rebuilt there as dpkg's triggers rebuild them. Then, as a user with an empty home would: the
+# program starts headless, then "Сохранить" and "Сохранить sis" are pressed in its window under
+# Xvfb; the skin pair must land in ~/Documents/Taliwen/Files/ and the package where the save dialog
+# was told; a project it writes must be known by its type and open in its window through our menu
+# entry; and nothing may be written under /usr.
 # Usage: installed_check.sh [PACKAGE.deb] (default: the one in dist/, from scripts/package.sh).
 # The mount namespace needs root: through sudo when not root.
 set -euo pipefail
@@ -58,17 +58,6 @@ pid=""
 cleanup() { [ -n "$pid" ] && kill "$pid" 2> /dev/null; rm -rf "$home"; }
 trap cleanup EXIT
 
-# A file manager's view of a project without a desktop session: a zip archive named *.taliwen is
-# our project, not an archive, and our entry opens it.
-printf 'version 1\n' > "$home/skin.txt"
-(cd "$home" && cmake -E tar cf Skin.taliwen --format=zip skin.txt)
-desktop_less=(env -i HOME="$home" PATH="$PATH")
-type=$("${desktop_less[@]}" xdg-mime query filetype "$home/Skin.taliwen")
-[ "$type" = application/x-taliwen-project ] || fail "xdg-mime takes a project for ${type:-nothing}"
-opener=$("${desktop_less[@]}" xdg-mime query default application/x-taliwen-project)
-[ "$opener" = example.taliwen.Taliwen.desktop ] || fail "xdg-mime opens a project with ${opener:-nothing}"
-rm "$home/skin.txt" "$home/Skin.taliwen"
-
 docs="$home/Documents/Taliwen"
 work="$home/work"
 # A fresh user: only the home and the working folders' root are set.
@@ -119,6 +108,24 @@ for f in "${player[@]}"; do printf 'player file %s\n' "$f" > "$docs/MP3_Player/$
 [ "$(head -c 8 "$docs/Files/siemens_iw.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "no PNG in $docs/Files/"
 [ "$(wc -l < "$docs/Files/siemens_iw.txt")" -eq 22 ] || fail "the description is not 22 lines"
+
+# A project as the program writes one, then a file manager's view of it without a desktop session
+# (the generic way of xdg-utils): it is our type, not a zip archive, our entry is its program, and
+# opening it starts the program with the project in its window.
+"${user[@]}" /usr/bin/taliwen new -o "$home/Skin.taliwen" > /dev/null || fail "taliwen new made no project"
+desktop_less=(env -i HOME="$home" PATH="$PATH" TALIWEN_TEMP_ROOT="$work/")
+type=$("${desktop_less[@]}" xdg-mime query filetype "$home/Skin.taliwen")
+[ "$type" = application/x-taliwen-project ] || fail "xdg-mime takes a project for ${type:-nothing}"
+opener=$("${desktop_less[@]}" xdg-mime query default application/x-taliwen-project)
+[ "$opener" = example.taliwen.Taliwen.desktop ] || fail "xdg-mime opens a project with ${opener:-nothing}"
+"${desktop_less[@]}" xvfb-run -a -s "-screen 0 800x700x24" bash -c '
+  xdg-open "$1" < /dev/null > /dev/null 2>&1 & opener=$!
+  if ! wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^Taliwen .* - Skin\.taliwen\$"); then
+    kill "$opener"; exit 1
+  fi
+  kill -TERM "$(xdotool getwindowpid "$wid")"
+  wait "$opener"' _ "$home/Skin.taliwen" || fail "opening the project by its type showed no window with it"
+
 [ "$(cd "$scratch/upper" && find . | sort)" = "$written_by_install" ] ||
   fail "the installed program wrote under /usr: $(cd "$scratch/upper" && find . | sort | comm -13 <(echo "$written_by_install") -)"
-echo "installed_check: from the package, a project file is application/x-taliwen-project for our menu entry; the program starts, saves into ~/Documents/Taliwen/Files/, builds a package with its own makesis and closes"
+echo "installed_check: the package's program starts, saves into ~/Documents/Taliwen/Files/, builds a package with its own makesis and closes; its projects are application/x-taliwen-project and open in it"
