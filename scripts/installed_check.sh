@@ -10,7 +10,8 @@
 # Usage: installed_check.sh [PACKAGE.deb] (default: the one in dist/, from scripts/package.sh).
 # The mount namespace needs root: through sudo when not root.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+self=$(realpath "$0")
+cd "$(dirname "$self")/.."
 fail() { echo "installed_check: $*" >&2; exit 1; }
 
 if [ "${1:-}" != --inside ]; then
@@ -23,7 +24,7 @@ if [ "${1:-}" != --inside ]; then
   fi
   [ -f "$deb" ] || fail "no package $deb"
   deb=$(realpath "$deb")
-  if [ "$(id -u)" -ne 0 ]; then exec sudo bash "$0" "$deb"; fi
+  if [ "$(id -u)" -ne 0 ]; then exec sudo bash "$self" "$deb"; fi
 
   # Every dependency the package names can be had from the archive.
   apt-get install --simulate --quiet "$deb" > /dev/null || fail "the package's dependencies cannot be installed"
@@ -42,7 +43,7 @@ if [ "${1:-}" != --inside ]; then
     [ -e "$root/share/icons/hicolor/${size}x${size}/apps/taliwen.png" ] || fail "no ${size} px icon"
   done
   mkdir "$scratch/upper" "$scratch/work"
-  unshare --mount --propagation private bash "$0" --inside "$scratch"
+  unshare --mount --propagation private bash "$self" --inside "$scratch"
   exit
 fi
 
