@@ -29,7 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kolourpaint | mtpaint | gimp")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 
 # The package's documents as Debian keeps them: the machine-readable copyright and the changelog,
-# compressed; and lintian's overrides, each with its reason. The changelog's newest entry must be this very version.
+# compressed; and lintian's overrides, each with its reason. The changelog's newest entry must be
+# this very version.
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_head LIMIT_COUNT 1)
 set(package_version ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
