@@ -195,9 +195,20 @@ bool Session::OpenProjectFile(const std::string& path) {
   return true;
 }
 
+bool Session::OpenSkin(OpenDialog& dialog) {
+  RequireReady();
+  if (!ConfirmDiscard()) return false;
+  const std::optional<std::string> path = dialog.Execute();
+  return path && ReplaceWithSkin(*path);
+}
+
 bool Session::OpenSkin(const std::string& path) {
   RequireReady();
   if (!ConfirmDiscard()) return false;
+  return ReplaceWithSkin(path);
+}
+
+bool Session::ReplaceWithSkin(const std::string& path) {
   // Read and checked whole before anything changes.
   const ImportedSkin skin = ReadSkin(path);
   Replace(step::OpenSkin, skin.value, {}, false);
