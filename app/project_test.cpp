@@ -100,7 +100,8 @@ class ProjectTest : public QObject {
       if (!a->isSeparator()) file << a->text() + " " + a->shortcut().toString();
     }
     QCOMPARE(file, (QStringList{"Новый проект Ctrl+N", "Открыть проект... Ctrl+O", "Сохранить проект Ctrl+S",
-                                "Сохранить проект как... Ctrl+Shift+S", "Выход Ctrl+Q"}));
+                                "Сохранить проект как... Ctrl+Shift+S", "Открыть скин... ",
+                                "Взять файлы плеера из пакета... ", "Выход Ctrl+Q"}));
     QAction* undo = menus[1]->menu()->actions()[0];
     QAction* redo = menus[1]->menu()->actions()[1];
     QCOMPARE(undo->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Z")}));
