@@ -37,4 +37,10 @@ QString ProjectDialogStart() {
   return Existing({documents + QStringLiteral("/Taliwen"), documents});
 }
 
+QString FileDialogStart(const QString& key) {
+  const QString last = RememberedDialogFile(key);
+  if (!last.isEmpty() && QFileInfo(last).absoluteDir().exists()) return QFileInfo(last).absolutePath();
+  return Existing({QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
+}
+
 }  // namespace tw::app

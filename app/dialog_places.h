@@ -11,6 +11,8 @@ namespace tw::app {
 // reopens where it was last confirmed, also in a later run. `key` names the dialog.
 QString PictureDialogStart(const QString& key);
 QString ProjectDialogStart();
+// Any other file dialog: where it was last confirmed, else the documents folder, else home.
+QString FileDialogStart(const QString& key);
 void RememberDialogFile(const QString& key, const QString& file);
 QString RememberedDialogFile(const QString& key);
 inline const QString kProjectDialogKey = QStringLiteral("project");

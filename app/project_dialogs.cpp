@@ -24,6 +24,17 @@ std::optional<std::string> QtOpenProjectDialog::Execute() {
   return file.toStdString();
 }
 
+std::optional<std::string> QtOpenFileDialog::Execute() {
+  const DialogCursor pointer;
+  QFileDialog dialog(parent_, title_, FileDialogStart(key_), filter_);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString file = dialog.selectedFiles().front();
+  RememberDialogFile(key_, file);
+  return file.toStdString();
+}
+
 std::optional<std::string> QtSaveProjectDialog::Execute() {
   const DialogCursor pointer;
   QFileDialog dialog(parent_, QStringLiteral("Сохранить проект"), ProjectDialogStart(), QString::fromUtf8(kFilter));

@@ -17,6 +17,19 @@ class QtOpenProjectDialog : public OpenDialog {
   QWidget* parent_;
 };
 
+// An open dialog for a kind of file other than a project: its title, its filter ("Caption (*.a
+// *.b);;Caption (*)") and the name it remembers its folder under.
+class QtOpenFileDialog : public OpenDialog {
+ public:
+  QtOpenFileDialog(QWidget* parent, QString title, QString filter, QString key)
+      : parent_(parent), title_(std::move(title)), filter_(std::move(filter)), key_(std::move(key)) {}
+  std::optional<std::string> Execute() override;
+
+ private:
+  QWidget* parent_;
+  QString title_, filter_, key_;
+};
+
 // A name typed without an extension gets ".taliwen" (the window adds it to any name without one).
 class QtSaveProjectDialog : public SavePathDialog {
  public:

@@ -18,6 +18,7 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "skin/nudge.h"
+#include "import/player_files.h"
 #include "skin/autosave.h"
 #include "skin/project_file.h"
 
@@ -45,6 +46,18 @@ void TForm1::BuildMenu() {
   if (!ports_.openProject) ports_.openProject = (ownOpenProject_ = std::make_unique<QtOpenProjectDialog>(this)).get();
   if (!ports_.saveProject) ports_.saveProject = (ownSaveProject_ = std::make_unique<QtSaveProjectDialog>(this)).get();
   if (!ports_.question) ports_.question = (ownQuestion_ = std::make_unique<QtQuestion>(this)).get();
+  if (!ports_.openSkin) {
+    ownOpenSkin_ = std::make_unique<QtOpenFileDialog>(
+        this, QStringLiteral("Открыть скин"),
+        QStringLiteral("Скин (siemens_iw.txt siemens_iw.png *.sis *.SIS);;Все файлы (*)"), QStringLiteral("skin"));
+    ports_.openSkin = ownOpenSkin_.get();
+  }
+  if (!ports_.openPackage) {
+    ownOpenPackage_ = std::make_unique<QtOpenFileDialog>(this, QStringLiteral("Взять файлы плеера из пакета"),
+                                                         QStringLiteral("Пакет (*.sis *.SIS);;Все файлы (*)"),
+                                                         QStringLiteral("package"));
+    ports_.openPackage = ownOpenPackage_.get();
+  }
 
   // Every control built so far moves, unchanged, into the client area; the menu bar goes above it
   // and the window grows by the bar's height.
@@ -74,6 +87,9 @@ void TForm1::BuildMenu() {
   add(file, "Открыть проект...", {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenProjectClick(); });
   add(file, "Сохранить проект", {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveProjectClick(); });
   add(file, "Сохранить проект как...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveProjectAsClick(); });
+  file->addSeparator();
+  add(file, "Открыть скин...", {}, [this] { OpenSkinClick(); });
+  add(file, "Взять файлы плеера из пакета...", {}, [this] { TakePlayerFilesClick(); });
   file->addSeparator();
   QAction* quit = file->addAction(QStringLiteral("Выход"));
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -222,6 +238,22 @@ void TForm1::NewProjectClick() { session_->NewProject(); }
 void TForm1::OpenProjectClick() { session_->OpenProject(); }
 bool TForm1::SaveProjectClick() { return session_->Save(); }
 bool TForm1::SaveProjectAsClick() { return session_->SaveAs(); }
+
+void TForm1::OpenSkinClick() { session_->OpenSkin(*ports_.openSkin); }
+
+void TForm1::TakePlayerFilesClick() {
+  RequireWorkFolders();
+  const std::optional<std::string> path = ports_.openPackage->Execute();
+  if (!path) return;
+  const PlayerFilesResult r = TakePlayerFiles(editor_.folders, *path, [this](const std::vector<std::string>& names) {
+    switch (ports_.question->Ask(ReplaceQuestionText(names), true)) {
+      case Answer::Yes: return ReplaceAnswer::Replace;
+      case Answer::No: return ReplaceAnswer::Keep;
+      default: return ReplaceAnswer::Cancel;
+    }
+  });
+  if (!r.cancelled) editor_.AppendInfo(PlayerFilesReport(r));
+}
 
 void TForm1::OpenProjectFile(const std::string& path) {
   if (!session_->Ready() && !started_) {

@@ -16,6 +16,8 @@
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "raster/bmp.h"
+#include "import/player_files.h"
+#include "import/test_packages.h"
 #include "skin/project_file.h"
 
 using namespace tw;
@@ -98,7 +100,8 @@ class ProjectTest : public QObject {
       if (!a->isSeparator()) file << a->text() + " " + a->shortcut().toString();
     }
     QCOMPARE(file, (QStringList{"Новый проект Ctrl+N", "Открыть проект... Ctrl+O", "Сохранить проект Ctrl+S",
-                                "Сохранить проект как... Ctrl+Shift+S", "Выход Ctrl+Q"}));
+                                "Сохранить проект как... Ctrl+Shift+S", "Открыть скин... ",
+                                "Взять файлы плеера из пакета... ", "Выход Ctrl+Q"}));
     QAction* undo = menus[1]->menu()->actions()[0];
     QAction* redo = menus[1]->menu()->actions()[1];
     QCOMPARE(undo->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Z")}));
@@ -374,6 +377,46 @@ class ProjectTest : public QObject {
     QVERIFY(fs::List(tmp_->path() + "elsewhere").empty());
     QCOMPARE(fs::List(cwd).size(), entries);
     QVERIFY(!fs::IsFile(Autosave()));
+  }
+
+  void anExportedSkinOpensAgainAndPlayerFilesComeFromAPackage() {
+    Drag("Image12", 5, 0);
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button5"), Qt::LeftButton);
+    const QByteArray exported = Export();
+    fs::CreateDir(tmp_->path() + "skin");
+    for (const char* f : {"siemens_iw.png", "siemens_iw.txt"}) {
+      fs::WriteFileReplacing(tmp_->path() + "skin/" + f, fs::ReadFile(tmp_->path() + "exe/Files/" + f));
+    }
+    ports_->question.answers = {Answer::No};
+    QTest::keyClick(form_.get(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(Export() != exported);
+    ports_->openSkin.answers = {tmp_->path() + "skin/siemens_iw.txt"};
+    Action("Открыть скин...")->trigger();
+    QVERIFY2(ports_->errors.shown.empty(), ports_->errors.shown.empty() ? "" : ports_->errors.shown[0].c_str());
+    QCOMPARE(Export(), exported);
+    QVERIFY(form_->unsaved());
+    QVERIFY(form_->projectPath().empty());
+    QCOMPARE(Action("Отменить")->text(), QStringLiteral("Отменить открытие скина"));
+
+    // The player's files: from a package our own tool built, into MP3_Player/ and the working copy.
+    std::vector<tw::testing::PackagedFile> files;
+    for (const std::string_view name : kPlayerFileNames) {
+      const std::string n(name);
+      files.push_back({n, "!:\\system\\apps\\Mp3Player\\" + n, Bytes(n.begin(), n.end())});
+    }
+    const std::string package = tmp_->path() + "player.SIS";
+    fs::WriteFileReplacing(package, tw::testing::BuildPackage(tmp_->path() + "build/", files));
+    ports_->openPackage.answers = {package};
+    Action("Взять файлы плеера из пакета...")->trigger();
+    QVERIFY(ports_->errors.shown.empty());
+    for (const std::string_view name : kPlayerFileNames) {
+      const std::string n(name);
+      QCOMPARE(fs::ReadFile(tmp_->path() + "exe/MP3_Player/" + n), Bytes(n.begin(), n.end()));
+      QCOMPARE(fs::ReadFile(E().folders.PlayerDir + n), Bytes(n.begin(), n.end()));
+    }
+    QVERIFY(Panel().endsWith(QStringLiteral("Файлы плеера из пакета: найдены ") + QString::fromLatin1(kPlayerFileNames[0].data(), 13) +
+                             QStringLiteral(", ") + QString::fromLatin1(kPlayerFileNames[1].data(), 13) + ", Mp3Player.r01, Mp3Player.r03, "
+                             "Mp3Player_caption.r01, Mp3Player_caption.r03, mp3Player_data.mbm, SIEMENSMP3DLL.dll."));
   }
 
   void aSecondRunningCopyKeepsItsOwnAutosave() {

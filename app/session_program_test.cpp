@@ -303,6 +303,45 @@ class SessionProgramTest : public QObject {
             (same(restored[0], left[1]) && same(restored[1], left[0])));
   }
 
+  void aSecondCopyOnTheSameRootLeavesTheFirstOneWhole() {
+    QProcess first, second;
+    Start(first);
+    Lighten();
+    QTRY_VERIFY_WITH_TIMEOUT(Title().endsWith('*'), 10000);
+    const Bytes lightened = fs::ReadFile(Root() + "Temp_MP3_Buttons/StopBlue.bmp");
+    QVERIFY(lightened != *DefaultSkin().files[15]);
+    // The second copy on the same root starts and is closed by the user.
+    const std::string beside = tmp_->path() + "root0.2/";
+    QVERIFY(x_->StartProgram(second, Root(), State(), {}, beside));
+    QTRY_COMPARE_WITH_TIMEOUT(int(AutosaveFiles(Autosaves()).size()), 1, 10000);
+    QTest::qWait(1500);
+    Terminate(second);
+    QCOMPARE(fs::KindOf(beside), fs::Kind::Missing);  // it removed its own root only
+    QCOMPARE(fs::ReadFile(Root() + "Temp_MP3_Buttons/StopBlue.bmp"), lightened);
+
+    // The first still exports and saves its own skin.
+    FocusMain();
+    // A copy run from its build folder writes "Files/" beside itself.
+    const std::string files = QCoreApplication::applicationDirPath().toStdString() + "/Files/";
+    const qint64 before = QDateTime::currentSecsSinceEpoch() - 1;
+    ClickClient({334, 340});  // "Сохранить"
+    auto fresh = [&](const std::string& f) {
+      struct stat st {};
+      return ::stat(f.c_str(), &st) == 0 && st.st_mtime >= before;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(files + "siemens_iw.png") && fresh(files + "siemens_iw.txt"), 10000);
+    const std::string saved = tmp_->path() + "mine.taliwen";
+    QTest::qWait(500);
+    Key("ctrl+s");
+    QVERIFY(x_->WaitForWindow("Сохранить проект"));
+    QTest::qWait(300);
+    Type(saved);
+    Key("Return");
+    QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(saved), 10000);
+    QCOMPARE(*LoadProjectFile(saved).files[15], lightened);
+    Terminate(first);
+  }
+
   void aHostileAutosaveIsRefusedWithinLittleMemory() {
     QProcess plain;
     Start(plain);

@@ -30,11 +30,14 @@ struct FormTestPorts {
   tw::testing::ScriptedOpen openProject;
   tw::testing::ScriptedSavePath saveProject;
   tw::testing::ScriptedQuestion question;
+  tw::testing::ScriptedOpen openSkin, openPackage;
   FormPorts Ports() {
     FormPorts p{&open1, &open2, &save, &color, &errors, &shell};
     p.openProject = &openProject;
     p.saveProject = &saveProject;
     p.question = &question;
+    p.openSkin = &openSkin;
+    p.openPackage = &openPackage;
     return p;
   }
 };

@@ -39,6 +39,8 @@ struct FormPorts {
   OpenDialog* openProject = nullptr;
   SavePathDialog* saveProject = nullptr;
   Question* question = nullptr;
+  OpenDialog* openSkin = nullptr;     // "Открыть скин..."
+  OpenDialog* openPackage = nullptr;  // "Взять файлы плеера из пакета..."
 };
 
 // The maker's portal: Label3 shows the domain, both credit labels open the page.
@@ -84,6 +86,8 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   void OpenProjectClick();
   bool SaveProjectClick();
   bool SaveProjectAsClick();
+  void OpenSkinClick();
+  void TakePlayerFilesClick();
   void UndoClick();
   void RedoClick();
   const History& history() const { return session_->history(); }
@@ -171,6 +175,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   std::unique_ptr<OpenDialog> ownOpenProject_;
   std::unique_ptr<SavePathDialog> ownSaveProject_;
   std::unique_ptr<Question> ownQuestion_;
+  std::unique_ptr<OpenDialog> ownOpenSkin_, ownOpenPackage_;
   std::unique_ptr<Timer> autosaveTimer_;
   std::unique_ptr<Session> session_;
   std::uint64_t shownRevision_ = 0;

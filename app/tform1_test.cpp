@@ -263,7 +263,7 @@ class FormTest : public QObject {
     TForm1 form(ports, Exe());
     CloseOnTerminationSignals(&form);
     Start(form);
-    for (const char* f : kPlayerFiles) fs::WriteFileReplacing(form.editor().folders.PlayerDir + f, std::string(f));
+    for (const std::string_view f : kPlayerFileNames) fs::WriteFileReplacing(form.editor().folders.PlayerDir + std::string(f), std::string(f));
     const std::string tool = form.editor().folders.PlayerDir + "makesis";
     fs::WriteFileReplacing(tool, std::string("#!/bin/sh\nsleep 30 & echo $! > pid.tmp; mv pid.tmp pid; wait\n"));
     ::chmod(tool.c_str(), 0755);

@@ -70,15 +70,22 @@ class XDisplay {
     env.insert("DISPLAY", name_);
     // Qt's X plugin itself reads past a string's end in a way the strict checks of a sanitizer
     // build report; our code is checked by every other test.
-    if (env.contains("ASAN_OPTIONS")) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+    if (env.contains("ASAN_OPTIONS")) {
+      env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+      const QString source = env.value("TALIWEN_SOURCE_DIR");
+      if (!source.isEmpty()) env.insert("LSAN_OPTIONS", "suppressions=" + source + "/app/lsan.supp");
+    }
     return env;
   }
 
   // Starts the program and waits until its start-up has written every picture into
-  // root + "Temp_MP3_Buttons/" (the file it writes last is looked for, so remove it first when
-  // the root is used again). False when it did not get that far.
-  bool StartProgram(QProcess& p, const std::string& root, const std::string& state, const QStringList& args = {}) {
-    fs::RemoveFile(root + "Temp_MP3_Buttons/NullPicture.bmp");
+  // root + "Temp_MP3_Buttons/", or into `ownRoot` for a copy that takes a root of its own beside
+  // a busy one (the file it writes last is looked for, and removed first when the root is used
+  // again). False when it did not get that far.
+  bool StartProgram(QProcess& p, const std::string& root, const std::string& state, const QStringList& args = {},
+                    std::string ownRoot = {}) {
+    if (ownRoot.empty()) ownRoot = root;
+    fs::RemoveFile(ownRoot + "Temp_MP3_Buttons/NullPicture.bmp");
     p.setProcessEnvironment(Environment(root, state));
     p.setProgram(QCoreApplication::applicationDirPath() + "/taliwen");
     p.setArguments(args);
@@ -86,8 +93,8 @@ class XDisplay {
     if (!p.waitForStarted(5000)) return false;
     QElapsedTimer t;
     t.start();
-    while (!fs::IsFile(root + "Temp_MP3_Buttons/NullPicture.bmp") && t.elapsed() < 10000) QThread::msleep(20);
-    return fs::IsFile(root + "Temp_MP3_Buttons/NullPicture.bmp");
+    while (!fs::IsFile(ownRoot + "Temp_MP3_Buttons/NullPicture.bmp") && t.elapsed() < 10000) QThread::msleep(20);
+    return fs::IsFile(ownRoot + "Temp_MP3_Buttons/NullPicture.bmp");
   }
 
  private:

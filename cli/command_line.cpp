@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <ostream>
+#include <set>
 
 #include "assets/data_folder.h"
 #include "assets/work_folders.h"
 #include "export/package_build.h"
+#include "import/player_files.h"
 #include "export/skin_export.h"
 #include "export/system_shell.h"
 #include "platform/error.h"
@@ -17,6 +19,7 @@
 #include "skin/cmd_import_picture.h"
 #include "skin/compose.h"
 #include "skin/project_file.h"
+#include "skin/skin_import.h"
 
 namespace tw::cli {
 
@@ -36,6 +39,12 @@ const char kUsage[] =
     "  taliwen new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
     "              -o ПРОЕКТ.taliwen\n"
     "      создать проект из картинок (JPEG или BMP), как кнопки окна\n"
+    "  taliwen new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen\n"
+    "      создать проект из готового скина: siemens_iw.txt или siemens_iw.png\n"
+    "      (с парным файлом рядом) или пакета .SIS с ними\n"
+    "  taliwen player-files ПАКЕТ.SIS [--replace]\n"
+    "      взять из пакета файлы плеера в папку MP3_Player программы;\n"
+    "      другие файлы с теми же именами заменяются только с --replace\n"
     "  taliwen -h, --help  эта справка\n"
     "  taliwen --version   версия программы\n"
     "\n"
@@ -173,11 +182,31 @@ void NewProject(const NewPictures& pictures, const std::string& project, const s
   SaveProjectFile(target, TakeSkin(w.editor));
 }
 
+void NewProjectFromSkin(const std::string& skin, const std::string& project, std::ostream& out) {
+  const ImportedSkin imported = ReadSkin(Absolute(skin));
+  SaveProjectFile(Absolute(project), imported.value);
+  for (const std::string& note : imported.notes) out << note << "\n";
+}
+
+void TakePlayerFilesInto(const std::string& package, const std::string& exeDir, bool replace, std::ostream& out) {
+  // The folder start-up copies the player's files from: beside the program, or in the documents
+  // folder for an installed one.
+  const std::string data = PrepareDataFolder(exeDir, InstallBindir(), UserDocumentsFolder());
+  const std::string target = data + "MP3_Player/";
+  fs::CreateDir(target);
+  const PlayerFilesResult r = TakePlayerFiles(Absolute(package), target, [&](const std::vector<std::string>&) {
+    return replace ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
+  });
+  out << PlayerFilesReport(r) << "\n";
+  if (!r.kept.empty()) out << "Чтобы заменить их, добавьте --replace.\n";
+}
+
 Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream& out, std::ostream& err) {
   Decision d;
   const std::string exeDir = fs::ExeDir();
   try {
-    if (args.empty() || (args[0].rfind("-", 0) != 0 && args[0] != "export" && args[0] != "package" && args[0] != "new")) {
+    static const std::set<std::string> kCommands = {"export", "package", "new", "player-files"};
+    if (args.empty() || (args[0].rfind("-", 0) != 0 && !kCommands.count(args[0]))) {
       if (args.size() > 1) Usage("Лишние аргументы");
       if (!hasDisplay) {
         err << "taliwen: нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY); команды без окна: taliwen --help\n";
@@ -200,7 +229,8 @@ Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream
     }
     // Options after the command: "-o VALUE", "--player VALUE", "--button NAME=FILE" and the rest.
     std::vector<std::string> plain;
-    std::string output, player, background;
+    std::string output, player, background, fromSkin;
+    bool replace = false;
     std::vector<std::pair<int, std::string>> buttons;
     for (std::size_t i = 1; i < args.size(); ++i) {
       const std::string& a = args[i];
@@ -214,6 +244,10 @@ Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream
         player = value();
       } else if (a == "--background" && command == "new") {
         background = value();
+      } else if (a == "--from-skin" && command == "new") {
+        fromSkin = value();
+      } else if (a == "--replace" && command == "player-files") {
+        replace = true;
       } else if (a == "--button" && command == "new") {
         const std::string v = value();
         const auto eq = v.find('=');
@@ -241,7 +275,18 @@ Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream
     } else if (command == "new") {
       if (!plain.empty()) Usage("new не ждёт других аргументов");
       if (output.empty()) Usage("new ждёт -o ПРОЕКТ.taliwen");
-      NewProject({background, buttons}, output, exeDir, out);
+      if (!fromSkin.empty() && (!background.empty() || !buttons.empty())) {
+        Usage("--from-skin не сочетается с --background и --button");
+      }
+      if (fromSkin.empty()) {
+        NewProject({background, buttons}, output, exeDir, out);
+      } else {
+        NewProjectFromSkin(fromSkin, output, out);
+      }
+    } else if (command == "player-files") {
+      if (plain.size() != 1) Usage("player-files ждёт один пакет");
+      if (!output.empty()) Usage("player-files пишет в папку MP3_Player программы, -o не нужен");
+      TakePlayerFilesInto(plain[0], exeDir, replace, out);
     } else {
       Usage("Неизвестный параметр " + command);
     }

@@ -35,5 +35,10 @@ struct NewPictures {
 };
 void NewProject(const NewPictures& pictures, const std::string& project, const std::string& exeDir,
                 std::ostream& out);
+// A project from an existing skin pair or package (the notes on what it could not give go to out).
+void NewProjectFromSkin(const std::string& skin, const std::string& project, std::ostream& out);
+// The player's files out of a package into the program's "MP3_Player/"; files there with other
+// bytes are replaced only when `replace` says so.
+void TakePlayerFilesInto(const std::string& package, const std::string& exeDir, bool replace, std::ostream& out);
 
 }  // namespace tw::cli

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "import/player_files.h"
+#include "import/test_packages.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "raster/bmp.h"
@@ -69,6 +71,11 @@ TEST_F(CommandLine, WhatEachFormMeans) {
       {{"new", "--player", "x", "-o", "p.taliwen"}, false, 1, "Неизвестный параметр --player"},
       {{"export", "missing.taliwen", "-o", "."}, false, 1, "missing.taliwen"},
       {{"export", "p.taliwen", "-o", "no-such-folder"}, false, 1, "Папки \"no-such-folder\" нет"},
+      {{"new", "--from-skin", "a.txt", "--background", "b.bmp", "-o", "p.taliwen"}, false, 1, "--from-skin не сочетается"},
+      {{"new", "--from-skin", "missing.txt", "-o", "p.taliwen"}, false, 1, "missing.txt"},
+      {{"player-files"}, false, 1, "player-files ждёт один пакет"},
+      {{"player-files", "a.SIS", "-o", "x"}, false, 1, "-o не нужен"},
+      {{"export", "p.taliwen", "--replace"}, false, 1, "Неизвестный параметр --replace"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -138,6 +145,47 @@ TEST_F(CommandLine, PackageBuildsWithTheGivenPlayerFiles) {
   EXPECT_NE(err.str().find("nowhere"), std::string::npos) << err.str();
 }
 
+TEST_F(CommandLine, AnExportedSkinComesBackAsTheSameProject) {
+  SaveBmpFile(dir.path() + "photo.bmp", testing::PositionPicture());
+  ASSERT_EQ(Call({"new", "--background", "photo.bmp", "-o", "p.taliwen"}).exitCode, 0) << err.str();
+  fs::CreateDir(dir.path() + "one");
+  fs::CreateDir(dir.path() + "two");
+  ASSERT_EQ(Call({"export", "p.taliwen", "-o", "one"}).exitCode, 0) << err.str();
+  ASSERT_EQ(Call({"new", "--from-skin", "one/siemens_iw.txt", "-o", "q.taliwen"}).exitCode, 0) << err.str();
+  ASSERT_EQ(Call({"export", "q.taliwen", "-o", "two"}).exitCode, 0) << err.str();
+  for (const char* f : {"siemens_iw.png", "siemens_iw.txt"}) {
+    EXPECT_EQ(fs::ReadFile(dir.path() + "one/" + f), fs::ReadFile(dir.path() + "two/" + f)) << f;
+  }
+  // What is no skin: the error, no project.
+  fs::WriteFileReplacing(dir.path() + "one/siemens_iw.txt", std::string("not a description\r\n"));
+  EXPECT_EQ(Call({"new", "--from-skin", "one/siemens_iw.txt", "-o", "r.taliwen"}).exitCode, 1);
+  EXPECT_FALSE(fs::IsFile(dir.path() + "r.taliwen"));
+}
+
+TEST_F(CommandLine, PlayerFilesGoIntoTheProgramsPlayerFolder) {
+  std::vector<testing::PackagedFile> files;
+  for (const std::string_view name : kPlayerFileNames) {
+    const std::string n(name);
+    files.push_back({n, "!:\\system\\apps\\Mp3Player\\" + n, Bytes(n.begin(), n.end())});
+  }
+  const std::string package = dir.path() + "player.SIS";
+  fs::WriteFileReplacing(package, testing::BuildPackage(dir.path() + "build/", files));
+  const std::string exe = dir.path() + "exe/";
+  fs::CreateDir(exe);
+  fs::CreateDir(exe + "MP3_Player");
+  fs::WriteFileReplacing(exe + "MP3_Player/Mp3Player.app", std::string("mine"));
+  TakePlayerFilesInto(package, exe, false, out);
+  for (const std::string_view name : kPlayerFileNames) {
+    const std::string n(name);
+    const std::string expected = n == "Mp3Player.app" ? "mine" : n;
+    EXPECT_EQ(fs::ReadFile(exe + "MP3_Player/" + n), Bytes(expected.begin(), expected.end())) << n;
+  }
+  EXPECT_NE(out.str().find("--replace"), std::string::npos) << out.str();
+  TakePlayerFilesInto(package, exe, true, out);
+  const std::string app = "Mp3Player.app";
+  EXPECT_EQ(fs::ReadFile(exe + "MP3_Player/Mp3Player.app"), Bytes(app.begin(), app.end()));
+}
+
 // The manual page lists exactly the options and commands that --help lists.
 TEST_F(CommandLine, TheManualPageListsWhatHelpLists) {
   const char* source = std::getenv("TALIWEN_SOURCE_DIR");
@@ -165,7 +213,7 @@ TEST_F(CommandLine, TheManualPageListsWhatHelpLists) {
   };
   EXPECT_EQ(options(man), options(out.str()));
   EXPECT_GE(options(out.str()).size(), 7u);
-  for (const char* command : {"export", "package", "new"}) {
+  for (const char* command : {"export", "package", "new", "player-files"}) {
     EXPECT_NE(man.find(std::string(".B taliwen ") + command), std::string::npos) << command;
     EXPECT_NE(out.str().find(std::string("taliwen ") + command), std::string::npos) << command;
   }

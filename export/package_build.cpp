@@ -20,14 +20,17 @@ std::vector<std::string> PackageScriptLines(const std::string& playerDir) {
   for (const char* f : {"siemens_iw.png", "siemens_iw.txt"}) {
     lines.push_back("\"" + playerDir + f + "\"-\"" + app + "skins\\" + f + "\",FF");
   }
-  for (const char* f : kPlayerFiles) lines.push_back("\"" + playerDir + f + "\"-\"" + app + f + "\",FF");
+  for (const std::string_view name : kPlayerFileNames) {
+    const std::string f(name);
+    lines.push_back("\"" + playerDir + f + "\"-\"" + app + f + "\",FF");
+  }
   return lines;
 }
 
 std::vector<std::string> MissingPlayerFiles(const std::string& folder) {
   std::vector<std::string> missing;
-  for (const char* f : kPlayerFiles) {
-    if (!fs::IsFile(fs::ResolvePath(folder, f))) missing.push_back(f);
+  for (const std::string_view f : kPlayerFileNames) {
+    if (!fs::IsFile(fs::ResolvePath(folder, std::string(f)))) missing.emplace_back(f);
   }
   return missing;
 }

@@ -21,7 +21,10 @@ class PackageBuild : public ::testing::Test, public testing::EditorFixture {
  protected:
   void SetUp() override {
     editor.panel = &panel;
-    for (const char* f : kPlayerFiles) fs::WriteFileReplacing(editor.folders.PlayerDir + f, std::string("player file ") + f);
+    for (const std::string_view name : kPlayerFileNames) {
+      const std::string f(name);
+      fs::WriteFileReplacing(editor.folders.PlayerDir + f, "player file " + f);
+    }
     cwd = fs::CurrentDir();
     out = dir.path() + "Out/";
     fs::CreateDir(out);
@@ -63,7 +66,8 @@ TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
                          "(0x101F6F88), 0, 0, 0, {\"Series60ProductID\"}\r\n\r\n";
   expected += "\"" + d + "siemens_iw.png\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png\",FF\r\n";
   expected += "\"" + d + "siemens_iw.txt\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.txt\",FF\r\n";
-  for (const char* f : kPlayerFiles) {
+  for (const std::string_view name : kPlayerFileNames) {
+    const std::string f(name);
     expected += "\"" + d + f + "\"-\"e:\\system\\apps\\Mp3Player\\" + f + "\",FF\r\n";
   }
   EXPECT_EQ(Read(d + "MP3.pkg"), expected);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program, the tests and the Debian package build
-# need, when any is missing.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian packages the build, the program, the tests, the Debian package build and
+# its installed check need, when any is missing.
 # --fuzz adds clang and libFuzzer for the fuzz targets (fuzz/README.md).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libqt6test6
   libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine libgtest-dev
   libbenchmark-dev xvfb xauth xdotool qt6-translations-l10n
-  dpkg-dev file desktop-file-utils appstream)
+  dpkg-dev file desktop-file-utils appstream lintian
+  shared-mime-info xdg-utils libfile-mimeinfo-perl mount)
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;

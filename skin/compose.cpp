@@ -10,13 +10,12 @@ namespace {
 // Copies a w x h region of the sheet at (sx, sy) into the sprite buffer and draws it back at
 // (dx, dy). Where the source lies outside the sheet (an object one pixel from an edge), the
 // sprite holds white, the colour of the sheet's never-written regions.
-void Cut(Editor& e, int w, int h, int sx, int sy, int dx, int dy) {
-  Bitmap& sheet = e.sheet.Canvas();
-  e.spriteBuffer.SetSize(w, h);
-  e.spriteBuffer.Fill(kWhite);
-  CopyRect(e.spriteBuffer, RectAt(0, 0, w, h), sheet, RectAt(sx, sy, w, h));
-  e.spriteBuffer.transparent = false;
-  Draw(sheet, dx, dy, e.spriteBuffer);
+void CutRegion(Bitmap& sheet, Bitmap& buffer, int w, int h, int sx, int sy, int dx, int dy) {
+  buffer.SetSize(w, h);
+  buffer.Fill(kWhite);
+  CopyRect(buffer, RectAt(0, 0, w, h), sheet, RectAt(sx, sy, w, h));
+  buffer.transparent = false;
+  Draw(sheet, dx, dy, buffer);
 }
 
 }  // namespace
@@ -24,21 +23,36 @@ void Cut(Editor& e, int w, int h, int sx, int sy, int dx, int dy) {
 void Button1Click(Editor& e) {
   RequireReady(e.folders);
   ++e.compositionCount;
-  Bitmap& sheet = e.sheet.Canvas();
-  const auto& L = e.state.ObjectLeft;
-  const auto& T = e.state.ObjectTop;
-  const int d = e.state.DistinctButtons;
-  auto draw = [&](std::string_view file, int x, int y) { Draw(sheet, x, y, e.LoadAsset(file, true)); };
+  ComposeSheet(e.sheet.Canvas(), e.spriteBuffer, e.state, [&e](std::string_view name, bool transparent) {
+    if (name == "Picture.bmp") {
+      // The previews draw their background from the picture this composition loaded.
+      e.loadedPicture = e.LoadAsset(name, transparent);
+      return e.loadedPicture;
+    }
+    return e.LoadAsset(name, transparent);
+  });
+
+  // 8. The object controls over their places, each showing the finished sheet under it; the sheet
+  // counts as composed only once they are.
+  DrawObjectPreviews(e);
+  e.sheetComposed = true;
+}
+
+void ComposeSheet(Bitmap& sheet, Bitmap& buffer, SkinState& state, const AssetLoader& load) {
+  const auto& L = state.ObjectLeft;
+  const auto& T = state.ObjectTop;
+  const int d = state.DistinctButtons;
+  auto draw = [&](std::string_view file, int x, int y) { Draw(sheet, x, y, load(file, true)); };
+  auto Cut = [&](int w, int h, int sx, int sy, int dx, int dy) { CutRegion(sheet, buffer, w, h, sx, sy, dx, dy); };
 
   // 1. Background: picture rows 56 to 199 become the play area.
-  e.loadedPicture = e.LoadAsset("Picture.bmp", false);
-  Draw(sheet, 0, -PictureOffset, e.loadedPicture);
+  Draw(sheet, 0, -PictureOffset, load("Picture.bmp", false));
 
   // 2. The four buttons with their resting icons.
   for (int i = 0; i < 4; ++i) {
     const int k = (i + 1) * d;
-    const Bitmap button = e.LoadAsset(ButtonFiles[k], true);
-    e.state.SkinStyle[i] = k;
+    const Bitmap button = load(ButtonFiles[k], true);
+    state.SkinStyle[i] = k;
     Draw(sheet, L[i], T[i], button);
     draw(ButtonIconFiles[i], L[i] + 9, T[i] + 9);
   }
@@ -48,24 +62,24 @@ void Button1Click(Editor& e) {
   for (int n = 0; n < 6; ++n) {
     draw(playPicture, L[1], T[1]);
     draw(PlayStateIconFiles[n], L[1] + 9, T[1] + 9);
-    Cut(e, 23, 18, L[1] - 3, T[1] + 4, 23 * n, 144);
+    Cut(23, 18, L[1] - 3, T[1] + 4, 23 * n, 144);
   }
 
   // 4. Highlights: Play still shows "PauseRed.bmp"; the others get their red icon just before
   // their cut.
-  Cut(e, 36, 50, L[1] - 3, T[1] - 12, 72, 162);
+  Cut(36, 50, L[1] - 3, T[1] - 12, 72, 162);
   draw("stopred.bmp", L[0] + 9, T[0] + 9);
-  Cut(e, 36, 50, L[0] - 5, T[0] - 12, 108, 162);
+  Cut(36, 50, L[0] - 5, T[0] - 12, 108, 162);
   draw("backRed.bmp", L[2] + 9, T[2] + 9);
-  Cut(e, 36, 50, L[2] - 4, T[2] - 12, 36, 162);
+  Cut(36, 50, L[2] - 4, T[2] - 12, 36, 162);
   draw("forwardRed.bmp", L[3] + 9, T[3] + 9);
-  Cut(e, 36, 50, L[3] - 3, T[3] - 12, 0, 162);
+  Cut(36, 50, L[3] - 3, T[3] - 12, 0, 162);
 
   // 5. Backgrounds under the marks; the arrows' cuts stand one column right of their pictures.
-  Cut(e, 30, 11, L[4], T[4], 0, 212);
-  Cut(e, 30, 11, L[5], T[5], 30, 212);
-  Cut(e, 12, 7, L[6], T[6], 61, 212);
-  Cut(e, 12, 7, L[7], T[7], 74, 212);
+  Cut(30, 11, L[4], T[4], 0, 212);
+  Cut(30, 11, L[5], T[5], 30, 212);
+  Cut(12, 7, L[6], T[6], 61, 212);
+  Cut(12, 7, L[7], T[7], 74, 212);
 
   // 6. The marks themselves.
   draw("shuffle.bmp", 0, 212);
@@ -75,11 +89,6 @@ void Button1Click(Editor& e) {
 
   // 7. Blue icons over the red ones left in the play area.
   for (int i = 0; i < 4; ++i) draw(ButtonIconFiles[i], L[i] + 9, T[i] + 9);
-
-  // 8. The object controls over their places, each showing the finished sheet under it; the sheet
-  // counts as composed only once they are.
-  DrawObjectPreviews(e);
-  e.sheetComposed = true;
 }
 
 }  // namespace tw

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <string_view>
+
 #include "skin/editor.h"
 
 namespace tw {
@@ -8,5 +11,11 @@ namespace tw {
 // redraws the object previews. A file that cannot be read ends it at that step (Error): what was
 // drawn stays, and the previews are not redrawn.
 void Button1Click(Editor& editor);
+
+// The sheet's drawing alone, steps 1 to 7, with the pictures handed out by `load` (by asset name,
+// in whatever letter case the step spells it, marked transparent or not): what Button1Click
+// draws, for a skin held in memory. Sets SkinStyle slots 0 to 3 of `state`.
+using AssetLoader = std::function<Bitmap(std::string_view name, bool transparent)>;
+void ComposeSheet(Bitmap& sheet, Bitmap& spriteBuffer, SkinState& state, const AssetLoader& load);
 
 }  // namespace tw

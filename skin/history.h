@@ -33,6 +33,7 @@ inline constexpr std::string_view Lighten = "осветление значков
 inline constexpr std::string_view TextColour = "цвет текста";
 inline constexpr std::string_view TimerColour = "цвет таймера";
 inline constexpr std::string_view OpenProject = "открытие проекта";
+inline constexpr std::string_view OpenSkin = "открытие скина";
 inline constexpr std::string_view NewProject = "новый проект";
 inline constexpr std::string_view Recover = "восстановление проекта";
 }  // namespace step

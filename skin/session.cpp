@@ -11,6 +11,7 @@
 #include "skin/compose.h"
 #include "skin/drag.h"
 #include "skin/project_file.h"
+#include "skin/skin_import.h"
 
 namespace tw {
 
@@ -191,6 +192,28 @@ bool Session::OpenProjectFile(const std::string& path) {
   RequireReady();
   if (!ConfirmDiscard()) return false;
   Replace(step::OpenProject, LoadProjectFile(path), path, true);
+  return true;
+}
+
+bool Session::OpenSkin(OpenDialog& dialog) {
+  RequireReady();
+  if (!ConfirmDiscard()) return false;
+  const std::optional<std::string> path = dialog.Execute();
+  return path && ReplaceWithSkin(*path);
+}
+
+bool Session::OpenSkin(const std::string& path) {
+  RequireReady();
+  if (!ConfirmDiscard()) return false;
+  return ReplaceWithSkin(path);
+}
+
+bool Session::ReplaceWithSkin(const std::string& path) {
+  // Read and checked whole before anything changes.
+  const ImportedSkin skin = ReadSkin(path);
+  Replace(step::OpenSkin, skin.value, {}, false);
+  editor_.AppendInfo("Скин открыт: " + FileName(path));
+  for (const std::string& note : skin.notes) editor_.AppendInfo(note);
   return true;
 }
 

@@ -65,6 +65,12 @@ class Session {
   bool NewProject();
   bool OpenProject();
   bool OpenProjectFile(const std::string& path);
+  // "Открыть скин...": a skin pair or a package holding one (ReadSkin), asked about like an open;
+  // the skin comes in as one step with unsaved changes and no project file, and the information
+  // panel gets the notes on what the files could not give. False when nothing was opened.
+  bool OpenSkin(const std::string& path);
+  // The same from the menu: asks first, then the dialog.
+  bool OpenSkin(OpenDialog& dialog);
   // "Сохранить проект", "Сохранить проект как...": false when the dialog was cancelled.
   bool Save();
   bool SaveAs();
@@ -108,6 +114,7 @@ class Session {
   void AutosaveTrouble(const std::string& why);
   void Report(const std::exception& e);
   std::string SaveProjectTo(const std::string& path);
+  bool ReplaceWithSkin(const std::string& path);
 
   Editor& editor_;
   SessionPorts ports_;

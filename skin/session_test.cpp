@@ -3,6 +3,7 @@
 #include "skin/session.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -348,6 +349,20 @@ TEST_F(SessionTest, WithNoHomeAtAllTheAutosaveSaysSo) {
   r.Start();
   ASSERT_EQ(r.panel.lines.size(), 1u);
   EXPECT_EQ(r.panel.lines[0], "Автосохранение не удалось: Автосохранение не ведётся: нет домашней папки");
+}
+
+TEST(AutosaveFolder, WithoutHomeTheUserDatabaseKnowsIt) {
+  const char* home = std::getenv("HOME");
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const std::string savedHome = home ? home : "", savedState = state ? state : "";
+  ::unsetenv("HOME");
+  ::unsetenv("XDG_STATE_HOME");
+  const std::string folder = AutosaveFolder();
+  struct passwd* pw = ::getpwuid(::geteuid());
+  if (home) ::setenv("HOME", savedHome.c_str(), 1);
+  if (state) ::setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+  ASSERT_TRUE(pw && pw->pw_dir && pw->pw_dir[0] == '/');
+  EXPECT_EQ(folder, fs::WithSlash(pw->pw_dir) + ".local/state/taliwen/");
 }
 
 // --- Recovery ---------------------------------------------------------------------------------

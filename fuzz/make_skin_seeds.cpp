@@ -1,0 +1,135 @@
+// Writes the seeds of fuzz_sis_package and fuzz_skin_pair into fuzz/corpus/: packages built by
+// our own makesis and skin pairs this program exports. Run from the source folder:
+//   build-fuzz/bin/make_skin_seeds fuzz/corpus/
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/description.h"
+#include "export/png.h"
+#include "import/player_files.h"
+#include "import/sheet_png.h"
+#include "platform/fs.h"
+#include "platform/test_support.h"
+#include "raster/bmp.h"
+#include "skin/compose.h"
+#include "skin/skin_value.h"
+#include "tools/makesis/makesis.h"
+
+namespace {
+
+using namespace tw;
+using Data = std::vector<std::uint8_t>;
+
+Data Text(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Builds a package from files written into a scratch folder and the script's lines.
+Data Package(const std::string& scratch, const std::vector<std::pair<std::string, Data>>& files,
+             const std::string& header, const std::string& lines) {
+  for (const auto& [name, data] : files) fs::WriteFileReplacing(scratch + name, data);
+  std::string body = lines;
+  for (std::size_t at; (at = body.find("@/")) != std::string::npos;) body.replace(at, 2, scratch);
+  fs::WriteFileReplacing(scratch + "seed.pkg", header + body);
+  std::ostringstream out, err;
+  if (makesis::MakeSis(makesis::Options(scratch + "seed.pkg", scratch + "seed.SIS"), out, err) != 0) {
+    std::fprintf(stderr, "makesis: %s\n", err.str().c_str());
+    std::exit(1);
+  }
+  return fs::ReadFile(scratch + "seed.SIS");
+}
+
+// The sheet and description of a skin, composed in memory.
+std::pair<Data, Data> Pair(const SkinValue& v) {
+  Bitmap sheet(SheetWidth, SheetHeight), buffer;
+  SkinState state = v.state;
+  ComposeSheet(sheet, buffer, state, [&](std::string_view name, bool transparent) {
+    for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+      const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+      };
+      if (std::equal(name.begin(), name.end(), AssetFileNames[i].begin(), AssetFileNames[i].end(), same)) {
+        Bitmap b = DecodeBmp(*v.files[i]);
+        b.transparent = transparent;
+        return b;
+      }
+    }
+    std::exit(2);
+  });
+  std::string text;
+  for (const std::string& line : SkinDescriptionLines(state)) text += line + "\r\n";
+  return {EncodeSheetPng(sheet), Text(text)};
+}
+
+void Write(const std::string& path, const Data& d) { fs::WriteFileReplacing(path, d); }
+
+Bitmap DecodeSheet(const Data& png) { return DecodeSheetPng(png); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_skin_seeds CORPUS_DIR/\n");
+    return 2;
+  }
+  const std::string corpus = fs::WithSlash(argv[1]);
+  testing::TempDir scratch;
+  const std::string s = scratch.path();
+  const std::string header = "&EN\r\n#{\"Seed\"},(0x101F75EC),1,03,0\r\n(0x101F6F88), 0, 0, 0, {\"Series60ProductID\"}\r\n";
+
+  std::vector<std::pair<std::string, Data>> player;
+  std::string lines;
+  for (std::string_view name : kPlayerFileNames) {
+    std::string content(name);
+    for (int i = 0; i < 20; ++i) content += " " + std::to_string(i * name.size());
+    player.emplace_back(std::string(name), Text(content));
+    lines += "\"@/" + std::string(name) + "\"-\"e:\\system\\apps\\Mp3Player\\" + std::string(name) + "\",FF\r\n";
+  }
+  const std::string pkg = corpus + "sis_package/";
+  fs::CreateDir(corpus), fs::CreateDir(pkg);
+  Write(pkg + "player.SIS", Package(s, player, header, lines));
+  Write(pkg + "player_stored.SIS",
+        Package(s, player, "&EN\r\n#{\"Seed\"},(0x101F75EC),1,03,0,NC\r\n", lines));
+  Write(pkg + "languages_if.SIS",
+        Package(s, player,
+                "&EN,FR\r\n#{\"Seed\",\"Graine\"},(0x101F75EC),1,0,0\r\n",
+                "{\"@/Mp3Player.r01\" \"@/Mp3Player.r03\"}-\"!:\\system\\apps\\Mp3Player\\Mp3Player.r01\"\r\n"
+                "IF Language=1\r\n\"@/Mp3Player.aif\"-\"c:\\system\\apps\\MP3PLAYER\\MP3PLAYER.AIF\",FF\r\n"
+                "ELSE\r\n\"@/Mp3Player.app\"-\"c:\\system\\apps\\mp3player\\mp3player.app\",FF\r\nENDIF\r\n"));
+
+  const std::string pair = corpus + "skin_pair/";
+  fs::CreateDir(pair);
+  // The form byte, the length of the sheet's part, the part, the description (fuzz/skin_checks.h).
+  auto joined = [](const std::pair<Data, Data>& p, bool pixels) {
+    Data part = p.first;
+    if (pixels) {
+      const Bitmap sheet = DecodeSheet(p.first);
+      part.assign(sheet.Row(0), sheet.Row(0) + std::size_t(SheetWidth) * SheetHeight * 3);
+    }
+    Data d(5);
+    d[0] = pixels ? 1 : 0;
+    const std::uint32_t n = std::uint32_t(part.size());
+    for (int i = 0; i < 4; ++i) d[1 + i] = std::uint8_t(n >> (8 * i));
+    d.insert(d.end(), part.begin(), part.end());
+    d.insert(d.end(), p.second.begin(), p.second.end());
+    return d;
+  };
+  SkinValue stock = DefaultSkin();
+  Write(pair + "stock", joined(Pair(stock), false));
+  Write(pair + "stock_pixels", joined(Pair(stock), true));
+  SkinValue moved = stock;
+  moved.state.ObjectLeft[PlayButton] = 100, moved.state.ObjectTop[PlayButton] = 40;
+  moved.state.ObjectLeft[StopButton] = 1, moved.state.ObjectTop[StopButton] = 22;
+  moved.state.SkinStyle[6] = 255, moved.state.SkinStyle[9] = 128;
+  moved.state.DistinctButtons = 0;
+  Write(pair + "moved_shared", joined(Pair(moved), false));
+  Write(pair + "moved_shared_pixels", joined(Pair(moved), true));
+  const auto skin = Pair(stock);
+  Write(pkg + "skin.SIS", Package(s, {{"siemens_iw.png", skin.first}, {"siemens_iw.txt", skin.second}}, header,
+                                  "\"@/siemens_iw.png\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png\",FF\r\n"
+                                  "\"@/siemens_iw.txt\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.txt\",FF\r\n"));
+  return 0;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// What the package reader and the skin pair fuzz targets ask of one input, shared with the
+// GoogleTest that replays their committed inputs (import/fuzz_inputs_test.cpp).
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "export/description.h"
+#include "export/png.h"
+#include "import/player_files.h"
+#include "import/sis_package.h"
+#include "platform/error.h"
+#include "raster/bmp.h"
+#include "skin/skin_import.h"
+
+namespace tw::fuzzing {
+
+// A package is refused with tw::Error, or read into records whose every file either inflates to
+// exactly its recorded size or is refused with tw::Error.
+inline bool PackageReaderHolds(std::span<const std::uint8_t> bytes) {
+  Package p;
+  try {
+    p = ReadPackage(bytes);
+  } catch (const Error&) {
+    return true;
+  }
+  for (const PackageFile& f : p.files) {
+    if (f.offset > bytes.size() || f.storedSize > bytes.size() - f.offset) return false;
+    try {
+      if (PackageFileData(p, f).size() != f.size) return false;
+    } catch (const Error&) {
+    }
+  }
+  for (std::string_view name : kPlayerFileNames) {
+    const PackageFile* f = FindPackageFile(p, "\\mp3player\\" + std::string(name));
+    if (f && (f < p.files.data() || f >= p.files.data() + p.files.size())) return false;
+  }
+  return true;
+}
+
+// Input: byte 0 the form (bit 0 clear: a PNG file as it is; set: the sheet's pixels, RGB rows top
+// first, repeated or cut to 176 x 229, which the harness encodes, so that mutations reach the
+// taking apart of the sheet and not only the PNG reader's checksums); 4 bytes (little-endian) the
+// length of that part, the part, then the description.
+inline bool SplitPair(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& png,
+                      std::span<const std::uint8_t>& txt) {
+  if (in.size() < 5) return false;
+  const bool pixels = in[0] & 1;
+  std::uint32_t n = 0;
+  std::memcpy(&n, in.data() + 1, 4);
+  in = in.subspan(5);
+  n = std::uint32_t(std::min<std::size_t>(n, in.size()));
+  const std::span<const std::uint8_t> part = in.first(n);
+  txt = in.subspan(n);
+  if (!pixels) {
+    png.assign(part.begin(), part.end());
+    return true;
+  }
+  Bitmap sheet(SheetWidth, SheetHeight);
+  if (!part.empty()) {
+    std::size_t at = 0;
+    for (int y = 0; y < SheetHeight; ++y) {
+      for (int x = 0; x < SheetWidth; ++x, at += 3) {
+        sheet.SetPixel(x, y, Rgb{part[at % n], part[(at + 1) % n], part[(at + 2) % n]});
+      }
+    }
+  }
+  png = EncodeSheetPng(sheet);
+  return true;
+}
+
+// A pair is refused with tw::Error, or opened into a skin that keeps every rule (positions inside
+// the play area without overlaps, every picture a BMP of its asset's size) and whose own export
+// opens again.
+inline bool SkinPairHolds(std::span<const std::uint8_t> in) {
+  std::vector<std::uint8_t> png;
+  std::span<const std::uint8_t> txt;
+  if (!SplitPair(in, png, txt)) return true;
+  ImportedSkin s;
+  try {
+    s = DecodeSkinPair(png, txt);
+  } catch (const Error&) {
+    return true;
+  }
+  if (!PositionsValid(s.value.state)) return false;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    if (!s.value.files[i]) return false;
+    const Bitmap stock = LoadBuiltinBitmap(AssetResourceNames[i]);
+    const Bitmap b = DecodeBmp(*s.value.files[i]);
+    if (b.Width() != stock.Width() || b.Height() != stock.Height()) return false;
+  }
+  std::string text;
+  for (const std::string& line : SkinDescriptionLines(s.value.state)) text += line + "\r\n";
+  const ImportedSkin again = DecodeSkinPair(EncodeSheetPng(s.sheet), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return again.value.state.ObjectLeft == s.value.state.ObjectLeft && again.value.state.ObjectTop == s.value.state.ObjectTop;
+}
+
+}  // namespace tw::fuzzing

@@ -1,0 +1,100 @@
+#include "import/player_files.h"
+
+#include <optional>
+
+#include "import/sis_package.h"
+#include "platform/error.h"
+#include "platform/fs.h"
+
+namespace tw {
+
+namespace {
+
+std::string Join(const std::vector<std::string>& names) {
+  std::string s;
+  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+std::optional<std::vector<std::uint8_t>> ExistingFile(const std::string& path) {
+  if (!fs::IsFile(path)) return std::nullopt;
+  try {
+    return fs::ReadFile(path);
+  } catch (const Error&) {
+    return std::vector<std::uint8_t>();  // there but unreadable: differs from anything
+  }
+}
+
+}  // namespace
+
+PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::string& targetDir,
+                                  const ReplaceQuestion& ask) {
+  const std::vector<std::uint8_t> bytes =
+      ReadFileAtMost(packagePath, kMaxPackageSize, "Пакет слишком велик для пакета плеера");
+  const Package package = ReadPackage(bytes);
+
+  // Everything is taken out and checked before anything is written.
+  PlayerFilesResult r;
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+  for (std::string_view name : kPlayerFileNames) {
+    const PackageFile* f = FindPackageFile(package, "\\mp3player\\" + std::string(name));
+    if (!f) {
+      r.missing.emplace_back(name);
+      continue;
+    }
+    r.found.emplace_back(name);
+    files.emplace_back(std::string(name), PackageFileData(package, *f));
+  }
+  if (files.empty()) throw Error("В пакете нет файлов плеера MP3 (e:\\system\\apps\\Mp3Player\\...)");
+
+  const std::string dir = fs::WithSlash(targetDir);
+  std::vector<std::string> differing;
+  for (const auto& [name, data] : files) {
+    const auto there = ExistingFile(fs::ResolvePath(dir, name));
+    if (there && *there != data) differing.push_back(name);
+  }
+  ReplaceAnswer answer = ReplaceAnswer::Replace;
+  if (!differing.empty()) answer = ask ? ask(differing) : ReplaceAnswer::Keep;
+  if (answer == ReplaceAnswer::Cancel) {
+    r.cancelled = true;
+    return r;
+  }
+  fs::CreateDir(dir);
+  for (const auto& [name, data] : files) {
+    // The folder may hold the name in another letter case: that file is the one replaced.
+    const std::string path = fs::ResolvePath(dir, name);
+    const auto there = ExistingFile(path);
+    if (there && *there == data) {
+      r.kept.push_back(name);
+      continue;
+    }
+    if (there && answer == ReplaceAnswer::Keep) {
+      r.kept.push_back(name);
+      continue;
+    }
+    fs::WriteFileReplacing(path, data);
+    r.written.push_back(name);
+  }
+  return r;
+}
+
+PlayerFilesResult TakePlayerFiles(WorkFolders& folders, const std::string& packagePath, const ReplaceQuestion& ask) {
+  RequireReady(folders);
+  PlayerFilesResult r = TakePlayerFiles(packagePath, folders.PlayerSourceDir, ask);
+  if (!r.cancelled && fs::ChangeDir(folders.PlayerSourceDir)) CopyTree(folders.PlayerDir);
+  return r;
+}
+
+std::string ReplaceQuestionText(const std::vector<std::string>& names) {
+  return "В папке MP3_Player уже есть другие файлы плеера: " + Join(names) + ". Заменить их файлами из пакета?";
+}
+
+std::string PlayerFilesReport(const PlayerFilesResult& r) {
+  if (r.cancelled) return {};
+  std::string s = "Файлы плеера из пакета: найдены " + Join(r.found);
+  if (!r.missing.empty()) s += "; нет в пакете: " + Join(r.missing);
+  if (!r.kept.empty()) s += "; оставлены прежние: " + Join(r.kept);
+  return s + ".";
+}
+
+}  // namespace tw
