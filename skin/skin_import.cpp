@@ -113,7 +113,11 @@ SkinDescription ParseSkinDescription(std::string_view text) {
     if (it == lines.end()) BadDescription("нет строки \"" + std::string(l.key) + ":\"");
     if (l.literal) {
       std::string written = std::string(l.key) + ":";
-      for (int n : it->second.first) written += " " + std::to_string(n);
+      // Two appends: GCC 12 at -O2 takes " " + std::to_string(n) for an overlapping copy.
+      for (int n : it->second.first) {
+        written += ' ';
+        written += std::to_string(n);
+      }
       if (written != l.literal) {
         d.notes.push_back("Строка " + Quoted(it->second.second) + " не сохраняется: программа всегда пишет \"" +
                           l.literal + "\".");
