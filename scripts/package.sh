@@ -33,6 +33,6 @@ rm -rf dist/_CPack_Packages
 deb=$(ls dist/taliwen_*.deb)
 
 # Info tags are shown, not failed on: spare-manual-page for makesis, whose page is kept although
-# the tool lives outside PATH (README.md, "Install").
+# the tool lives outside PATH (docs/DEVELOPING.md, "The Debian package").
 lintian --pedantic --display-info --fail-on error,warning "$deb"
 echo "$deb"
