@@ -431,8 +431,7 @@ void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, 
 }
 
 void TForm1::ImageDblClick(int object) {
-  static constexpr const char* kFiles[4] = {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"};
-  OpenInPaint(editor_, *ports_.shell, kFiles[object - ShuffleMark]);
+  OpenInPaint(editor_, *ports_.shell, std::string(MarkFile(object)));
 }
 
 }  // namespace tw::app

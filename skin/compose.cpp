@@ -82,10 +82,10 @@ void ComposeSheet(Bitmap& sheet, Bitmap& buffer, SkinState& state, const AssetLo
   Cut(12, 7, L[7], T[7], 74, 212);
 
   // 6. The marks themselves.
-  draw("shuffle.bmp", 0, 212);
-  draw("repeat.bmp", 30, 212);
-  draw("PreviousSong.bmp", 60, 212);
-  draw("NextSong.bmp", 73, 212);
+  draw(MarkFile(ShuffleMark), 0, 212);
+  draw(MarkFile(RepeatMark), 30, 212);
+  draw(MarkFile(ListUpArrow), 60, 212);
+  draw(MarkFile(ListDownArrow), 73, 212);
 
   // 7. Blue icons over the red ones left in the play area.
   for (int i = 0; i < 4; ++i) draw(ButtonIconFiles[i], L[i] + 9, T[i] + 9);

@@ -67,6 +67,9 @@ constexpr std::array<std::string_view, 5> ButtonFiles{"Buttonall.bmp", "Button1.
                                                       "Button3.bmp", "Button4.bmp"};
 constexpr std::array<std::string_view, 4> ButtonIconFiles{"StopBlue.bmp", "PauseBlue.bmp", "BackBlue.bmp",
                                                           "ForwardBlue.bmp"};
+// The pictures of the marks and list arrows, objects ShuffleMark to ListDownArrow in order.
+constexpr std::array<std::string_view, 4> MarkFiles{"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"};
+constexpr std::string_view MarkFile(int object) { return MarkFiles[std::size_t(object - ShuffleMark)]; }
 constexpr std::array<std::string_view, 6> PlayStateIconFiles{"PlayPauseBlue.bmp", "PlayBlue.bmp",
                                                              "PauseBlue.bmp",     "PlayPauseRed.bmp",
                                                              "PlayRed.bmp",       "PauseRed.bmp"};

@@ -10,8 +10,6 @@ namespace tw {
 void DrawObjectPreviews(Editor& e) {
   const auto& L = e.state.ObjectLeft;
   const auto& T = e.state.ObjectTop;
-  static constexpr std::string_view kMarkFiles[4] = {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp",
-                                                     "NextSong.bmp"};
   for (int i = 0; i < kObjectCount; ++i) {
     Surface& control = e.objects[i];
     control.left = e.sheet.left + L[i];
@@ -22,7 +20,7 @@ void DrawObjectPreviews(Editor& e) {
       Draw(canvas, 0, 0, e.LoadAsset(ButtonFiles[e.state.SkinStyle[i]], true));
       Draw(canvas, 9, 9, e.LoadAsset(ButtonIconFiles[i], true));
     } else if (i <= ListDownArrow) {
-      Draw(canvas, 0, 0, e.LoadAsset(kMarkFiles[i - ShuffleMark], true));
+      Draw(canvas, 0, 0, e.LoadAsset(MarkFile(i), true));
     } else if (i <= TrackTime) {
       control.font.size = 7;
       control.font.bold = true;

@@ -565,10 +565,10 @@ struct Recovery {
       const char* file;
       int object, x, w, h, shift;  // shift: the background cut stands this many columns right
     };
-    const Mark marks[] = {{"Shuffle.bmp", ShuffleMark, 0, 30, 11, 0},
-                          {"Repeat.bmp", RepeatMark, 30, 30, 11, 0},
-                          {"PreviousSong.bmp", ListUpArrow, 60, 12, 7, 1},
-                          {"NextSong.bmp", ListDownArrow, 73, 12, 7, 1}};
+    const Mark marks[] = {{MarkFile(ShuffleMark).data(), ShuffleMark, 0, 30, 11, 0},
+                          {MarkFile(RepeatMark).data(), RepeatMark, 30, 30, 11, 0},
+                          {MarkFile(ListUpArrow).data(), ListUpArrow, 60, 12, 7, 1},
+                          {MarkFile(ListDownArrow).data(), ListDownArrow, 73, 12, 7, 1}};
     for (const Mark& m : marks) {
       auto under = [&](int x, int y) {
         const int bx = x - m.shift;
