@@ -43,22 +43,8 @@ bool History::Record(std::string_view name, const SkinValue& before, const SkinV
 }
 
 void History::Apply(Editor& e, const Step& s, bool forward) {
-  std::size_t written = 0;
-  try {
-    for (; written < s.files.size(); ++written) {
-      const FileChange& f = s.files[written];
-      PutSkinFile(e, f.index, forward ? f.after : f.before);
-    }
-  } catch (...) {
-    // Leave the skin as the step found it.
-    for (std::size_t i = 0; i < written; ++i) {
-      try {
-        PutSkinFile(e, s.files[i].index, forward ? s.files[i].before : s.files[i].after);
-      } catch (const Error&) {
-      }
-    }
-    throw;
-  }
+  // A failed write leaves the skin as the step found it.
+  WriteSkinFiles(e, s.files, forward);
   e.state = forward ? s.after : s.before;
 }
 

@@ -69,10 +69,6 @@ class History {
   std::size_t HeldBytes() const;
 
  private:
-  struct FileChange {
-    std::size_t index;
-    std::optional<Bytes> before, after;
-  };
   struct Step {
     std::string name;
     SkinState before, after;

@@ -1,6 +1,7 @@
 #include "skin/history.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "assets/builtin.h"
 #include "platform/error.h"
@@ -12,6 +13,7 @@
 #include "skin/compose.h"
 #include "skin/drag.h"
 #include "skin/nudge.h"
+#include "platform/test_child.h"
 #include "skin/test_fixture.h"
 #include "skin/test_ports.h"
 
@@ -244,6 +246,20 @@ TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
   EXPECT_EQ(editor.state.DistinctButtons, 1);
   EXPECT_TRUE(TakeSkin(editor) == before);
   EXPECT_FALSE(history.CanUndo());
+}
+
+// A picture the user made unreadable is no missing picture: a step must not record it as one, or
+// its undo would delete the file.
+TEST_F(HistoryTest, AnUnreadableFileIsNotTakenForAMissingOne) {
+  SaveBmpFile(dir.path() + "photo.bmp", Bitmap(40, 30, Rgb{1, 2, 3}));
+  testing::AsUnprivilegedUser({dir.path()}, [&] {
+    ASSERT_EQ(::chmod(Asset("Picture.bmp").c_str(), 0), 0);
+    ASSERT_THROW(fs::ReadFile(Asset("Picture.bmp")), Error);  // the case is real
+    testing::ScriptedOpen open({dir.path() + "photo.bmp"});
+    EXPECT_THROW(Step(step::Picture, [&] { Button2Click(editor, open); }), Error);
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(fs::KindOf(Asset("Picture.bmp")), fs::Kind::File);
+  });
 }
 
 }  // namespace

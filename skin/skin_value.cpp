@@ -12,12 +12,8 @@ namespace tw {
 namespace {
 
 std::optional<Bytes> ReadIfThere(const std::string& path) {
-  if (!fs::IsFile(path)) return std::nullopt;
-  try {
-    return fs::ReadFile(path);
-  } catch (const Error&) {
-    return std::nullopt;
-  }
+  if (fs::KindOf(path) == fs::Kind::Missing) return std::nullopt;
+  return fs::ReadFile(path);
 }
 
 }  // namespace
@@ -55,22 +51,31 @@ void Recompose(Editor& e) {
   Button1Click(e);
 }
 
-void PutSkin(Editor& e, const SkinValue& value) {
-  const SkinValue before = TakeSkin(e);
+void WriteSkinFiles(Editor& e, const std::vector<FileChange>& changes, bool forward) {
   std::size_t written = 0;
   try {
-    for (; written < kSkinFileCount; ++written) {
-      if (before.files[written] != value.files[written]) PutSkinFile(e, written, value.files[written]);
+    for (; written < changes.size(); ++written) {
+      const FileChange& c = changes[written];
+      PutSkinFile(e, c.index, forward ? c.after : c.before);
     }
   } catch (...) {
     for (std::size_t i = 0; i < written; ++i) {
       try {
-        if (before.files[i] != value.files[i]) PutSkinFile(e, i, before.files[i]);
+        PutSkinFile(e, changes[i].index, forward ? changes[i].before : changes[i].after);
       } catch (const Error&) {
       }
     }
     throw;
   }
+}
+
+void PutSkin(Editor& e, const SkinValue& value) {
+  const SkinValue before = TakeSkin(e);
+  std::vector<FileChange> changes;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    if (before.files[i] != value.files[i]) changes.push_back({i, before.files[i], value.files[i]});
+  }
+  WriteSkinFiles(e, changes);
   e.state = value.state;
   Recompose(e);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+#include <vector>
 
 #include "assets/builtin.h"
 #include "skin/editor.h"
@@ -24,7 +25,8 @@ struct SkinValue {
   friend bool operator==(const SkinValue&, const SkinValue&) = default;
 };
 
-// Reads the skin as it is now.
+// Reads the skin as it is now. A file that is missing is nothing; one that is there but cannot
+// be read is an error, never taken for a missing one.
 SkinValue TakeSkin(const Editor& editor);
 
 // The skin of a fresh start: the built-in pictures and the default state.
@@ -32,6 +34,15 @@ SkinValue DefaultSkin();
 
 // Writes one asset file back as the value has it (a missing one is deleted).
 void PutSkinFile(Editor& editor, std::size_t index, const std::optional<Bytes>& bytes);
+
+// A change of one asset file: its index, and its bytes before and after (nothing: missing).
+struct FileChange {
+  std::size_t index = 0;
+  std::optional<Bytes> before, after;
+};
+// Writes each change's `after` (its `before` when going back); when a write fails, the files
+// already written are put back as they were before the error is passed on.
+void WriteSkinFiles(Editor& editor, const std::vector<FileChange>& changes, bool forward = true);
 
 // Redraws everything the skin shows from the files and the state: the picture's top rows, the
 // button column (on the face colour) and the sheet with its previews.
