@@ -15,25 +15,18 @@ std::string CoordinatesText(int x, int y) {
   return "Координаты     X = " + std::to_string(x) + "\rобъекта            Y = " + std::to_string(y);
 }
 
+// The controls stand where the objects would: the model's rules, on their places in the sheet.
 bool ObjectsOverlap(const Editor& e) {
-  bool any = false;
+  std::array<std::int32_t, kObjectCount> left{}, top{};
   for (int i = 0; i < kObjectCount; ++i) {
-    for (int j = 0; j < kObjectCount; ++j) {
-      if (i == j) continue;
-      const Rect a = BoundsOf(e.objects[i]);
-      const Rect b = BoundsOf(e.objects[j]);
-      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) any = true;
-    }
+    left[i] = e.objects[i].left - e.sheet.left;
+    top[i] = e.objects[i].top - e.sheet.top;
   }
-  return any;
+  return AnyOverlap(left, top);
 }
 
-// The four strict tests, in window coordinates: at least one pixel inside the play area.
 bool ObjectDrag::InsidePlayArea(int object, int left, int top) const {
-  const Surface& sheet = editor_.sheet;
-  const Surface& control = editor_.objects[object];
-  return left < sheet.left + sheet.width - control.width && left > sheet.left &&
-         top < sheet.top + PlayAreaHeight - control.height && top > sheet.top;
+  return tw::InsidePlayArea(object, left - editor_.sheet.left, top - editor_.sheet.top);
 }
 
 void ObjectDrag::MouseDown(int object, MouseButton button, int x, int y) {
