@@ -20,12 +20,6 @@ std::string RealFolder(const std::string& path) {
   return buf;
 }
 
-// Every folder of the path, parents first, so a fresh home without Documents/ works too.
-void CreateFolders(const std::string& path) {
-  for (std::size_t i = path.find('/', 1); i != std::string::npos; i = path.find('/', i + 1)) {
-    fs::CreateDir(path.substr(0, i));
-  }
-}
 
 }  // namespace
 
@@ -43,7 +37,8 @@ std::string PrepareDataFolder(const std::string& exeDir, const std::string& inst
   if (installBindir.empty() || documentsDir.empty()) return exe;
   if (fs::WithSlash(RealFolder(exe)) != fs::WithSlash(RealFolder(installBindir))) return exe;
   const std::string folder = DataFolder(installBindir, installBindir, documentsDir);
-  CreateFolders(folder + "MP3_Player/");
+  // Every folder of the path, parents first, so a fresh home without Documents/ works too.
+  fs::CreateFolders(folder + "MP3_Player/");
   return folder;
 }
 

@@ -202,6 +202,18 @@ void ReplacePair(const std::string& first, const std::vector<std::uint8_t>& firs
   if (!kept.empty()) ::unlink(kept.c_str());
 }
 
+int CreateFolders(const std::string& path, unsigned mode, std::string* failed) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = slash == std::string::npos ? path : path.substr(0, slash);
+    if (!part.empty() && part != "/" && KindOf(part) != Kind::Directory && ::mkdir(part.c_str(), mode) != 0 &&
+        errno != EEXIST) {
+      if (failed) *failed = part;
+      return errno;
+    }
+    if (slash == std::string::npos || slash + 1 == path.size()) return 0;
+  }
+}
+
 bool CreateDir(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), mode) == 0; }
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool RemoveEmptyDir(const std::string& path) { return ::rmdir(path.c_str()) == 0; }

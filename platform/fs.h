@@ -65,6 +65,9 @@ void ReplacePair(const std::string& first, const std::vector<std::uint8_t>& firs
 
 // Results not examined, as the program never checks them.
 bool CreateDir(const std::string& path, unsigned mode = 0777);
+// Makes each missing folder along `path`, parents first, with `mode`. Returns 0, or the errno of
+// the first one that could not be made, whose path then goes to *failed.
+int CreateFolders(const std::string& path, unsigned mode = 0777, std::string* failed = nullptr);
 bool RemoveFile(const std::string& path);
 bool RemoveEmptyDir(const std::string& path);
 // Copies a regular file, replacing the target (through a temporary file and rename).

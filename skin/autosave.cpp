@@ -64,7 +64,7 @@ std::string ReasonOf(int err) {
     case ENOTDIR:
     case EEXIST: return "на месте папки стоит файл";
     case ELOOP: return "на месте папки стоит символическая ссылка";
-    default: return std::strerror(err);
+    default: return ErrnoText(err);
   }
 }
 
@@ -80,12 +80,9 @@ std::string AutosaveFolder() {
 
 AutosaveSlot AutosaveSlot::Open(const std::string& folder) {
   if (folder.empty()) throw Error("Автосохранение не ведётся: нет домашней папки");
-  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (fs::IsDirectory(part)) continue;
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      throw Error("Автосохранение не ведётся: папку \"" + part + "\" нельзя создать (" + ReasonOf(errno) + ")");
-    }
+  std::string failed;
+  if (const int err = fs::CreateFolders(folder, 0700, &failed)) {
+    throw Error("Автосохранение не ведётся: папку \"" + failed + "\" нельзя создать (" + ReasonOf(err) + ")");
   }
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
