@@ -389,21 +389,21 @@ void TForm1::FormClose() {
 
 void TForm1::Label1Click() { ports_.shell->OpenUrl(kPortalUrl); }
 
-void TForm1::Button1Click() { tw::Button1Click(editor_); }
+void TForm1::Button1Click() { tw::ComposeSkin(editor_); }
 
-void TForm1::Button8Click() { tw::Button8Click(editor_); }
+void TForm1::Button8Click() { tw::ExportSkin(editor_); }
 
-void TForm1::Button4Click() { tw::Button4Click(editor_, *ports_.save, *ports_.shell, *ports_.waiter); }
+void TForm1::Button4Click() { tw::BuildSkinPackage(editor_, *ports_.save, *ports_.shell, *ports_.waiter); }
 
 // Every command that changes the skin is one undo step.
-void TForm1::Button2Click() { Step(step::Picture, [this] { tw::Button2Click(editor_, *ports_.openPicture1); }); }
-void TForm1::Button3Click() { Step(step::Button, [this] { tw::Button3Click(editor_, *ports_.openPicture2); }); }
-void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::Button5Click(editor_); }); }
-void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::Button6Click(editor_, *ports_.color); }); }
-void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::Button7Click(editor_, *ports_.color); }); }
-void TForm1::RadioButtonClick(int n) { Step(step::ButtonChoice, [this, n] { tw::RadioButtonClick(editor_, n); }); }
+void TForm1::Button2Click() { Step(step::Picture, [this] { tw::ImportBackground(editor_, *ports_.openPicture1); }); }
+void TForm1::Button3Click() { Step(step::Button, [this] { tw::ImportButton(editor_, *ports_.openPicture2); }); }
+void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::LightenIcons(editor_); }); }
+void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::ChooseTextColour(editor_, *ports_.color); }); }
+void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::ChooseTimerColour(editor_, *ports_.color); }); }
+void TForm1::RadioButtonClick(int n) { Step(step::ButtonChoice, [this, n] { tw::ChooseButton(editor_, n); }); }
 void TForm1::CheckBox1Click() {
-  Step(step::ButtonLook, [this] { tw::CheckBox1Click(editor_, checkBox1_->isChecked()); });
+  Step(step::ButtonLook, [this] { tw::SetSameButtonLook(editor_, checkBox1_->isChecked()); });
 }
 
 namespace {
@@ -431,7 +431,7 @@ void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, 
 }
 
 void TForm1::ImageDblClick(int object) {
-  OpenInPaint(editor_, *ports_.shell, std::string(MarkFile(object)));
+  EditInPaint(editor_, *ports_.shell, std::string(MarkFile(object)));
 }
 
 }  // namespace tw::app

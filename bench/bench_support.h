@@ -28,7 +28,7 @@ struct Prepared {
     setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "root").c_str(), 1);
     tw::fs::CreateDir(tmp.path() + "exe");
     tw::PrepareWorkFolders(editor.folders, tmp.path() + "exe/");
-    tw::Button1Click(editor);
+    tw::ComposeSkin(editor);
   }
 };
 

@@ -23,7 +23,7 @@ using tw::bench::Prepared;
 
 void BM_Composition(benchmark::State& state) {
   Prepared p;
-  for (auto _ : state) tw::Button1Click(p.editor);
+  for (auto _ : state) tw::ComposeSkin(p.editor);
 }
 BENCHMARK(BM_Composition)->Unit(benchmark::kMicrosecond);
 
@@ -89,7 +89,7 @@ void BM_StartUpToFirstSheet(benchmark::State& state) {
     tw::Draw(editor.sheet.Canvas(), 0, -tw::PictureOffset, picture);
     tw::Draw(editor.pictureTop.Canvas(), 0, 0, picture);
     tw::DrawButtonColumn(editor, true);
-    tw::Button1Click(editor);
+    tw::ComposeSkin(editor);
     benchmark::DoNotOptimize(editor.sheet.Picture().Row(0));
     state.PauseTiming();
     tw::RemoveWorkFolders(editor.folders);

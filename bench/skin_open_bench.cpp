@@ -16,7 +16,7 @@ using tw::bench::Prepared;
 
 void BM_ReadSkinPair(benchmark::State& state) {
   Prepared p;
-  tw::Button8Click(p.editor);
+  tw::ExportSkin(p.editor);
   const std::string path = p.editor.folders.ExeDir + "Files/siemens_iw.txt";
   for (auto _ : state) {
     const tw::ImportedSkin s = tw::ReadSkin(path);

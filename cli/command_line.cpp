@@ -82,7 +82,7 @@ struct Workspace {
   Workspace(const std::string& exeDir, std::ostream& out) : panel(out) {
     editor.panel = &panel;
     PrepareWorkFolders(editor.folders, exeDir, UserDocumentsFolder());
-    Button1Click(editor);
+    ComposeSkin(editor);
   }
   ~Workspace() {
     RemoveWorkFolders(editor.folders);
@@ -118,7 +118,7 @@ void ExportProject(const std::string& project, const std::string& outDir, const 
   Workspace w(exeDir, out);
   OpenProject(w.editor, source);
   if (target.empty()) {
-    Button8Click(w.editor);
+    ExportSkin(w.editor);
   } else {
     ExportSkinTo(w.editor, target);
   }
@@ -159,7 +159,7 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
       g_waiter = nullptr;
     }
   } restore{&oldInt, &oldTerm};
-  Button4Click(w.editor, save, shell, waiter);
+  BuildSkinPackage(w.editor, save, shell, waiter);
   if (!fs::IsFile(name + ".SIS")) throw Error("Пакет не создан: сборка прервана");
 }
 
@@ -172,12 +172,12 @@ void NewProject(const NewPictures& pictures, const std::string& project, const s
   Workspace w(exeDir, out);
   if (!background.empty()) {
     GivenFile file(background);
-    Button2Click(w.editor, file);
+    ImportBackground(w.editor, file);
   }
   for (const auto& [n, path] : buttons) {
-    RadioButtonClick(w.editor, n);
+    ChooseButton(w.editor, n);
     GivenFile file(path);
-    Button3Click(w.editor, file);
+    ImportButton(w.editor, file);
   }
   SaveProjectFile(target, TakeSkin(w.editor));
 }

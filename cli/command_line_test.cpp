@@ -107,11 +107,11 @@ TEST_F(CommandLine, NewImportsAsTheButtonsDo) {
     fs::WriteFileReplacing(f.Asset(std::string(AssetFileNames[i])), *DefaultSkin().files[i]);
   }
   f.editor.state = DefaultSkin().state;
-  Button1Click(f.editor);
+  ComposeSkin(f.editor);
   testing::ScriptedOpen photo({dir.path() + "photo.bmp"}), red({dir.path() + "red.bmp"});
-  Button2Click(f.editor, photo);
-  RadioButtonClick(f.editor, 3);
-  Button3Click(f.editor, red);
+  ImportBackground(f.editor, photo);
+  ChooseButton(f.editor, 3);
+  ImportButton(f.editor, red);
   EXPECT_TRUE(made == TakeSkin(f.editor));
   EXPECT_FALSE(made == DefaultSkin());
   EXPECT_NE(out.str().find("Картинка загружена!"), std::string::npos) << out.str();

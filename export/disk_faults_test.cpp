@@ -129,7 +129,7 @@ TEST(DiskFaults, ReadOnlyWorkingRootNamesTheReadOnlyDisk) {
 
 class ExportFaults : public ::testing::Test, public testing::EditorFixture {
  protected:
-  void SetUp() override { Button1Click(editor); }
+  void SetUp() override { ComposeSkin(editor); }
   std::string Files() const { return editor.folders.ExeDir + "Files/"; }
   // "Сохранить sis" with a stand-in package tool in the player folder, saving to target.
   // $R in the script is our real package tool. The waiter gives up after 300 polls (3 s), so a
@@ -147,7 +147,7 @@ class ExportFaults : public ::testing::Test, public testing::EditorFixture {
     testing::BatchShell shell;
     testing::PollingWaiter waiter;
     waiter.cancelAfterPolls = 300;
-    Button4Click(editor, save, shell, waiter, waitMs);
+    BuildSkinPackage(editor, save, shell, waiter, waitMs);
   }
 };
 
@@ -155,25 +155,25 @@ TEST_F(ExportFaults, FullDiskKeepsTheEarlierExport) {
   testing::WithMountRights([&] {
     SmallDisk disk(editor.folders.ExeDir + "Files", 512);
     REQUIRE_DISK(disk);
-    Button8Click(editor);
+    ExportSkin(editor);
     const auto png = fs::ReadFile(Files() + "siemens_iw.png");
     const std::string txt = Read(Files() + "siemens_iw.txt");
     disk.Fill();
     editor.state.ObjectLeft[TrackBar] = 60;
     assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
     WriteAssets();
-    Button1Click(editor);
-    const std::string full = ErrorOf([&] { Button8Click(editor); });
+    ComposeSkin(editor);
+    const std::string full = ErrorOf([&] { ExportSkin(editor); });
     EXPECT_NE(full.find("нет места на диске"), std::string::npos) << full;
     EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
     EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
     EXPECT_EQ(TempFilesIn(Files()), 0);
     // Still usable: the sheet composes, and the export works once there is room again.
-    Button1Click(editor);
+    ComposeSkin(editor);
     for (const auto& e : fs::List(Files())) {
       if (e.name.rfind("filler", 0) == 0) fs::RemoveFile(Files() + e.name);
     }
-    Button8Click(editor);
+    ExportSkin(editor);
     EXPECT_NE(Read(Files() + "siemens_iw.txt"), txt);
   });
 }
@@ -183,19 +183,19 @@ TEST_F(ExportFaults, ADiskWithRoomForThePictureOnlyKeepsTheEarlierPair) {
   testing::WithMountRights([&] {
     SmallDisk disk(editor.folders.ExeDir + "Files", 512);
     REQUIRE_DISK(disk);
-    Button8Click(editor);
+    ExportSkin(editor);
     const auto png = fs::ReadFile(Files() + "siemens_iw.png");
     const std::string txt = Read(Files() + "siemens_iw.txt");
     editor.state.ObjectLeft[TrackBar] = 60;
     assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
     WriteAssets();
-    Button1Click(editor);
+    ComposeSkin(editor);
     // Exactly the pages the new picture takes are left free.
     const std::size_t pages = (EncodeSheetPng(editor.sheet.Picture()).size() + 4095) / 4096;
     fs::WriteFileReplacing(Files() + "reserve", std::string(pages * 4096, 'r'));
     disk.Fill();
     fs::RemoveFile(Files() + "reserve");
-    const std::string full = ErrorOf([&] { Button8Click(editor); });
+    const std::string full = ErrorOf([&] { ExportSkin(editor); });
     EXPECT_NE(full.find("siemens_iw.txt\": нет места на диске"), std::string::npos) << full;
     EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
     EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
@@ -224,11 +224,11 @@ TEST_F(ExportFaults, ReadOnlyFilesFolderAndButtonsDir) {
   testing::WithMountRights([&] {
     SmallDisk files(editor.folders.ExeDir + "Files", 512);
     REQUIRE_DISK(files);
-    Button8Click(editor);
+    ExportSkin(editor);
     const auto png = fs::ReadFile(Files() + "siemens_iw.png");
     ASSERT_TRUE(files.MakeReadOnly());
     try {
-      Button8Click(editor);
+      ExportSkin(editor);
       FAIL();
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("файловая система только для чтения"), std::string::npos) << e.what();
@@ -241,7 +241,7 @@ TEST_F(ExportFaults, ReadOnlyFilesFolderAndButtonsDir) {
     for (const auto& [name, picture] : assets) SaveBmpFile(dir.path() + "ro-buttons/" + name, picture);
     ASSERT_TRUE(buttons.MakeReadOnly());
     editor.folders.ButtonsDir = dir.path() + "ro-buttons/";
-    Button1Click(editor);
+    ComposeSkin(editor);
     const std::string readOnly = ErrorOf([&] { SaveSheetAsPng(editor, dir.path() + "out.png"); });
     EXPECT_NE(readOnly.find("файловая система только для чтения"), std::string::npos) << readOnly;
     EXPECT_FALSE(fs::IsFile(dir.path() + "out.png"));
@@ -253,18 +253,18 @@ TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
   const auto repeat = fs::ReadFile(Asset("Repeat.bmp"));
   fs::WriteFileReplacing(Asset("Repeat.bmp"), std::string("BM\x10\x00garbage", 11));
   try {
-    Button1Click(editor);
+    ComposeSkin(editor);
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), kInvalidBitmap);
   }
   fs::RemoveFile(Asset("Repeat.bmp"));
-  EXPECT_THROW(Button1Click(editor), Error);
+  EXPECT_THROW(ComposeSkin(editor), Error);
   // Export still writes the sheet as it stands.
-  Button8Click(editor);
+  ExportSkin(editor);
   EXPECT_TRUE(fs::IsFile(Files() + "siemens_iw.png"));
   fs::WriteFileReplacing(Asset("Repeat.bmp"), repeat);
-  Button1Click(editor);
+  ComposeSkin(editor);
   EXPECT_EQ(editor.sheet.Picture(), good);
 }
 

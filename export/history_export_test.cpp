@@ -35,7 +35,7 @@ struct HistoryExport : ::testing::Test, testing::EditorFixture {
   }
   // Both files of "Сохранить", one after the other.
   Bytes Export() {
-    Button8Click(editor);
+    ExportSkin(editor);
     Bytes out = fs::ReadFile(editor.folders.ExeDir + "Files/siemens_iw.png");
     const Bytes txt = fs::ReadFile(editor.folders.ExeDir + "Files/siemens_iw.txt");
     out.insert(out.end(), txt.begin(), txt.end());
@@ -54,10 +54,10 @@ TEST_F(HistoryExport, UndoAndRedoGiveByteIdenticalExports) {
          drag.MouseMove(TrackBar, 5, 5 - 25);
          drag.MouseUp(TrackBar, MouseButton::Left, 5, 5 - 25);
        }},
-      {step::Picture, [&] { open.answers = {inputs.path() + "photo.bmp"}, Button2Click(editor, open); }},
-      {step::Button, [&] { open.answers = {inputs.path() + "photo.bmp"}, Button3Click(editor, open); }},
-      {step::ButtonLook, [&] { CheckBox1Click(editor, true); }},
-      {step::Lighten, [&] { Button5Click(editor); }},
+      {step::Picture, [&] { open.answers = {inputs.path() + "photo.bmp"}, ImportBackground(editor, open); }},
+      {step::Button, [&] { open.answers = {inputs.path() + "photo.bmp"}, ImportButton(editor, open); }},
+      {step::ButtonLook, [&] { SetSameButtonLook(editor, true); }},
+      {step::Lighten, [&] { LightenIcons(editor); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
@@ -74,9 +74,9 @@ TEST_F(HistoryExport, UndoAndRedoGiveByteIdenticalExports) {
 
 TEST_F(HistoryExport, AnOpenedProjectExportsWhatTheSavedOneDid) {
   testing::ScriptedOpen open({inputs.path() + "photo.bmp"});
-  Button2Click(editor, open);
-  CheckBox1Click(editor, true);
-  Button5Click(editor);
+  ImportBackground(editor, open);
+  SetSameButtonLook(editor, true);
+  LightenIcons(editor);
   const Bytes exported = Export();
   const std::string path = inputs.path() + "skin.taliwen";
   SaveProjectFile(path, TakeSkin(editor));
@@ -86,7 +86,7 @@ TEST_F(HistoryExport, AnOpenedProjectExportsWhatTheSavedOneDid) {
   Recompose(next.editor);
   History h;
   RunAsStep(next.editor, h, step::OpenProject, [&] { OpenProject(next.editor, path); });
-  Button8Click(next.editor);
+  ExportSkin(next.editor);
   Bytes again = fs::ReadFile(next.editor.folders.ExeDir + "Files/siemens_iw.png");
   const Bytes txt = fs::ReadFile(next.editor.folders.ExeDir + "Files/siemens_iw.txt");
   again.insert(again.end(), txt.begin(), txt.end());

@@ -19,7 +19,7 @@ std::vector<std::string> PackageScriptLines(const std::string& playerDir);
 // How long the command waits for the package tool to end.
 constexpr int kPackageWaitMs = 60000;
 
-void Button4Click(Editor& editor, SaveDialog& saveDialog, Shell& shell, Waiter& waiter,
+void BuildSkinPackage(Editor& editor, SaveDialog& saveDialog, Shell& shell, Waiter& waiter,
                   int waitMs = kPackageWaitMs);
 
 }  // namespace tw

@@ -28,7 +28,7 @@ class PackageBuild : public ::testing::Test, public testing::EditorFixture {
     cwd = fs::CurrentDir();
     out = dir.path() + "Out/";
     fs::CreateDir(out);
-    Button1Click(editor);
+    ComposeSkin(editor);
   }
   void TearDown() override { fs::ChangeDir(cwd); }
   // A stand-in for the package tool, in the player folder where the batch finds it first; $R is
@@ -47,7 +47,7 @@ class PackageBuild : public ::testing::Test, public testing::EditorFixture {
     const auto b = fs::ReadFile(path);
     return {b.begin(), b.end()};
   }
-  void Build(int waitMs = 20000) { Button4Click(editor, save, shell, waiter, waitMs); }
+  void Build(int waitMs = 20000) { BuildSkinPackage(editor, save, shell, waiter, waitMs); }
 
   testing::RecordingPanel panel;
   testing::ScriptedSave save;
@@ -100,7 +100,7 @@ TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
   }
 
   // The skin files in the player folder are those "Сохранить" writes.
-  Button8Click(editor);
+  ExportSkin(editor);
   for (const char* f : {"siemens_iw.png", "siemens_iw.txt"}) {
     EXPECT_EQ(fs::ReadFile(editor.folders.PlayerDir + f), fs::ReadFile(editor.folders.ExeDir + "Files/" + f)) << f;
   }
@@ -193,7 +193,7 @@ TEST_F(PackageBuild, AToolThatCannotBeFoundIsReportedBeforeAnyWait) {
   testing::RecordingShell noTool;
   save.answers = {out + "Skin"};
   try {
-    Button4Click(editor, save, noTool, waiter, 20000);
+    BuildSkinPackage(editor, save, noTool, waiter, 20000);
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("not started"), std::string::npos) << e.what();

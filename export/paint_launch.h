@@ -18,6 +18,6 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
 
 // Image8DblClick to Image11DblClick: file is "Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp" or
 // "NextSong.bmp". Does not wait and does not compose.
-void OpenInPaint(Editor& editor, Shell& shell, const std::string& file);
+void EditInPaint(Editor& editor, Shell& shell, const std::string& file);
 
 }  // namespace tw

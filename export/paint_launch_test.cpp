@@ -88,7 +88,7 @@ TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
   const std::string program = "pinta";
   const int before = fx.editor.compositionCount;
   for (const char* file : {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"}) {
-    OpenInPaint(fx.editor, shell, file);
+    EditInPaint(fx.editor, shell, file);
     const auto b = fs::ReadFile(fx.editor.folders.PlayerDir + "StartPicture.bat");
     EXPECT_EQ(std::string(b.begin(), b.end()), program + " " + fx.editor.folders.ButtonsDir + file + "\r\n");
   }
@@ -98,7 +98,7 @@ TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
   EXPECT_EQ(fx.editor.compositionCount, before);
 
   shell.startable = false;
-  OpenInPaint(fx.editor, shell, "Shuffle.bmp");
+  EditInPaint(fx.editor, shell, "Shuffle.bmp");
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Не удалось запустить графический редактор"});
 }
 

@@ -31,7 +31,7 @@ void RequireComposedSheet(const Editor& e) {
   if (!e.sheetComposed || !e.sheet.HasPicture()) throw Error("Скин ещё не создан: сохранять нечего");
 }
 
-void Button8Click(Editor& e) {
+void ExportSkin(Editor& e) {
   RequireComposedSheet(e);
   const std::string files = e.folders.ExeDir + "Files";
   fs::CreateDir(files);

@@ -19,7 +19,7 @@ void SaveSheetAsPng(Editor& editor, const std::string& path);
 
 // "Сохранить" (Button8): both files into ExeDir + "Files/", replaced together or not at all.
 // Never changes the sheet or the state.
-void Button8Click(Editor& editor);
+void ExportSkin(Editor& editor);
 // The same pair into another folder, which must exist (the command line's export).
 void ExportSkinTo(Editor& editor, const std::string& folder);
 

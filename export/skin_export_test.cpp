@@ -19,7 +19,7 @@ namespace {
 
 class SaveCommand : public ::testing::Test, public testing::EditorFixture {
  protected:
-  void SetUp() override { Button1Click(editor); }
+  void SetUp() override { ComposeSkin(editor); }
   std::string Files() const { return editor.folders.ExeDir + "Files/"; }
   std::string Read(const std::string& path) {
     const auto b = fs::ReadFile(path);
@@ -37,8 +37,8 @@ TEST_F(SaveCommand, WritesBothFilesAndChangesNothing) {
   const Bitmap sheet = editor.sheet.Picture();
   const SkinState state = editor.state;
 
-  Button8Click(editor);
-  Button8Click(editor);  // "Files" existing already is no error; both files are replaced
+  ExportSkin(editor);
+  ExportSkin(editor);  // "Files" existing already is no error; both files are replaced
 
   const auto png = fs::ReadFile(Files() + "siemens_iw.png");
   EXPECT_EQ(png, EncodeSheetPng(sheet));
@@ -60,19 +60,19 @@ TEST_F(SaveCommand, ThePairIsReplacedTogetherOrNotAtAll) {
     testing::RemoveTreeForTests(Files());
     std::vector<std::uint8_t> png;
     if (earlier) {
-      Button8Click(editor);
+      ExportSkin(editor);
       png = fs::ReadFile(Files() + "siemens_iw.png");
       fs::RemoveFile(Files() + "siemens_iw.txt");
     } else {
       fs::CreateDir(Files());
     }
     editor.state.ObjectLeft[TrackBar] += 1;
-    Button1Click(editor);
+    ComposeSkin(editor);
     // A folder of the description's name: the description's rename is what fails.
     fs::CreateDir(Files() + "siemens_iw.txt");
     fs::WriteFileReplacing(Files() + "siemens_iw.txt/keep", std::string("x"));
     try {
-      Button8Click(editor);
+      ExportSkin(editor);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("siemens_iw.txt\": это папка, а не файл"), std::string::npos) << e.what();
@@ -91,7 +91,7 @@ TEST_F(SaveCommand, UnwritableTargetGivesTheCreateError) {
   // "Files" cannot be made because a file stands in its place (works for root too).
   fs::WriteFileReplacing(editor.folders.ExeDir + "Files", std::string("not a folder"));
   try {
-    Button8Click(editor);
+    ExportSkin(editor);
     FAIL();
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("siemens_iw.png"), std::string::npos) << e.what();
@@ -100,14 +100,14 @@ TEST_F(SaveCommand, UnwritableTargetGivesTheCreateError) {
 }
 
 TEST_F(SaveCommand, ReadOnlyFolderKeepsTheEarlierFiles) {
-  Button8Click(editor);
+  ExportSkin(editor);
   const auto png = fs::ReadFile(Files() + "siemens_iw.png");
   const std::string txt = Read(Files() + "siemens_iw.txt");
   editor.state.ObjectLeft[TrackBar] = 60;
   ::chmod(Files().c_str(), 0555);
   testing::AsUnprivilegedUser({dir.path()}, [&] {
     try {
-      Button8Click(editor);
+      ExportSkin(editor);
       ADD_FAILURE() << "exported into a read-only folder";
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("нет доступа"), std::string::npos) << e.what();
@@ -120,7 +120,7 @@ TEST_F(SaveCommand, ReadOnlyFolderKeepsTheEarlierFiles) {
 
 TEST_F(SaveCommand, MissingButtonsDirExportsNothing) {
   testing::RemoveTreeForTests(editor.folders.ButtonsDir);
-  EXPECT_THROW(Button8Click(editor), Error);
+  EXPECT_THROW(ExportSkin(editor), Error);
   EXPECT_FALSE(fs::IsFile(Files() + "siemens_iw.png"));
 }
 
@@ -145,15 +145,15 @@ TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
     if (c.composeFails) {
       // The background is drawn, then the first button's icon is no picture.
       fs::WriteFileReplacing(e.folders.ButtonsDir + "StopBlue.bmp", std::string("not a picture"));
-      EXPECT_THROW(Button1Click(e), Error);
+      EXPECT_THROW(ComposeSkin(e), Error);
       ASSERT_TRUE(e.sheet.HasPicture());
     }
     fs::WriteFileReplacing(e.folders.PlayerDir + "MP3.SIS", std::string("old package"));
     testing::ScriptedSave save;
     testing::RecordingShell shell;
     testing::PollingWaiter waiter;
-    EXPECT_THROW(Button8Click(e), Error);
-    EXPECT_THROW(Button4Click(e, save, shell, waiter), Error);
+    EXPECT_THROW(ExportSkin(e), Error);
+    EXPECT_THROW(BuildSkinPackage(e, save, shell, waiter), Error);
     EXPECT_EQ(e.sheet.HasPicture(), c.composeFails);
     EXPECT_EQ(e.compositionCount, c.composeFails ? 1 : 0);
     EXPECT_EQ(fs::KindOf(e.folders.ExeDir + "Files"), fs::Kind::Missing);

@@ -73,12 +73,12 @@ TEST_F(TakePlayer, FilesComeBackByteForByteAndThePackageBuildWorksAtOnce) {
   EXPECT_EQ(fs::List(editor.folders.PlayerSourceDir).size(), 8u);
 
   // "Сохранить sis" with the real tool, in this run: its package carries the same files.
-  Button1Click(editor);
+  ComposeSkin(editor);
   testing::ScriptedSave save;
   save.answers = {dir.path() + "Skin"};
   testing::BatchShell shell;
   testing::PollingWaiter waiter;
-  Button4Click(editor, save, shell, waiter, 20000);
+  BuildSkinPackage(editor, save, shell, waiter, 20000);
   const std::vector<std::uint8_t> built = fs::ReadFile(dir.path() + "Skin.SIS");
   const Package p = ReadPackage(built);
   for (const PackagedFile& f : files) {

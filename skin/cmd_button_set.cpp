@@ -21,26 +21,26 @@ void CopySelectedToShared(Editor& e) {
 
 }  // namespace
 
-void Button3Click(Editor& e, OpenDialog& dialog) {
+void ImportButton(Editor& e, OpenDialog& dialog) {
   const std::string target = AssetPath(e.folders, OwnButtonFile(e.state.SelectedButton));
   if (!ImportPicture(dialog, e.buttonStaging, ButtonSize, ButtonSize, target)) return;
   DrawButtonColumn(e, true);
-  Button1Click(e);
+  ComposeSkin(e);
   e.AppendInfo("Кнопка загружена!");
 }
 
-void RadioButtonClick(Editor& e, int n) {
+void ChooseButton(Editor& e, int n) {
   RequireReady(e.folders);
   e.state.SelectedButton = n;
   if (e.state.DistinctButtons == 1) CopySelectedToShared(e);
 }
 
-void CheckBox1Click(Editor& e, bool ticked) {
+void SetSameButtonLook(Editor& e, bool ticked) {
   RequireReady(e.folders);
   e.state.DistinctButtons = ticked ? 0 : 1;
   CopySelectedToShared(e);
   DrawButtonColumn(e, true);
-  Button1Click(e);
+  ComposeSkin(e);
 }
 
 }  // namespace tw

@@ -38,11 +38,11 @@ struct ButtonSetTest : ::testing::Test, testing::EditorFixture {
     StretchDraw(big, RectAt(0, 0, 56, 56), Imported());
     SaveBmpFile(importFile, big);
     DrawButtonColumn(editor, true);
-    Button1Click(editor);
+    ComposeSkin(editor);
   }
   void Import() {
     testing::ScriptedOpen dialog({importFile});
-    Button3Click(editor, dialog);
+    ImportButton(editor, dialog);
   }
   Bitmap File(const std::string& name) const { return LoadBmpFile(Asset(name)); }
 };
@@ -123,13 +123,13 @@ TEST_F(ButtonSetTest, WhichPictureEachButtonShows) {
     editor.state = SkinState{};
     panel.lines.clear();
     DrawButtonColumn(editor, true);
-    Button1Click(editor);
+    ComposeSkin(editor);
 
     std::vector<std::string> wantLines;
     for (const Step& s : c.steps) {
       const int before = editor.compositionCount;
-      if (s.kind == Radio) RadioButtonClick(editor, s.value);
-      if (s.kind == Box) CheckBox1Click(editor, s.value == 1);
+      if (s.kind == Radio) ChooseButton(editor, s.value);
+      if (s.kind == Box) SetSameButtonLook(editor, s.value == 1);
       if (s.kind == Load) Import(), wantLines.push_back("Кнопка загружена!");
       // The radio buttons never compose; the box and the import compose once.
       EXPECT_EQ(editor.compositionCount, before + (s.kind == Radio ? 0 : 1));
@@ -151,8 +151,8 @@ TEST_F(ButtonSetTest, WhichPictureEachButtonShows) {
 }
 
 TEST_F(ButtonSetTest, ImportWhileTickedChangesNothingOnScreen) {
-  CheckBox1Click(editor, true);
-  RadioButtonClick(editor, 2);
+  SetSameButtonLook(editor, true);
+  ChooseButton(editor, 2);
   const Bitmap column = editor.column.Picture();
   const Bitmap sheet = editor.sheet.Picture();
   Import();
@@ -162,7 +162,7 @@ TEST_F(ButtonSetTest, ImportWhileTickedChangesNothingOnScreen) {
 }
 
 TEST_F(ButtonSetTest, ClearBoxImportChangesOnlyThatRowOfTheColumn) {
-  RadioButtonClick(editor, 2);
+  ChooseButton(editor, 2);
   const Bitmap before = editor.column.Picture();
   Import();
   const Bitmap& after = editor.column.Picture();
@@ -177,7 +177,7 @@ TEST_F(ButtonSetTest, CancelledImportDoesNothing) {
   const Bitmap column = editor.column.Picture();
   const int compositions = editor.compositionCount;
   testing::ScriptedOpen cancel;
-  Button3Click(editor, cancel);
+  ImportButton(editor, cancel);
   EXPECT_EQ(File("Button1.bmp"), assets.at("Button1.bmp"));
   EXPECT_EQ(editor.column.Picture(), column);
   EXPECT_EQ(editor.compositionCount, compositions);

@@ -34,14 +34,14 @@ void ChooseColour(Editor& e, ColorDialog& dialog, int colourSlot, const char* li
   const auto rgb = ColorComponents(style[colourSlot]);
   // The text colour's components go to 6, 8, 10, the timer's to 7, 9, 11.
   for (int c = 0; c < 3; ++c) style[colourSlot + 2 + 2 * c] = rgb[c];
-  Button1Click(e);
+  ComposeSkin(e);
   if (chosen) e.AppendInfo(line);
 }
 
 }  // namespace
 
-void Button6Click(Editor& e, ColorDialog& dialog) { ChooseColour(e, dialog, 4, "Цвет текста изменен!"); }
+void ChooseTextColour(Editor& e, ColorDialog& dialog) { ChooseColour(e, dialog, 4, "Цвет текста изменен!"); }
 
-void Button7Click(Editor& e, ColorDialog& dialog) { ChooseColour(e, dialog, 5, "Цвет таймера изменен!"); }
+void ChooseTimerColour(Editor& e, ColorDialog& dialog) { ChooseColour(e, dialog, 5, "Цвет таймера изменен!"); }
 
 }  // namespace tw

@@ -18,7 +18,7 @@ bool ImportPicture(OpenDialog& dialog, Surface& staging, int width, int height, 
   return true;
 }
 
-void Button2Click(Editor& e, OpenDialog& dialog) {
+void ImportBackground(Editor& e, OpenDialog& dialog) {
   RequireReady(e.folders);
   const std::string path = AssetPath(e.folders, "Picture.bmp");
   if (!ImportPicture(dialog, e.pictureStaging, PictureWidth, PictureHeight, path)) return;
@@ -35,7 +35,7 @@ void Button2Click(Editor& e, OpenDialog& dialog) {
   Draw(e.pictureTop.Canvas(), 0, 0, e.pictureBitmap);
   SaveBmpFile(path, e.pictureBitmap);
   e.AppendInfo("Картинка загружена!");
-  Button1Click(e);
+  ComposeSkin(e);
 }
 
 }  // namespace tw

@@ -15,6 +15,6 @@ bool ImportPicture(OpenDialog& dialog, Surface& staging, int width, int height, 
 
 // "Загрузить картинку": a new background picture "Picture.bmp" with the "Vantro" watermark in its
 // lower-right corner; Image3 shows its top 56 rows; reports and recomposes the sheet.
-void Button2Click(Editor& editor, OpenDialog& dialog);
+void ImportBackground(Editor& editor, OpenDialog& dialog);
 
 }  // namespace tw

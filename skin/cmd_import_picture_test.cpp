@@ -31,7 +31,7 @@ struct ImportTest : ::testing::Test, testing::EditorFixture {
 
   ImportTest() {
     editor.panel = &panel;
-    Button1Click(editor);
+    ComposeSkin(editor);
   }
   std::string Input(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = inputs.path() + name;
@@ -40,7 +40,7 @@ struct ImportTest : ::testing::Test, testing::EditorFixture {
   }
   void Import(const std::string& path) {
     testing::ScriptedOpen dialog({path});
-    Button2Click(editor, dialog);
+    ImportBackground(editor, dialog);
   }
   Bitmap Background() const { return LoadBmpFile(Asset("Picture.bmp")); }
 };
@@ -146,7 +146,7 @@ TEST_F(ImportTest, CancelDoesNothingAtAll) {
   const auto picture = fs::ReadFile(Asset("Picture.bmp"));
   const int before = editor.compositionCount;
   testing::ScriptedOpen dialog;
-  Button2Click(editor, dialog);
+  ImportBackground(editor, dialog);
   EXPECT_EQ(dialog.shown, 1);
   EXPECT_EQ(fs::ReadFile(Asset("Picture.bmp")), picture);
   EXPECT_FALSE(editor.pictureStaging.HasPicture());
@@ -183,7 +183,7 @@ TEST_F(ImportTest, ADamagedPictureChangesNothing) {
   // Both imports have run once, so every surface holds a picture that a failure could spoil.
   Import(Input("good.bmp", EncodeBmp(PositionCoded(176, 200))));
   testing::ScriptedOpen buttonDialog({Input("button.bmp", EncodeBmp(PositionCoded(28, 28)))});
-  Button3Click(editor, buttonDialog);
+  ImportButton(editor, buttonDialog);
 
   const auto jpeg = testing::EncodeTestJpeg(PositionCoded(300, 300));
   const auto bmp = EncodeBmp(PositionCoded(300, 300));
@@ -228,14 +228,14 @@ TEST_F(ImportTest, ADamagedPictureChangesNothing) {
       const std::string expected = locked ? OpenError(path, EACCES).what() : "";
       const Snapshot before = Take(*this);
       testing::ScriptedOpen pictureDialog({path});
-      const std::string picture = refusal([&] { Button2Click(editor, pictureDialog); });
+      const std::string picture = refusal([&] { ImportBackground(editor, pictureDialog); });
       EXPECT_NE(picture, "");
       if (locked) {
         EXPECT_EQ(picture, expected);
       }
       EXPECT_TRUE(Take(*this) == before);
       testing::ScriptedOpen buttonAgain({path});
-      const std::string button = refusal([&] { Button3Click(editor, buttonAgain); });
+      const std::string button = refusal([&] { ImportButton(editor, buttonAgain); });
       EXPECT_NE(button, "");
       if (locked) {
         EXPECT_EQ(button, expected);

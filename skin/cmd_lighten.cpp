@@ -26,7 +26,7 @@ void LightenBitmap(Bitmap& b) {
   }
 }
 
-void Button5Click(Editor& e) {
+void LightenIcons(Editor& e) {
   RequireReady(e.folders);
   for (std::string_view name : ActionIconFiles) {
     e.iconBitmap.Assign(LoadAsset(e.folders, name));
@@ -34,7 +34,7 @@ void Button5Click(Editor& e) {
     SaveBmpFile(AssetPath(e.folders, name), e.iconBitmap);
   }
   DrawButtonColumn(e, false);
-  Button1Click(e);
+  ComposeSkin(e);
   e.AppendInfo("Значки действия стали светлее!");
 }
 

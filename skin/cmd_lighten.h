@@ -11,6 +11,6 @@ void LightenBitmap(Bitmap& bitmap);
 // The lightening button: rewrites the twelve action icon files lightened, redraws the column
 // without fill, recomposes and reports. A file that fails stops it there (Error); the icons before
 // it stay lightened.
-void Button5Click(Editor& editor);
+void LightenIcons(Editor& editor);
 
 }  // namespace tw

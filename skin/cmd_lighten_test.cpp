@@ -48,7 +48,7 @@ struct LightenTest : ::testing::Test, testing::EditorFixture {
   LightenTest() {
     editor.panel = &panel;
     DrawButtonColumn(editor, true);
-    Button1Click(editor);
+    ComposeSkin(editor);
   }
 };
 
@@ -56,7 +56,7 @@ TEST_F(LightenTest, RewritesTheTwelveIconsAndNothingElse) {
   // (0, 0) is see-through in the test buttons: without a fill the column keeps this pixel.
   editor.column.Canvas().SetPixel(0, 0, Rgb{255, 0, 255});
   const int compositions = editor.compositionCount;
-  Button5Click(editor);
+  LightenIcons(editor);
   for (const auto& [name, picture] : assets) {
     Bitmap want = picture;
     bool icon = false;
@@ -70,7 +70,7 @@ TEST_F(LightenTest, RewritesTheTwelveIconsAndNothingElse) {
 }
 
 TEST_F(LightenTest, SeventeenClicksLeaveEveryIconWhite) {
-  for (int click = 0; click < 17; ++click) Button5Click(editor);
+  for (int click = 0; click < 17; ++click) LightenIcons(editor);
   for (std::string_view name : ActionIconFiles) {
     EXPECT_EQ(LoadBmpFile(Asset(std::string(name))), Bitmap(10, 9, kWhite)) << name;
   }
@@ -82,7 +82,7 @@ TEST_F(LightenTest, AFailingIconStopsTheCommandThere) {
   const Bitmap column = editor.column.Picture();
   const Bitmap sheet = editor.sheet.Picture();
   const int compositions = editor.compositionCount;
-  EXPECT_THROW(Button5Click(editor), Error);
+  EXPECT_THROW(LightenIcons(editor), Error);
   bool failed = false;
   for (std::string_view n : ActionIconFiles) {
     const std::string name(n);

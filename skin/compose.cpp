@@ -20,7 +20,7 @@ void CutRegion(Bitmap& sheet, Bitmap& buffer, int w, int h, int sx, int sy, int 
 
 }  // namespace
 
-void Button1Click(Editor& e) {
+void ComposeSkin(Editor& e) {
   RequireReady(e.folders);
   ++e.compositionCount;
   ComposeSheet(e.sheet.Canvas(), e.spriteBuffer, e.state, [&e](std::string_view name, bool transparent) {

@@ -10,10 +10,10 @@ namespace tw {
 // the state, cuts its sprites out of what it has just drawn, sets SkinStyle slots 0 to 3 and
 // redraws the object previews. A file that cannot be read ends it at that step (Error): what was
 // drawn stays, and the previews are not redrawn.
-void Button1Click(Editor& editor);
+void ComposeSkin(Editor& editor);
 
 // The sheet's drawing alone, steps 1 to 7, with the pictures handed out by `load` (by asset name,
-// in whatever letter case the step spells it, marked transparent or not): what Button1Click
+// in whatever letter case the step spells it, marked transparent or not): what ComposeSkin
 // draws, for a skin held in memory. Sets SkinStyle slots 0 to 3 of `state`.
 using AssetLoader = std::function<Bitmap(std::string_view name, bool transparent)>;
 void ComposeSheet(Bitmap& sheet, Bitmap& spriteBuffer, SkinState& state, const AssetLoader& load);

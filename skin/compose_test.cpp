@@ -70,7 +70,7 @@ class Compose : public ::testing::Test, public testing::EditorFixture {
 };
 
 TEST_F(Compose, DefaultSheetFollowsTheLayout) {
-  Button1Click(editor);
+  ComposeSkin(editor);
   const auto& L = editor.state.ObjectLeft;
   const auto& T = editor.state.ObjectTop;
 
@@ -107,7 +107,7 @@ TEST_F(Compose, DefaultSheetFollowsTheLayout) {
 
 TEST_F(Compose, SameLookButtonsUseButtonallEverywhere) {
   editor.state.DistinctButtons = 0;
-  Button1Click(editor);
+  ComposeSkin(editor);
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
   for (int n = 0; n < 6; ++n) {
     const Icons icons{"StopBlue.bmp", std::string(PlayStateIconFiles[n]), "BackBlue.bmp", "ForwardBlue.bmp"};
@@ -117,25 +117,25 @@ TEST_F(Compose, SameLookButtonsUseButtonallEverywhere) {
 }
 
 TEST_F(Compose, IsAFunctionOfFilesAndStateAndRereadsTheFiles) {
-  Button1Click(editor);
+  ComposeSkin(editor);
   const Bitmap first = Sheet();
-  Button1Click(editor);
+  ComposeSkin(editor);
   EXPECT_EQ(Sheet(), first);
 
   // Another program rewrites an asset: the next composition shows it.
   assets["Button2.bmp"] = testing::Sparse(28, 28, Rgb{9, 99, 0});
   WriteAssets();
-  Button1Click(editor);
+  ComposeSkin(editor);
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
   EXPECT_NE(Sheet(), first);
 }
 
 TEST_F(Compose, MovingAMarkChangesOnlyItsCut) {
-  Button1Click(editor);
+  ComposeSkin(editor);
   const Bitmap before = Sheet();
   editor.state.ObjectTop[ShuffleMark] = 100;
   ASSERT_TRUE(PositionsValid(editor.state));
-  Button1Click(editor);
+  ComposeSkin(editor);
   for (int y = 0; y < SheetHeight; ++y) {
     for (int x = 0; x < SheetWidth; ++x) {
       const bool inCut = x < 30 && y >= 212 && y < 223;
@@ -153,7 +153,7 @@ TEST_F(Compose, CutsFromBeyondTheEdgesHoldWhite) {
   s.ObjectLeft[StopButton] = 1, s.ObjectTop[StopButton] = 1;     // highlight from (-4, -11)
   s.ObjectLeft[PlayButton] = 147, s.ObjectTop[PlayButton] = 115;  // reaches right and into row 144+
   s.ObjectLeft[ForwardButton] = 147, s.ObjectTop[ForwardButton] = 53;
-  Button1Click(editor);
+  ComposeSkin(editor);
   ExpectCut("stop highlight", 36, 50, -4, -11, 108, 162, {"StopRed.bmp", "PauseRed.bmp", "BackBlue.bmp", "ForwardBlue.bmp"});
   // The Forward highlight reads columns 176 to 179, past the right edge.
   ExpectCut("forward highlight", 36, 50, 144, 41, 0, 162, kRed);
@@ -163,14 +163,14 @@ TEST_F(Compose, CutsFromBeyondTheEdgesHoldWhite) {
 }
 
 TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
-  Button1Click(editor);
+  ComposeSkin(editor);
   const std::array<int, 2> previewAt{editor.objects[ShuffleMark].left, editor.objects[ShuffleMark].top};
   const Bitmap preview = editor.objects[PlayButton].Picture();
 
   editor.state.ObjectTop[ShuffleMark] = 100;
   fs::RemoveFile(Asset("Shuffle.bmp"));
   try {
-    Button1Click(editor);
+    ComposeSkin(editor);
     FAIL() << "composition went on without Shuffle.bmp";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("huffle.bmp"), std::string::npos) << e.what();
@@ -187,7 +187,7 @@ TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
 TEST_F(Compose, InvalidButtonPictureStopsAtTheButtons) {
   fs::WriteFileReplacing(Asset("Button3.bmp"), std::string("BM not really"));
   try {
-    Button1Click(editor);
+    ComposeSkin(editor);
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), kInvalidBitmap);

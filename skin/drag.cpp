@@ -83,14 +83,14 @@ void ObjectDrag::MouseUp(int object, MouseButton, int x, int y) {
 
   if (ObjectsOverlap(editor_)) {
     // The composition puts every control back at its stored place.
-    Button1Click(editor_);
+    ComposeSkin(editor_);
     editor_.AppendInfo("Нельзя так близко друг к другу!");
     return;
   }
   editor_.state.ObjectLeft[object] = control.left - editor_.sheet.left;
   editor_.state.ObjectTop[object] = control.top - editor_.sheet.top;
   DrawObjectPreviews(editor_);
-  Button1Click(editor_);
+  ComposeSkin(editor_);
 }
 
 }  // namespace tw

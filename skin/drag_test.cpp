@@ -31,7 +31,7 @@ struct DragTest : ::testing::Test, testing::EditorFixture {
   DragTest() {
     panel.editor = &editor;
     editor.panel = &panel;
-    Button1Click(editor);
+    ComposeSkin(editor);
   }
   // Presses at (5, 5) of the control and moves the mouse by (dx, dy) in `steps` equal moves.
   void PressAndMove(int object, int dx, int dy, int steps = 1) {
@@ -69,7 +69,7 @@ TEST_F(DragTest, TheRectangleStaysOnePixelInsideThePlayArea) {
     drag.MouseUp(c.object, MouseButton::Left, drag.DragPoint.x, drag.DragPoint.y);
     EXPECT_FALSE(drag.Dragging);
     editor.state = SkinState{};  // the next case starts from the defaults
-    Button1Click(editor);
+    ComposeSkin(editor);
   }
   EXPECT_EQ(CoordinatesText(1, 115), "Координаты     X = 1\rобъекта            Y = 115");
 }

@@ -70,13 +70,13 @@ TEST_F(HistoryTest, UndoAndRedoOfEachKindOfStep) {
     std::string_view name;
     std::function<void()> command;
   } cases[] = {
-      {step::Picture, [&] { open.answers = {inputs.path() + "in.bmp"}, Button2Click(editor, open); }},
-      {step::Button, [&] { open.answers = {inputs.path() + "in.bmp"}, Button3Click(editor, open); }},
-      {step::ButtonChoice, [&] { RadioButtonClick(editor, 3); }},
-      {step::ButtonLook, [&] { CheckBox1Click(editor, true); }},
-      {step::Lighten, [&] { Button5Click(editor); }},
-      {step::TextColour, [&] { colour.answers = {MakeColor(1, 2, 3)}, Button6Click(editor, colour); }},
-      {step::TimerColour, [&] { colour.answers = {MakeColor(200, 100, 50)}, Button7Click(editor, colour); }},
+      {step::Picture, [&] { open.answers = {inputs.path() + "in.bmp"}, ImportBackground(editor, open); }},
+      {step::Button, [&] { open.answers = {inputs.path() + "in.bmp"}, ImportButton(editor, open); }},
+      {step::ButtonChoice, [&] { ChooseButton(editor, 3); }},
+      {step::ButtonLook, [&] { SetSameButtonLook(editor, true); }},
+      {step::Lighten, [&] { LightenIcons(editor); }},
+      {step::TextColour, [&] { colour.answers = {MakeColor(1, 2, 3)}, ChooseTextColour(editor, colour); }},
+      {step::TimerColour, [&] { colour.answers = {MakeColor(200, 100, 50)}, ChooseTimerColour(editor, colour); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
@@ -115,9 +115,9 @@ TEST_F(HistoryTest, WhatMakesNoStep) {
   Drop(StopButton, 0, 28);  // onto BackButton: refused
   ASSERT_EQ(panel.lines, std::vector<std::string>{"Нельзя так близко друг к другу!"});
   testing::ScriptedOpen cancel;
-  Step(step::Picture, [&] { Button2Click(editor, cancel); });
+  Step(step::Picture, [&] { ImportBackground(editor, cancel); });
   testing::ScriptedColor cancelColour;
-  Step(step::TextColour, [&] { Button6Click(editor, cancelColour); });
+  Step(step::TextColour, [&] { ChooseTextColour(editor, cancelColour); });
   EXPECT_FALSE(history.CanUndo());
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(history.Revision(), 0u);
@@ -133,7 +133,7 @@ TEST_F(HistoryTest, ANewStepAfterAnUndoDropsTheRedoSteps) {
   EXPECT_EQ(history.Revision(), revision);  // the same skin: a saved mark would hold again
   history.Undo(editor);
   ASSERT_TRUE(history.CanRedo());
-  Step(step::Lighten, [&] { Button5Click(editor); });
+  Step(step::Lighten, [&] { LightenIcons(editor); });
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(history.UndoName(), step::Lighten);
   history.Undo(editor);
@@ -158,7 +158,7 @@ TEST_F(HistoryTest, KeepsTheLastStepsAndOnlyWhatEachChanged) {
 
   // A picture step holds the one file it changed, before and after.
   History pictures;
-  RunAsStep(editor, pictures, step::Lighten, [&] { Button5Click(editor); });
+  RunAsStep(editor, pictures, step::Lighten, [&] { LightenIcons(editor); });
   std::size_t icons = 0;
   for (std::string_view n : ActionIconFiles) icons += 2 * fs::ReadFile(Asset(std::string(n))).size();
   EXPECT_LT(pictures.HeldBytes(), icons + 1024);
@@ -194,7 +194,7 @@ TEST_F(HistoryTest, ARunOfNudgesOfOneObjectIsOneStep) {
 
 TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {
   const SkinValue before = TakeSkin(editor);
-  Step(step::Lighten, [&] { Button5Click(editor); });
+  Step(step::Lighten, [&] { LightenIcons(editor); });
   const SkinValue lightened = TakeSkin(editor);
   // A folder where an icon goes: it cannot be written back.
   fs::RemoveFile(Asset("StopRed.bmp"));
@@ -212,7 +212,7 @@ TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {
 
 TEST_F(HistoryTest, PuttingASkinThatFailsPartWayPutsBackTheFilesWritten) {
   const SkinValue before = TakeSkin(editor);
-  Button5Click(editor);
+  LightenIcons(editor);
   const SkinValue lightened = TakeSkin(editor);
   PutSkin(editor, before);
   std::vector<std::size_t> changed;
@@ -234,7 +234,7 @@ TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
   // Lightening stops at the broken icon, after the icons before it were written.
   fs::WriteFileReplacing(Asset("PauseBlue.bmp"), std::string("not a picture"));
   const SkinValue broken = TakeSkin(editor);
-  EXPECT_THROW(Step(step::Lighten, [&] { Button5Click(editor); }), Error);
+  EXPECT_THROW(Step(step::Lighten, [&] { LightenIcons(editor); }), Error);
   EXPECT_TRUE(TakeSkin(editor) == broken);
   EXPECT_FALSE(history.CanUndo());
 
@@ -242,7 +242,7 @@ TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
   fs::WriteFileReplacing(Asset("PauseBlue.bmp"), EncodeBmp(LoadBuiltinBitmap("PauseBlue")));
   fs::WriteFileReplacing(Asset("Button1.bmp"), std::string("not a picture"));  // copied over Buttonall.bmp
   const SkinValue before = TakeSkin(editor);
-  EXPECT_THROW(Step(step::ButtonLook, [&] { CheckBox1Click(editor, true); }), Error);
+  EXPECT_THROW(Step(step::ButtonLook, [&] { SetSameButtonLook(editor, true); }), Error);
   EXPECT_EQ(editor.state.DistinctButtons, 1);
   EXPECT_TRUE(TakeSkin(editor) == before);
   EXPECT_FALSE(history.CanUndo());
@@ -256,7 +256,7 @@ TEST_F(HistoryTest, AnUnreadableFileIsNotTakenForAMissingOne) {
     ASSERT_EQ(::chmod(Asset("Picture.bmp").c_str(), 0), 0);
     ASSERT_THROW(fs::ReadFile(Asset("Picture.bmp")), Error);  // the case is real
     testing::ScriptedOpen open({dir.path() + "photo.bmp"});
-    EXPECT_THROW(Step(step::Picture, [&] { Button2Click(editor, open); }), Error);
+    EXPECT_THROW(Step(step::Picture, [&] { ImportBackground(editor, open); }), Error);
     EXPECT_FALSE(history.CanUndo());
     EXPECT_EQ(fs::KindOf(Asset("Picture.bmp")), fs::Kind::File);
   });

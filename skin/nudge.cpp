@@ -21,7 +21,7 @@ NudgeResult NudgeObject(Editor& e, TextLabel& label, int object, int dx, int dy)
   e.state.ObjectTop = top;
   label.SetText(CoordinatesText(left[object], top[object]));
   DrawObjectPreviews(e);
-  Button1Click(e);
+  ComposeSkin(e);
   return NudgeResult::Moved;
 }
 

@@ -15,7 +15,7 @@ struct NudgeTest : ::testing::Test, testing::EditorFixture {
   testing::RecordingLabel label;
   NudgeTest() {
     editor.panel = &panel;
-    Button1Click(editor);
+    ComposeSkin(editor);
   }
   std::pair<int, int> At(int object) const { return {editor.state.ObjectLeft[object], editor.state.ObjectTop[object]}; }
 };
@@ -35,7 +35,7 @@ TEST_F(NudgeTest, ThreeRightAndTwoDownMoveByThreeAndTwo) {
   testing::EditorFixture other;
   other.editor.state.ObjectLeft[TrackName] = x + 3;
   other.editor.state.ObjectTop[TrackName] = y + 2;
-  Button1Click(other.editor);
+  ComposeSkin(other.editor);
   EXPECT_EQ(editor.sheet.Picture(), other.editor.sheet.Picture());
 }
 
@@ -61,7 +61,7 @@ TEST_F(NudgeTest, RefusedStepsChangeNothing) {
     editor.state.ObjectLeft[c.object] = c.x;
     editor.state.ObjectTop[c.object] = c.y;
     ASSERT_TRUE(PositionsValid(editor.state));
-    Button1Click(editor);
+    ComposeSkin(editor);
     panel.lines.clear();
     label.text = "at rest";
     const SkinState state = editor.state;

@@ -28,7 +28,7 @@ class Previews : public ::testing::Test, public testing::EditorFixture {
 };
 
 TEST_F(Previews, ControlsStandOverTheirObjectsAndShowWhatLiesThere) {
-  Button1Click(editor);
+  ComposeSkin(editor);
   EXPECT_EQ(editor.objects[PlayButton].left, 199);
   EXPECT_EQ(editor.objects[PlayButton].top, 173);
   EXPECT_EQ(editor.objects[FileInfo].left, 82);
@@ -61,7 +61,7 @@ TEST_F(Previews, ControlsStandOverTheirObjectsAndShowWhatLiesThere) {
 
 TEST_F(Previews, SameLookShowsButtonallOnAllFour) {
   editor.state.DistinctButtons = 0;
-  Button1Click(editor);
+  ComposeSkin(editor);
   for (int i = 0; i < 4; ++i) {
     const Bitmap& b = assets.at("Buttonall.bmp");
     const Bitmap& p = editor.objects[i].Picture();
@@ -73,7 +73,7 @@ TEST_F(Previews, SameLookShowsButtonallOnAllFour) {
 TEST_F(Previews, CaptionsUseTheTextAndTimerColours) {
   editor.state.SkinStyle[4] = MakeColor(255, 0, 0);
   editor.state.SkinStyle[5] = MakeColor(0, 0, 255);
-  Button1Click(editor);
+  ComposeSkin(editor);
   struct Case {
     int object;
     Rgb ink;

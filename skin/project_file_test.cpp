@@ -114,7 +114,7 @@ struct ProjectTest : ::testing::Test, testing::EditorFixture {
     editor.state.SkinStyle[4] = int(MakeColor(1, 2, 3));
     editor.state.SkinStyle[6] = 1, editor.state.SkinStyle[8] = 2, editor.state.SkinStyle[10] = 3;
     editor.state.DialogColour = MakeColor(1, 2, 3);
-    Button5Click(editor);
+    LightenIcons(editor);
     SkinValue v = TakeSkin(editor);
     return v;
   }
@@ -189,7 +189,7 @@ TEST_F(ProjectTest, PicturesOfAnyBmpFormAreStoredInThePlainForm) {
 
 TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
   Changed();
-  Button1Click(editor);
+  ComposeSkin(editor);
   const std::string state = StateText();
   auto stateWith = [&](const std::string& from, const std::string& to) {
     std::string s = state;

@@ -67,7 +67,7 @@ void Session::StartUp(const std::string& exeDir, const std::string& documentsDir
     if (editor_.panel) editor_.panel->Clear();
     DrawButtonColumn(editor_, true);
     label.SetText(std::string(kCoordinatesAtRest));
-    Button1Click(editor_);
+    ComposeSkin(editor_);
   } catch (const std::exception& e) {
     // Whatever step failed, the commands refuse to work on what start-up left behind.
     editor_.folders.ready = false;

@@ -84,7 +84,7 @@ struct Copy {
   void Move(int dx) {
     session->Step(step::Move, [&] {
       editor.state.ObjectLeft[TrackName] += dx;
-      Button1Click(editor);
+      ComposeSkin(editor);
     });
   }
   int Left() const { return editor.state.ObjectLeft[TrackName]; }

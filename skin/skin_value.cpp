@@ -48,7 +48,7 @@ void PutSkinFile(Editor& e, std::size_t index, const std::optional<Bytes>& bytes
 void Recompose(Editor& e) {
   Draw(e.pictureTop.Canvas(), 0, 0, e.LoadAsset("Picture.bmp", false));
   DrawButtonColumn(e, true);
-  Button1Click(e);
+  ComposeSkin(e);
 }
 
 void WriteSkinFiles(Editor& e, const std::vector<FileChange>& changes, bool forward) {
