@@ -206,14 +206,7 @@ class SessionProgramTest : public QObject {
     // Written by a later version of the format.
     fs::CreateDir(State());
     fs::CreateDir(Autosaves());
-    tw::testing::Entries entries = tw::testing::Unzip(EncodeProject(DefaultSkin()));
-    for (auto& [name, bytes] : entries) {
-      if (name != "skin.txt") continue;
-      std::string text(bytes.begin(), bytes.end());
-      text.replace(text.find("project 1\n"), 10, "project 9\n");
-      bytes.assign(text.begin(), text.end());
-    }
-    const Bytes later = tw::testing::Zip(entries);
+    const Bytes later = tw::testing::ProjectOfVersion(DefaultSkin(), 9);
     fs::WriteFileReplacing(Autosaves() + "autosave-7-00000007.taliwen", later);
     QProcess p;
     QVERIFY(x_->StartProgram(p, Root(), State()));
@@ -351,21 +344,8 @@ class SessionProgramTest : public QObject {
 
     // 8 KB claiming a 13000 x 13000 picture.
     tw::testing::Entries entries = tw::testing::Unzip(EncodeProject(DefaultSkin()));
-    Bytes rle(14 + 40 + 1024 + 2, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-      for (int k = 0; k < 4; ++k) rle[at + k] = std::uint8_t(v >> (8 * k));
-    };
-    rle[0] = 'B', rle[1] = 'M';
-    put32(10, 14 + 40 + 1024);
-    put32(14, 40);
-    put32(18, 13000);
-    put32(22, 13000);
-    rle[26] = 1, rle[28] = 8;
-    put32(30, 1);
-    put32(46, 256);
-    rle[rle.size() - 1] = 1;
     for (auto& [name, bytes] : entries) {
-      if (name == "Picture.bmp") bytes = rle;
+      if (name == "Picture.bmp") bytes = tw::testing::Rle8Claiming(13000, 13000);
     }
     fs::CreateDir(State());
     fs::CreateDir(Autosaves());

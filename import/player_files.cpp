@@ -30,7 +30,7 @@ std::optional<std::vector<std::uint8_t>> ExistingFile(const std::string& path) {
 PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::string& targetDir,
                                   const ReplaceQuestion& ask) {
   const std::vector<std::uint8_t> bytes =
-      ReadFileAtMost(packagePath, kMaxPackageSize, "Пакет слишком велик для пакета плеера");
+      fs::ReadFileAtMost(packagePath, kMaxPackageSize, "Пакет слишком велик для пакета плеера");
   const Package package = ReadPackage(bytes);
 
   // Everything is taken out and checked before anything is written.

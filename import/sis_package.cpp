@@ -231,22 +231,4 @@ const PackageFile* FindPackageFile(const Package& package, std::string_view suff
   return first;
 }
 
-std::vector<std::uint8_t> ReadFileAtMost(const std::string& path, std::size_t limit, const std::string& tooLarge) {
-  fs::Fd fd = fs::OpenRegularFile(path);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throw OpenError(path, errno);
-  if (std::uint64_t(st.st_size) > limit) throw Error(tooLarge);
-  std::vector<std::uint8_t> bytes(std::size_t(st.st_size));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw OpenError(path, errno);
-    if (n == 0) break;
-    got += std::size_t(n);
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
 }  // namespace tw

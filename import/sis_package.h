@@ -47,8 +47,4 @@ const PackageFile* FindPackageFile(const Package& package, std::string_view suff
 // True when the bytes begin like a package of this kind (UID2 and UID3).
 bool LooksLikePackage(std::span<const std::uint8_t> bytes);
 
-// Reads a regular file of at most `limit` bytes; a larger one is Error(tooLarge). Throws the open
-// error naming the file.
-std::vector<std::uint8_t> ReadFileAtMost(const std::string& path, std::size_t limit, const std::string& tooLarge);
-
 }  // namespace tw

@@ -51,6 +51,9 @@ Fd OpenRegularFile(const std::string& path);
 
 // Reads a whole regular file (through OpenRegularFile); throws the open error naming it.
 std::vector<std::uint8_t> ReadFile(const std::string& path);
+// The same for a file of at most `limit` bytes; a larger one is Error(tooLarge) before any of it
+// is read.
+std::vector<std::uint8_t> ReadFileAtMost(const std::string& path, std::size_t limit, const std::string& tooLarge);
 
 // Replaces path with bytes: written to a temporary file in the same folder and renamed over the
 // target, so a failure never leaves a half-written file in its place. Throws the create error.

@@ -420,21 +420,8 @@ void SaveProjectFile(const std::string& path, const SkinValue& skin, const std::
 }
 
 SkinValue LoadProjectFile(const std::string& path, std::string* projectFile) {
-  fs::Fd fd = fs::OpenRegularFile(path);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throw OpenError(path, errno);
-  if (std::uint64_t(st.st_size) > kMaxProjectFileSize) Damaged("слишком большой файл");
-  Bytes bytes(std::size_t(st.st_size));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw OpenError(path, errno);
-    if (n == 0) break;
-    got += std::size_t(n);
-  }
-  bytes.resize(got);
-  return DecodeProject(bytes, projectFile);
+  return DecodeProject(fs::ReadFileAtMost(path, kMaxProjectFileSize, "Файл проекта повреждён: слишком большой файл"),
+                       projectFile);
 }
 
 void OpenProject(Editor& e, const std::string& path) {

@@ -80,26 +80,6 @@ Bytes Patch(Bytes b, std::string_view from, std::string_view to) {
   return ::testing::AssertionSuccess();
 }
 
-// A BMP of `size` bytes at most whose header claims w x h pixels of RLE8: what a small file can
-// ask a careless reader to allocate.
-Bytes HugeRle8(int w, int h) {
-  Bytes b(14 + 40 + 1024 + 2, 0);
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) b[at + k] = std::uint8_t(v >> (8 * k));
-  };
-  b[0] = 'B', b[1] = 'M';
-  put32(2, std::uint32_t(b.size()));
-  put32(10, 14 + 40 + 1024);
-  put32(14, 40);
-  put32(18, std::uint32_t(w));
-  put32(22, std::uint32_t(h));
-  b[26] = 1, b[28] = 8;  // one plane, 8 bits
-  put32(30, 1);          // RLE8
-  put32(46, 256);
-  b[b.size() - 2] = 0, b[b.size() - 1] = 1;  // the end of the picture, at once
-  return b;
-}
-
 struct ProjectTest : ::testing::Test, testing::EditorFixture {
   testing::RecordingPanel panel;
   ProjectTest() {
@@ -249,7 +229,7 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
       {"colour parts that do not match", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith(" 1 0 2 0 3 0", " 1 0 2 0 4 0"))); }},
       {"a huge state text", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "skin.txt", Bytes(1u << 20, ' ')))); },
        "Файл проекта повреждён: skin.txt: слишком большой"},
-      {"a huge RLE picture", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "Picture.bmp", HugeRle8(13000, 13000)))); }},
+      {"a huge RLE picture", [&](auto& p) { fs::WriteFileReplacing(p, Zip(With(Good(), "Picture.bmp", testing::Rle8Claiming(13000, 13000)))); }},
       {"raw bytes in the state", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", "SelectedButton \x01\xfe\xff"))); }},
       {"raw bytes in a file name", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nProjectFile /home/\xd0\x96.taliwen\n"))); }},
       {"a file name longer than any path", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nProjectFile /" + std::string(4095, 'a') + "\n"))); }},
@@ -293,7 +273,7 @@ TEST_F(ProjectTest, AHugePictureClaimIsRefusedBeforeItsMemoryIsTaken) {
   // 8 KB on disk, 13000 x 13000 pixels claimed: refused on its header, in a child whose peak
   // memory shows what the refusal cost.
   const std::string path = dir.path() + "huge.taliwen";
-  fs::WriteFileReplacing(path, Zip(With(Good(), "Picture.bmp", HugeRle8(13000, 13000))));
+  fs::WriteFileReplacing(path, Zip(With(Good(), "Picture.bmp", testing::Rle8Claiming(13000, 13000))));
   ASSERT_LT(fs::ReadFile(path).size(), 64u << 10);
   std::fflush(nullptr);
   const pid_t pid = ::fork();

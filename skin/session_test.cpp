@@ -503,15 +503,8 @@ TEST_F(SessionTest, AnAutosaveThatCannotBeReadIsSetAside) {
 TEST_F(SessionTest, AnAutosaveOfANewerFormatIsKeptAside) {
   fs::CreateDir(dir.path() + "state");
   fs::CreateDir(state);
-  testing::Entries entries = testing::Unzip(EncodeProject(Moved(5)));
-  for (auto& [name, bytes] : entries) {
-    if (name != "skin.txt") continue;
-    std::string text(bytes.begin(), bytes.end());
-    text.replace(text.find("project 1\n"), 10, "project 2\n");
-    bytes.assign(text.begin(), text.end());
-  }
   const std::string left = state + "autosave-3-00000001.taliwen";
-  const Bytes newer = testing::Zip(entries);
+  const Bytes newer = testing::ProjectOfVersion(Moved(5), 2);
   fs::WriteFileReplacing(left, newer);
   Copy& r = Started();
   EXPECT_TRUE(r.question.offers.empty());

@@ -730,13 +730,13 @@ std::vector<std::uint8_t> Beside(const std::string& path, const char* extension,
   if (!fs::IsFile(dir + name)) {
     throw Error("Рядом с файлом нет " + std::string(what) + " \"" + Stem(path) + extension + "\": скин - это пара siemens_iw.png и siemens_iw.txt");
   }
-  return ReadFileAtMost(dir + name, limit, std::string("Файл \"") + name + "\" слишком велик для скина");
+  return fs::ReadFileAtMost(dir + name, limit, std::string("Файл \"") + name + "\" слишком велик для скина");
 }
 
 }  // namespace
 
 ImportedSkin ReadSkin(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadFileAtMost(path, kMaxPackageSize, "Файл слишком велик для скина");
+  const std::vector<std::uint8_t> bytes = fs::ReadFileAtMost(path, kMaxPackageSize, "Файл слишком велик для скина");
   if (LooksLikePackage(bytes)) {
     const Package package = ReadPackage(bytes);
     const PackageFile* png = FindPackageFile(package, "\\skins\\siemens_iw.png");

@@ -1,5 +1,6 @@
 #pragma once
-// Archives for tests, written and read by libzip as any archive tool would.
+// Archives and pictures for tests: written and read by libzip as any archive tool would, and the
+// hostile forms a project may take.
 #include <zip.h>
 
 #include <stdexcept>
@@ -9,6 +10,7 @@
 
 #include "platform/fs.h"
 #include "platform/test_support.h"
+#include "skin/project_file.h"
 #include "skin/skin_value.h"
 
 namespace tw::testing {
@@ -49,6 +51,38 @@ inline Entries Unzip(const Bytes& archive) {
   }
   zip_discard(za);
   return out;
+}
+
+// A small RLE8 BMP whose header claims w x h pixels: what a file of a few KB can ask a careless
+// reader to allocate.
+inline Bytes Rle8Claiming(int w, int h) {
+  Bytes b(14 + 40 + 1024 + 2, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = std::uint8_t(v >> (8 * k));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, std::uint32_t(b.size()));
+  put32(10, 14 + 40 + 1024);
+  put32(14, 40);
+  put32(18, std::uint32_t(w));
+  put32(22, std::uint32_t(h));
+  b[26] = 1, b[28] = 8;  // one plane, 8 bits
+  put32(30, 1);          // RLE8
+  put32(46, 256);
+  b[b.size() - 2] = 0, b[b.size() - 1] = 1;  // the end of the picture, at once
+  return b;
+}
+
+// A project as `skin` is, but marked as written by format `version`.
+inline Bytes ProjectOfVersion(const SkinValue& skin, int version) {
+  Entries entries = Unzip(EncodeProject(skin));
+  for (auto& [name, bytes] : entries) {
+    if (name != "skin.txt") continue;
+    std::string text(bytes.begin(), bytes.end());
+    text.replace(text.find("project 1\n"), 10, "project " + std::to_string(version) + "\n");
+    bytes.assign(text.begin(), text.end());
+  }
+  return Zip(entries);
 }
 
 }  // namespace tw::testing
