@@ -66,15 +66,7 @@ std::string Read(const std::string& path) {
   return {b.begin(), b.end()};
 }
 
-// The error's text, or "" when there was none.
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "";
-}
+using testing::ErrorOf;
 
 int TempFilesIn(const std::string& dir) {
   int n = 0;

@@ -56,14 +56,7 @@ TEST(OpenRegularFile, HandsBackABlockingDescriptorOfTheFile) {
   EXPECT_STREQ(buf, "abc");
 }
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "";
-}
+using testing::ErrorOf;
 
 // The file layer's write errors name the file and the real cause in plain words: a read-only or
 // full disk, a closed folder, and a folder that is missing because it could not be made.

@@ -3,12 +3,24 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
+#include "platform/error.h"
 #include "platform/fs.h"
 
 namespace tw::testing {
+
+// The text of the Error that `action` throws, or "" when it throws none.
+inline std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
 
 // std::filesystem::remove_all removes links, never what they point to.
 inline void RemoveTreeForTests(const std::string& path) {
