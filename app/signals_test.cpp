@@ -158,10 +158,19 @@ class SignalsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Taliwen$"), 10000);  // the question
     QTest::qWait(300);
     XDo({"key", "Return"});  // "Восстановить" to the offer
-    QTRY_VERIFY_WITH_TIMEOUT(fs::ReadFile(Buttons() + "StopBlue.bmp") == *kept.files[15], 10000);
-    for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-      QVERIFY2(fs::ReadFile(Buttons() + std::string(AssetFileNames[i])) == *kept.files[i], AssetFileNames[i].data());
-    }
+    // The restore writes the files one after another: wait for the whole skin, then name any
+    // file that never came back.
+    const auto firstDiffering = [&]() -> QString {
+      for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+        const std::string name(AssetFileNames[i]);
+        const bool present = fs::IsFile(Buttons() + name);
+        if (present != kept.files[i].has_value() || (present && fs::ReadFile(Buttons() + name) != *kept.files[i])) {
+          return QString::fromStdString(name);
+        }
+      }
+      return {};
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(firstDiffering(), QString(), 10000);
     // Closed by a signal with the change still unsaved: it stays for the next start, in the
     // autosave of the run that restored it.
     ::kill(pid_t(again.processId()), SIGTERM);
