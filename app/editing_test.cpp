@@ -29,7 +29,7 @@ class EditingTest : public QObject {
     const QStringList lines = form_->findChild<QPlainTextEdit*>("infopanel")->toPlainText().split('\n');
     return lines.back();
   }
-  Editor& E() { return form_->editor(); }
+  Document& E() { return form_->document(); }
 
  private slots:
   void init() {

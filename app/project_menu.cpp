@@ -128,7 +128,7 @@ void TForm1::BuildMenu() {
   sp.errors = ports_.errors;
   sp.clock = &SystemClock();
   sp.timer = autosaveTimer_.get();
-  session_ = std::make_unique<Session>(editor_, sp, AutosaveFolder());
+  session_ = std::make_unique<Session>(document_, sp, AutosaveFolder());
   qApp->installEventFilter(this);
   SyncSession();
 }
@@ -159,8 +159,8 @@ void TForm1::SyncControls() {
   // The controls show the state that undo or a project brought back, without running their
   // handlers again.
   const QSignalBlocker box(checkBox1_);
-  checkBox1_->setChecked(editor_.state.DistinctButtons == 0);
-  const int n = editor_.state.SelectedButton;
+  checkBox1_->setChecked(document_.state.DistinctButtons == 0);
+  const int n = document_.state.SelectedButton;
   if (n >= 1 && n <= 4 && !radio_[n - 1]->isChecked()) {
     std::array<std::unique_ptr<QSignalBlocker>, 4> blocked;
     for (int i = 0; i < 4; ++i) blocked[i] = std::make_unique<QSignalBlocker>(radio_[i]);
@@ -180,7 +180,7 @@ void TForm1::Nudge(int dx, int dy) {
   const int object = selected_;
   Run([&] {
     RequireWorkFolders();
-    Step(step::Move, [&] { NudgeObject(editor_, static_cast<TextLabel&>(*this), object, dx, dy); },
+    Step(step::Move, [&] { NudgeObject(document_, static_cast<TextLabel&>(*this), object, dx, dy); },
          "nudge " + std::to_string(object));
   });
 }
@@ -245,14 +245,14 @@ void TForm1::TakePlayerFilesClick() {
   RequireWorkFolders();
   const std::optional<std::string> path = ports_.openPackage->Execute();
   if (!path) return;
-  const PlayerFilesResult r = TakePlayerFiles(editor_.folders, *path, [this](const std::vector<std::string>& names) {
+  const PlayerFilesResult r = TakePlayerFiles(document_.folders, *path, [this](const std::vector<std::string>& names) {
     switch (ports_.question->Ask(ReplaceQuestionText(names), true)) {
       case Answer::Yes: return ReplaceAnswer::Replace;
       case Answer::No: return ReplaceAnswer::Keep;
       default: return ReplaceAnswer::Cancel;
     }
   });
-  if (!r.cancelled) editor_.AppendInfo(PlayerFilesReport(r));
+  if (!r.cancelled) document_.AppendInfo(PlayerFilesReport(r));
 }
 
 void TForm1::OpenProjectFile(const std::string& path) {

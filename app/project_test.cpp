@@ -37,7 +37,7 @@ class ProjectTest : public QObject {
     return found.size() == 1 ? found[0] : std::string();
   }
   QWidget* Control(const char* name) { return form_->findChild<QWidget*>(name); }
-  Editor& E() { return form_->editor(); }
+  Document& E() { return form_->document(); }
   QAction* Action(const QString& text) {
     for (QAction* a : form_->actions()) {
       if (a->text() == text || a->text().startsWith(text + ' ')) return a;
@@ -426,7 +426,7 @@ class ProjectTest : public QObject {
     const auto bytes = fs::ReadFile(first);
     TForm1 second(ports_->Ports(), tmp_->path() + "exe/");
     second.show();
-    QTRY_VERIFY_WITH_TIMEOUT(second.editor().compositionCount >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(second.document().compositionCount >= 1, 5000);
     QVERIFY(ports_->question.offers.empty());  // not offered: its run is alive
     Drag("Image12", 5, 0);
     ports_->color.answers = {MakeColor(1, 2, 3)};

@@ -83,7 +83,7 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
   if (!ports_.errors) ports_.errors = (ownErrors_ = std::make_unique<QtErrorBox>(this)).get();
   if (!ports_.shell) ports_.shell = (ownShell_ = std::make_unique<ProcessShell>()).get();
   if (!ports_.waiter) ports_.waiter = (ownWaiter_ = std::make_unique<QtWaiter>(this)).get();
-  editor_.panel = this;
+  document_.panel = this;
 
   BuildControls();
   resize(473, 563);
@@ -101,13 +101,13 @@ void TForm1::BuildControls() {
     return control;
   };
   // Painted in this order: later ones over earlier ones.
-  image("Image1001", &editor_.buttonStaging);
-  image("Image1000", &editor_.pictureStaging)->hide();
+  image("Image1001", &document_.buttonStaging);
+  image("Image1000", &document_.pictureStaging)->hide();
   image("Image100", &image100_);
-  image("Image2", &editor_.sheet);
+  image("Image2", &document_.sheet);
   static const char* kObjectNames[kObjectCount] = {"Image4", "Image5",  "Image6",  "Image7",  "Image8",  "Image9",
                                                    "Image10", "Image11", "Image12", "Image13", "Image14", "Image15"};
-  auto object = [&](int tag) { objectImages_[tag] = image(kObjectNames[tag], &editor_.objects[tag], tag); };
+  auto object = [&](int tag) { objectImages_[tag] = image(kObjectNames[tag], &document_.objects[tag], tag); };
   object(3);
   object(0);
   object(1);
@@ -122,8 +122,8 @@ void TForm1::BuildControls() {
     narrower.setPixelSize(10);
     label1_->setFont(narrower);
   }
-  image("Image1", &editor_.column);
-  image("Image3", &editor_.pictureTop);
+  image("Image1", &document_.column);
+  image("Image3", &document_.pictureTop);
   for (int tag = 4; tag < kObjectCount; ++tag) object(tag);
   for (int i = 0; i < 4; ++i) {
     const FramePicture& f = kFramePictures[i];
@@ -206,7 +206,7 @@ void TForm1::BuildControls() {
     connect(radio_[i], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on && !Run([this, i] { RadioButtonClick(i + 1); })) {
         for (QRadioButton* r : radio_) r->blockSignals(true);
-        radio_[editor_.state.SelectedButton - 1]->setChecked(true);
+        radio_[document_.state.SelectedButton - 1]->setChecked(true);
         for (QRadioButton* r : radio_) r->blockSignals(false);
       }
     });
@@ -234,7 +234,7 @@ void TForm1::BuildControls() {
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   overlay_ = new FocusOverlay(this);
-  drag_ = std::make_unique<ObjectDrag>(editor_, *overlay_, *static_cast<TextLabel*>(this));
+  drag_ = std::make_unique<ObjectDrag>(document_, *overlay_, *static_cast<TextLabel*>(this));
 
   inputs_ = {label1_, label3_, checkBox1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3, b4, b5, b6, b7, b8};
   for (ImageControl* c : objectImages_) inputs_.push_back(c);
@@ -359,15 +359,15 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 void TForm1::FormActivate() {
   // ObjectImages are the controls made above; the button settings start over.
-  editor_.state.DistinctButtons = 1;
-  editor_.state.SelectedButton = 1;
+  document_.state.DistinctButtons = 1;
+  document_.state.SelectedButton = 1;
   // The white surround of the phone takes the window's face colour.
   static const int kFillOrder[4] = {3, 1, 0, 2};  // Image200, Image201, Image202, Image203
   for (int i : kFillOrder) FillFrameSurround(frames_[i], kFramePictures[i]);
   Refresh();
-  editor_.spriteBuffer = Bitmap();
-  editor_.pictureBitmap = Bitmap();
-  editor_.iconBitmap = Bitmap();
+  document_.spriteBuffer = Bitmap();
+  document_.pictureBitmap = Bitmap();
+  document_.iconBitmap = Bitmap();
   // The working folders, the background, the panel, the column, Label2 and the first sheet.
   session_->StartUp(exeDir_.empty() ? fs::ExeDir() : exeDir_,
                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
@@ -381,29 +381,29 @@ void TForm1::FormClose() {
   // Closed by the user: the choice about unsaved changes is made. Closed by a signal or the
   // session's end: they stay in the autosave for the next start to offer.
   if (session_) session_->End(normalClose_ && !signalClose_);
-  editor_.spriteBuffer = Bitmap();
-  editor_.pictureBitmap = Bitmap();
-  editor_.iconBitmap = Bitmap();
-  RemoveWorkFolders(editor_.folders);
+  document_.spriteBuffer = Bitmap();
+  document_.pictureBitmap = Bitmap();
+  document_.iconBitmap = Bitmap();
+  RemoveWorkFolders(document_.folders);
 }
 
 void TForm1::Label1Click() { ports_.shell->OpenUrl(kPortalUrl); }
 
-void TForm1::Button1Click() { tw::ComposeSkin(editor_); }
+void TForm1::Button1Click() { tw::ComposeSkin(document_); }
 
-void TForm1::Button8Click() { tw::ExportSkin(editor_); }
+void TForm1::Button8Click() { tw::ExportSkin(document_); }
 
-void TForm1::Button4Click() { tw::BuildSkinPackage(editor_, *ports_.save, *ports_.shell, *ports_.waiter); }
+void TForm1::Button4Click() { tw::BuildSkinPackage(document_, *ports_.save, *ports_.shell, *ports_.waiter); }
 
 // Every command that changes the skin is one undo step.
-void TForm1::Button2Click() { Step(step::Picture, [this] { tw::ImportBackground(editor_, *ports_.openPicture1); }); }
-void TForm1::Button3Click() { Step(step::Button, [this] { tw::ImportButton(editor_, *ports_.openPicture2); }); }
-void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::LightenIcons(editor_); }); }
-void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::ChooseTextColour(editor_, *ports_.color); }); }
-void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::ChooseTimerColour(editor_, *ports_.color); }); }
-void TForm1::RadioButtonClick(int n) { Step(step::ButtonChoice, [this, n] { tw::ChooseButton(editor_, n); }); }
+void TForm1::Button2Click() { Step(step::Picture, [this] { tw::ImportBackground(document_, *ports_.openPicture1); }); }
+void TForm1::Button3Click() { Step(step::Button, [this] { tw::ImportButton(document_, *ports_.openPicture2); }); }
+void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::LightenIcons(document_); }); }
+void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::ChooseTextColour(document_, *ports_.color); }); }
+void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::ChooseTimerColour(document_, *ports_.color); }); }
+void TForm1::RadioButtonClick(int n) { Step(step::ButtonChoice, [this, n] { tw::ChooseButton(document_, n); }); }
 void TForm1::CheckBox1Click() {
-  Step(step::ButtonLook, [this] { tw::SetSameButtonLook(editor_, checkBox1_->isChecked()); });
+  Step(step::ButtonLook, [this] { tw::SetSameButtonLook(document_, checkBox1_->isChecked()); });
 }
 
 namespace {
@@ -431,7 +431,7 @@ void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, 
 }
 
 void TForm1::ImageDblClick(int object) {
-  EditInPaint(editor_, *ports_.shell, std::string(MarkFile(object)));
+  EditInPaint(document_, *ports_.shell, std::string(MarkFile(object)));
 }
 
 }  // namespace tw::app

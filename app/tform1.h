@@ -11,7 +11,7 @@
 #include "app/focus_overlay.h"
 #include "app/image_control.h"
 #include "skin/drag.h"
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/history.h"
 #include "skin/ports.h"
 #include "skin/session.h"
@@ -54,7 +54,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   explicit TForm1(FormPorts ports = {}, std::string exeDir = "", QWidget* parent = nullptr);
   ~TForm1() override;
 
-  Editor& editor() { return editor_; }
+  Document& document() { return document_; }
   bool startedUp() const { return started_; }
   ImageControl* objectControl(int object) const { return objectImages_[object]; }
   // Label2's text as set, with its carriage return.
@@ -128,7 +128,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // Shows what the commands changed: object places and every surface.
   void Refresh();
 
-  Editor editor_;
+  Document document_;
   std::string exeDir_;
   FormPorts ports_;
   std::unique_ptr<OpenDialog> ownOpen1_, ownOpen2_;

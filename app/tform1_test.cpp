@@ -66,7 +66,7 @@ class FormTest : public QObject {
   void Start(TForm1& form) {
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.startedUp(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(form.editor().compositionCount >= 1 || !ports_.errors.shown.empty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.document().compositionCount >= 1 || !ports_.errors.shown.empty(), 5000);
   }
 
  private slots:
@@ -85,7 +85,7 @@ class FormTest : public QObject {
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), QStringLiteral("infopanel"));
     Start(form);
     QVERIFY(ports_.errors.shown.empty());
-    Editor& e = form.editor();
+    Document& e = form.document();
     QCOMPARE(e.compositionCount, 1);
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), QString());
     QCOMPARE(form.label2Text(), std::string("Координаты\rобъекта"));
@@ -144,7 +144,7 @@ class FormTest : public QObject {
   void startUpRunsOncePerRun() {
     TForm1 form(Ports(), Exe());
     Start(form);
-    Editor& e = form.editor();
+    Document& e = form.document();
     const std::string picture = AssetPath(e.folders, "Picture.bmp");
     SaveBmpFile(picture, Bitmap(176, 200, Rgb{9, 8, 7}));
     const auto imported = fs::ReadFile(picture);
@@ -165,7 +165,7 @@ class FormTest : public QObject {
     {
       TForm1 form(Ports(), Exe());
       Start(form);
-      QVERIFY(fs::IsDirectory(form.editor().folders.ButtonsDir));
+      QVERIFY(fs::IsDirectory(form.document().folders.ButtonsDir));
       form.close();
       QVERIFY(!fs::IsDirectory(Root() + "Temp_MP3_Buttons"));
       QCOMPARE(fs::KindOf(Root()), fs::Kind::Missing);
@@ -189,8 +189,8 @@ class FormTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(ports_.errors.shown.size(), std::size_t(1));
     QVERIFY(form.isVisible());
-    QVERIFY(!form.editor().sheet.HasPicture());  // an empty screen area
-    QCOMPARE(form.editor().compositionCount, 0);
+    QVERIFY(!form.document().sheet.HasPicture());  // an empty screen area
+    QCOMPARE(form.document().compositionCount, 0);
     const Bitmap& top = form.findChild<ImageControl*>("Image201")->surface()->Picture();
     QVERIFY(top.Pixel(1, 1) == Resolve(clBtnFace));
     form.close();
@@ -223,7 +223,7 @@ class FormTest : public QObject {
     for (const char* name : inputs) QVERIFY2(form.findChild<QWidget*>(name)->isEnabled(), name);
     const auto before = TreeOf(tmp_->path());
     const QString panel = form.findChild<QPlainTextEdit*>("infopanel")->toPlainText();
-    const SkinState state = form.editor().state;
+    const SkinState state = form.document().state;
 
     auto refused = [&](const char* what, const std::function<void()>& act) {
       const std::size_t shown = ports_.errors.shown.size();
@@ -245,10 +245,10 @@ class FormTest : public QObject {
     QVERIFY(TreeOf(tmp_->path()) == before);
     QCOMPARE(ports_.open1.shown + ports_.open2.shown, 0);
     QVERIFY(ports_.shell.batches.empty());
-    QVERIFY(!form.editor().sheet.HasPicture());
-    QCOMPARE(form.editor().compositionCount, 0);
-    QVERIFY(form.editor().state.ObjectLeft == state.ObjectLeft);
-    QCOMPARE(form.editor().state.SelectedButton, 1);
+    QVERIFY(!form.document().sheet.HasPicture());
+    QCOMPARE(form.document().compositionCount, 0);
+    QVERIFY(form.document().state.ObjectLeft == state.ObjectLeft);
+    QCOMPARE(form.document().state.SelectedButton, 1);
     QVERIFY(form.findChild<QRadioButton*>("RadioButton1")->isChecked());
     QVERIFY(!form.findChild<QCheckBox*>("CheckBox1")->isChecked());
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), panel);
@@ -263,12 +263,12 @@ class FormTest : public QObject {
     TForm1 form(ports, Exe());
     CloseOnTerminationSignals(&form);
     Start(form);
-    for (const std::string_view f : kPlayerFileNames) fs::WriteFileReplacing(form.editor().folders.PlayerDir + std::string(f), std::string(f));
-    const std::string tool = form.editor().folders.PlayerDir + "makesis";
+    for (const std::string_view f : kPlayerFileNames) fs::WriteFileReplacing(form.document().folders.PlayerDir + std::string(f), std::string(f));
+    const std::string tool = form.document().folders.PlayerDir + "makesis";
     fs::WriteFileReplacing(tool, std::string("#!/bin/sh\nsleep 30 & echo $! > pid.tmp; mv pid.tmp pid; wait\n"));
     ::chmod(tool.c_str(), 0755);
     ports_.save.answers = {tmp_->path() + "Skin"};
-    const std::string pidFile = form.editor().folders.PlayerDir + "pid";
+    const std::string pidFile = form.document().folders.PlayerDir + "pid";
     pid_t sleeper = 0;
     QTimer::singleShot(100, [&] {
       QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(pidFile), 5000);
@@ -293,7 +293,7 @@ class FormTest : public QObject {
   void creditLabelsOpenThePortal() {
     TForm1 form(Ports(), Exe());
     Start(form);
-    const auto before = form.editor().state.ObjectLeft;
+    const auto before = form.document().state.ObjectLeft;
     for (const char* name : {"Label1", "Label3"}) {
       QTest::mouseClick(form.findChild<QLabel*>(name), Qt::LeftButton);
     }
@@ -306,7 +306,7 @@ class FormTest : public QObject {
     QTest::mouseRelease(form.findChild<QLabel*>("Label1"), Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(ports_.shell.urls.size(), std::size_t(2));
     QCOMPARE(form.findChild<QLabel*>("Label3")->text(), QString::fromLatin1(kPortalDomain));
-    QVERIFY(form.editor().state.ObjectLeft == before);
+    QVERIFY(form.document().state.ObjectLeft == before);
     QVERIFY(ports_.errors.shown.empty());
   }
 

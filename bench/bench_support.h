@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the benchmark programs: an editor over real working folders, and the peak memory of
+// Shared by the benchmark programs: a document over real working folders, and the peak memory of
 // one run of something, measured in a child process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "skin/compose.h"
-#include "skin/editor.h"
+#include "skin/document.h"
 
 namespace tw::bench {
 
@@ -23,12 +23,12 @@ namespace tw::bench {
 // sheet composed once.
 struct Prepared {
   tw::testing::TempDir tmp;
-  tw::Editor editor;
+  tw::Document document;
   Prepared() {
     setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "root").c_str(), 1);
     tw::fs::CreateDir(tmp.path() + "exe");
-    tw::PrepareWorkFolders(editor.folders, tmp.path() + "exe/");
-    tw::ComposeSkin(editor);
+    tw::PrepareWorkFolders(document.folders, tmp.path() + "exe/");
+    tw::ComposeSkin(document);
   }
 };
 

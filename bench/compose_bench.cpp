@@ -23,7 +23,7 @@ using tw::bench::Prepared;
 
 void BM_Composition(benchmark::State& state) {
   Prepared p;
-  for (auto _ : state) tw::ComposeSkin(p.editor);
+  for (auto _ : state) tw::ComposeSkin(p.document);
 }
 BENCHMARK(BM_Composition)->Unit(benchmark::kMicrosecond);
 
@@ -41,16 +41,16 @@ void BM_DragRelease(benchmark::State& state) {
   Prepared p;
   NoOverlay overlay;
   NoLabel label;
-  tw::ObjectDrag drag(p.editor, overlay, label);
+  tw::ObjectDrag drag(p.document, overlay, label);
   int dx = 1;
   for (auto _ : state) {
     state.PauseTiming();
-    const int before = p.editor.state.ObjectLeft[tw::StopButton];
+    const int before = p.document.state.ObjectLeft[tw::StopButton];
     drag.MouseDown(tw::StopButton, tw::MouseButton::Left, 5, 5);
     drag.MouseMove(tw::StopButton, 5 + dx, 5);
     state.ResumeTiming();
     drag.MouseUp(tw::StopButton, tw::MouseButton::Left, drag.DragPoint.x, drag.DragPoint.y);
-    if (p.editor.state.ObjectLeft[tw::StopButton] != before + dx) {
+    if (p.document.state.ObjectLeft[tw::StopButton] != before + dx) {
       state.SkipWithError("the drop was not accepted");
       break;
     }
@@ -62,14 +62,14 @@ BENCHMARK(BM_DragRelease)->Unit(benchmark::kMicrosecond);
 void BM_SaveSheetAsPng(benchmark::State& state) {
   Prepared p;
   const std::string out = p.tmp.path() + "siemens_iw.png";
-  for (auto _ : state) tw::SaveSheetAsPng(p.editor, out);
+  for (auto _ : state) tw::SaveSheetAsPng(p.document, out);
 }
 BENCHMARK(BM_SaveSheetAsPng)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteSkinDescription(benchmark::State& state) {
   Prepared p;
   const std::string out = p.tmp.path() + "siemens_iw.txt";
-  for (auto _ : state) tw::WriteSkinDescription(p.editor, out);
+  for (auto _ : state) tw::WriteSkinDescription(p.document, out);
 }
 BENCHMARK(BM_WriteSkinDescription)->Unit(benchmark::kMicrosecond);
 
@@ -83,16 +83,16 @@ void BM_StartUpToFirstSheet(benchmark::State& state) {
   int run = 0;
   for (auto _ : state) {
     setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "root" + std::to_string(run++)).c_str(), 1);
-    tw::Editor editor;
-    tw::PrepareWorkFolders(editor.folders, exeDir);
-    const tw::Bitmap picture = tw::LoadBmpFile(tw::AssetPath(editor.folders, "Picture.bmp"));
-    tw::Draw(editor.sheet.Canvas(), 0, -tw::PictureOffset, picture);
-    tw::Draw(editor.pictureTop.Canvas(), 0, 0, picture);
-    tw::DrawButtonColumn(editor, true);
-    tw::ComposeSkin(editor);
-    benchmark::DoNotOptimize(editor.sheet.Picture().Row(0));
+    tw::Document document;
+    tw::PrepareWorkFolders(document.folders, exeDir);
+    const tw::Bitmap picture = tw::LoadBmpFile(tw::AssetPath(document.folders, "Picture.bmp"));
+    tw::Draw(document.sheet.Canvas(), 0, -tw::PictureOffset, picture);
+    tw::Draw(document.pictureTop.Canvas(), 0, 0, picture);
+    tw::DrawButtonColumn(document, true);
+    tw::ComposeSkin(document);
+    benchmark::DoNotOptimize(document.sheet.Picture().Row(0));
     state.PauseTiming();
-    tw::RemoveWorkFolders(editor.folders);
+    tw::RemoveWorkFolders(document.folders);
     state.ResumeTiming();
   }
 }

@@ -23,9 +23,9 @@ void UndoRedoOfADrop(benchmark::State& state, bool undo) {
   Prepared p;
   NoOverlay overlay;
   NoLabel label;
-  tw::ObjectDrag drag(p.editor, overlay, label);
+  tw::ObjectDrag drag(p.document, overlay, label);
   tw::History history;
-  tw::RunAsStep(p.editor, history, tw::step::Move, [&] {
+  tw::RunAsStep(p.document, history, tw::step::Move, [&] {
     drag.MouseDown(tw::StopButton, tw::MouseButton::Left, 5, 5);
     drag.MouseMove(tw::StopButton, 6, 5);
     drag.MouseUp(tw::StopButton, tw::MouseButton::Left, 6, 5);
@@ -33,13 +33,13 @@ void UndoRedoOfADrop(benchmark::State& state, bool undo) {
   if (!history.CanUndo()) state.SkipWithError("the drop made no step");
   for (auto _ : state) {
     if (!undo) state.PauseTiming();
-    history.Undo(p.editor);
+    history.Undo(p.document);
     if (!undo) state.ResumeTiming();
     if (undo) state.PauseTiming();
-    history.Redo(p.editor);
+    history.Redo(p.document);
     if (undo) state.ResumeTiming();
   }
-  if (p.editor.state.ObjectLeft[tw::StopButton] != tw::kDefaultLeft[tw::StopButton] + 1) {
+  if (p.document.state.ObjectLeft[tw::StopButton] != tw::kDefaultLeft[tw::StopButton] + 1) {
     state.SkipWithError("redo did not bring the drop back");
   }
 }
@@ -56,9 +56,9 @@ void BM_NudgeStep(benchmark::State& state) {
   tw::History history;
   int dx = 1;
   for (auto _ : state) {
-    tw::RunAsStep(p.editor, history, tw::step::Move,
+    tw::RunAsStep(p.document, history, tw::step::Move,
                   [&] {
-                    if (tw::NudgeObject(p.editor, label, tw::TrackName, dx, 0) != tw::NudgeResult::Moved) {
+                    if (tw::NudgeObject(p.document, label, tw::TrackName, dx, 0) != tw::NudgeResult::Moved) {
                       state.SkipWithError("the step was refused");
                     }
                   },
@@ -71,7 +71,7 @@ BENCHMARK(BM_NudgeStep)->Unit(benchmark::kMicrosecond);
 void BM_SaveProject(benchmark::State& state) {
   Prepared p;
   const std::string path = p.tmp.path() + "skin.taliwen";
-  for (auto _ : state) tw::SaveProjectFile(path, tw::TakeSkin(p.editor));
+  for (auto _ : state) tw::SaveProjectFile(path, tw::TakeSkin(p.document));
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 
@@ -79,8 +79,8 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 void BM_OpenProject(benchmark::State& state) {
   Prepared p;
   const std::string path = p.tmp.path() + "skin.taliwen";
-  tw::SaveProjectFile(path, tw::TakeSkin(p.editor));
-  for (auto _ : state) tw::OpenProject(p.editor, path);
+  tw::SaveProjectFile(path, tw::TakeSkin(p.document));
+  for (auto _ : state) tw::OpenProject(p.document, path);
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 

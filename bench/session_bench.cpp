@@ -20,7 +20,7 @@ struct NoTimer : tw::Timer {
 void BM_AutosaveWrite(benchmark::State& state) {
   Prepared p;
   tw::AutosaveSlot slot = tw::AutosaveSlot::Open(p.tmp.path() + "state/");
-  const tw::SkinValue skin = tw::TakeSkin(p.editor);
+  const tw::SkinValue skin = tw::TakeSkin(p.document);
   for (auto _ : state) slot.Write(skin, "/home/user/skin.taliwen");
   slot.Remove();
 }
@@ -34,11 +34,11 @@ void BM_SessionChange(benchmark::State& state) {
   tw::SessionPorts ports;
   ports.clock = &tw::SystemClock();
   ports.timer = &timer;
-  tw::Session session(p.editor, ports, p.tmp.path() + "state/");
+  tw::Session session(p.document, ports, p.tmp.path() + "state/");
   int dx = 1;
   for (auto _ : state) {
     session.Step(tw::step::Move, [&] {
-      if (tw::NudgeObject(p.editor, label, tw::TrackName, dx, 0) != tw::NudgeResult::Moved) {
+      if (tw::NudgeObject(p.document, label, tw::TrackName, dx, 0) != tw::NudgeResult::Moved) {
         state.SkipWithError("the step was refused");
       }
     }, "nudge");

@@ -16,8 +16,8 @@ using tw::bench::Prepared;
 
 void BM_ReadSkinPair(benchmark::State& state) {
   Prepared p;
-  tw::ExportSkin(p.editor);
-  const std::string path = p.editor.folders.ExeDir + "Files/siemens_iw.txt";
+  tw::ExportSkin(p.document);
+  const std::string path = p.document.folders.ExeDir + "Files/siemens_iw.txt";
   for (auto _ : state) {
     const tw::ImportedSkin s = tw::ReadSkin(path);
     if (tw::SheetDifference(s.value, s.sheet) != 0) state.SkipWithError("the sheet did not come back");
@@ -43,7 +43,7 @@ void BM_TakePlayerFiles(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const tw::PlayerFilesResult r = tw::TakePlayerFiles(p.editor.folders, src + "p.SIS",
+    const tw::PlayerFilesResult r = tw::TakePlayerFiles(p.document.folders, src + "p.SIS",
                                                         [](const std::vector<std::string>&) { return tw::ReplaceAnswer::Replace; });
     if (r.found.size() != 8) state.SkipWithError("files not found");
   }

@@ -77,15 +77,15 @@ struct GivenName : SaveDialog {
 // Working folders of their own for one command, the stock skin composed; removed at the end.
 struct Workspace {
   std::string cwd = fs::CurrentDir();  // start-up moves it
-  Editor editor;
+  Document document;
   PrintedPanel panel;
   Workspace(const std::string& exeDir, std::ostream& out) : panel(out) {
-    editor.panel = &panel;
-    PrepareWorkFolders(editor.folders, exeDir, UserDocumentsFolder());
-    ComposeSkin(editor);
+    document.panel = &panel;
+    PrepareWorkFolders(document.folders, exeDir, UserDocumentsFolder());
+    ComposeSkin(document);
   }
   ~Workspace() {
-    RemoveWorkFolders(editor.folders);
+    RemoveWorkFolders(document.folders);
     fs::ChangeDir(cwd);
   }
   Workspace(const Workspace&) = delete;
@@ -116,11 +116,11 @@ void ExportProject(const std::string& project, const std::string& outDir, const 
     throw Error("Папки \"" + outDir + "\" нет");
   }
   Workspace w(exeDir, out);
-  OpenProject(w.editor, source);
+  OpenProject(w.document, source);
   if (target.empty()) {
-    ExportSkin(w.editor);
+    ExportSkin(w.document);
   } else {
-    ExportSkinTo(w.editor, target);
+    ExportSkinTo(w.document, target);
   }
 }
 
@@ -136,12 +136,12 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
   struct stat st {};
   if (::stat(player.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw Error("Папки с файлами плеера \"" + playerDir + "\" нет");
   Workspace w(exeDir, out);
-  OpenProject(w.editor, source);
+  OpenProject(w.document, source);
   // The player's files of that folder only, as start-up copies them.
-  DeleteTree(w.editor.folders.PlayerDir);
-  fs::CreateDir(w.editor.folders.PlayerDir, 0700);
+  DeleteTree(w.document.folders.PlayerDir);
+  fs::CreateDir(w.document.folders.PlayerDir, 0700);
   if (!fs::ChangeDir(player)) throw Error("В папку \"" + playerDir + "\" нельзя войти");
-  CopyTree(w.editor.folders.PlayerDir);
+  CopyTree(w.document.folders.PlayerDir);
   GivenName save(name);
   SystemShell shell;
   PollingWaiter waiter;
@@ -159,7 +159,7 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
       g_waiter = nullptr;
     }
   } restore{&oldInt, &oldTerm};
-  BuildSkinPackage(w.editor, save, shell, waiter);
+  BuildSkinPackage(w.document, save, shell, waiter);
   if (!fs::IsFile(name + ".SIS")) throw Error("Пакет не создан: сборка прервана");
 }
 
@@ -172,14 +172,14 @@ void NewProject(const NewPictures& pictures, const std::string& project, const s
   Workspace w(exeDir, out);
   if (!background.empty()) {
     GivenFile file(background);
-    ImportBackground(w.editor, file);
+    ImportBackground(w.document, file);
   }
   for (const auto& [n, path] : buttons) {
-    ChooseButton(w.editor, n);
+    ChooseButton(w.document, n);
     GivenFile file(path);
-    ImportButton(w.editor, file);
+    ImportButton(w.document, file);
   }
-  SaveProjectFile(target, TakeSkin(w.editor));
+  SaveProjectFile(target, TakeSkin(w.document));
 }
 
 void NewProjectFromSkin(const std::string& skin, const std::string& project, std::ostream& out) {

@@ -101,18 +101,18 @@ TEST_F(CommandLine, NewImportsAsTheButtonsDo) {
       << err.str();
   const SkinValue made = LoadProjectFile(dir.path() + "p.taliwen");
 
-  // The same clicks in an editor of the test's own.
-  testing::EditorFixture f;
+  // The same clicks in a document of the test's own.
+  testing::DocumentFixture f;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     fs::WriteFileReplacing(f.Asset(std::string(AssetFileNames[i])), *DefaultSkin().files[i]);
   }
-  f.editor.state = DefaultSkin().state;
-  ComposeSkin(f.editor);
+  f.document.state = DefaultSkin().state;
+  ComposeSkin(f.document);
   testing::ScriptedOpen photo({dir.path() + "photo.bmp"}), red({dir.path() + "red.bmp"});
-  ImportBackground(f.editor, photo);
-  ChooseButton(f.editor, 3);
-  ImportButton(f.editor, red);
-  EXPECT_TRUE(made == TakeSkin(f.editor));
+  ImportBackground(f.document, photo);
+  ChooseButton(f.document, 3);
+  ImportButton(f.document, red);
+  EXPECT_TRUE(made == TakeSkin(f.document));
   EXPECT_FALSE(made == DefaultSkin());
   EXPECT_NE(out.str().find("Картинка загружена!"), std::string::npos) << out.str();
 

@@ -4,7 +4,7 @@
 set(CPACK_PACKAGE_NAME taliwen)
 set(CPACK_PACKAGE_VENDOR Vantro)
 set(CPACK_PACKAGE_CONTACT "Taliwen maintainers <maintainers@taliwen.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "skin editor for the MP3 player of the Siemens SX1 phone")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "skin document for the MP3 player of the Siemens SX1 phone")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Taliwen makes a skin for the stock MP3 player of the Siemens SX1 phone: load\n"
   "a background picture and button pictures, drag the player's on-screen objects\n"

@@ -47,13 +47,13 @@ std::vector<std::string> SkinDescriptionLines(const SkinState& s) {
   };
 }
 
-std::string SkinDescriptionText(Editor& e) {
+std::string SkinDescriptionText(Document& e) {
   e.mmDst.Clear();
   for (std::string& line : SkinDescriptionLines(e.state)) e.mmDst.Add(std::move(line));
   return e.mmDst.Text();
 }
 
-void WriteSkinDescription(Editor& e, const std::string& path) {
+void WriteSkinDescription(Document& e, const std::string& path) {
   SkinDescriptionText(e);
   e.mmDst.SaveToFile(path);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/editor.h"
+#include "skin/document.h"
 
 namespace tw {
 
@@ -12,9 +12,9 @@ namespace tw {
 std::vector<std::string> SkinDescriptionLines(const SkinState& state);
 
 // Assembles the lines in the text buffer (cleared first) and gives its text.
-std::string SkinDescriptionText(Editor& editor);
+std::string SkinDescriptionText(Document& document);
 
 // Assembles the lines in the text buffer (cleared first) and replaces the file with them.
-void WriteSkinDescription(Editor& editor, const std::string& path);
+void WriteSkinDescription(Document& document, const std::string& path);
 
 }  // namespace tw

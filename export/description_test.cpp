@@ -38,13 +38,13 @@ std::string Read(const std::string& path) {
 }
 
 TEST(SkinDescription, DefaultStateIsTheStockFile) {
-  testing::EditorFixture fx;
+  testing::DocumentFixture fx;
   const std::string path = fx.dir.path() + "siemens_iw.txt";
-  WriteSkinDescription(fx.editor, path);
+  WriteSkinDescription(fx.document, path);
   EXPECT_EQ(Read(path), kDefault);
   EXPECT_EQ(Read(path).size(), 510u);
   // The text buffer was cleared first: its old "mmDst" line is gone.
-  EXPECT_EQ(fx.editor.mmDst.Lines().size(), 22u);
+  EXPECT_EQ(fx.document.mmDst.Lines().size(), 22u);
 }
 
 TEST(SkinDescription, MovedObjectsAndColoursChangeOnlyTheirNumbers) {
@@ -65,13 +65,13 @@ TEST(SkinDescription, MovedObjectsAndColoursChangeOnlyTheirNumbers) {
 }
 
 TEST(SkinDescription, RewritesRatherThanAppendsAndFailsCleanly) {
-  testing::EditorFixture fx;
+  testing::DocumentFixture fx;
   const std::string path = fx.dir.path() + "siemens_iw.txt";
   fs::WriteFileReplacing(path, std::string(4000, 'x'));
-  WriteSkinDescription(fx.editor, path);
-  WriteSkinDescription(fx.editor, path);
+  WriteSkinDescription(fx.document, path);
+  WriteSkinDescription(fx.document, path);
   EXPECT_EQ(Read(path), kDefault);
-  EXPECT_THROW(WriteSkinDescription(fx.editor, fx.dir.path() + "missing/siemens_iw.txt"), Error);
+  EXPECT_THROW(WriteSkinDescription(fx.document, fx.dir.path() + "missing/siemens_iw.txt"), Error);
 }
 
 }  // namespace

@@ -119,19 +119,19 @@ TEST(DiskFaults, ReadOnlyWorkingRootNamesTheReadOnlyDisk) {
   });
 }
 
-class ExportFaults : public ::testing::Test, public testing::EditorFixture {
+class ExportFaults : public ::testing::Test, public testing::DocumentFixture {
  protected:
-  void SetUp() override { ComposeSkin(editor); }
-  std::string Files() const { return editor.folders.ExeDir + "Files/"; }
+  void SetUp() override { ComposeSkin(document); }
+  std::string Files() const { return document.folders.ExeDir + "Files/"; }
   // "Сохранить sis" with a stand-in package tool in the player folder, saving to target.
   // $R in the script is our real package tool. The waiter gives up after 300 polls (3 s), so a
   // copy that is retried for as long as the wait allows ends without an error.
   void BuildPackage(const std::string& toolScript, const std::string& target, int waitMs) {
     for (const char* f : {"Mp3Player.aif", "Mp3Player.app", "Mp3Player.r01", "Mp3Player.r03", "Mp3Player_caption.r01",
                           "Mp3Player_caption.r03", "mp3Player_data.mbm", "SIEMENSMP3DLL.dll"}) {
-      fs::WriteFileReplacing(editor.folders.PlayerDir + f, std::string("player file ") + f);
+      fs::WriteFileReplacing(document.folders.PlayerDir + f, std::string("player file ") + f);
     }
-    const std::string tool = editor.folders.PlayerDir + "makesis";
+    const std::string tool = document.folders.PlayerDir + "makesis";
     fs::WriteFileReplacing(tool, "#!/bin/sh\nR='" + fs::ExeDir() + "makesis'\n" + toolScript + "\n");
     ::chmod(tool.c_str(), 0755);
     testing::ScriptedSave save;
@@ -139,33 +139,33 @@ class ExportFaults : public ::testing::Test, public testing::EditorFixture {
     testing::BatchShell shell;
     testing::PollingWaiter waiter;
     waiter.cancelAfterPolls = 300;
-    BuildSkinPackage(editor, save, shell, waiter, waitMs);
+    BuildSkinPackage(document, save, shell, waiter, waitMs);
   }
 };
 
 TEST_F(ExportFaults, FullDiskKeepsTheEarlierExport) {
   testing::WithMountRights([&] {
-    SmallDisk disk(editor.folders.ExeDir + "Files", 512);
+    SmallDisk disk(document.folders.ExeDir + "Files", 512);
     REQUIRE_DISK(disk);
-    ExportSkin(editor);
+    ExportSkin(document);
     const auto png = fs::ReadFile(Files() + "siemens_iw.png");
     const std::string txt = Read(Files() + "siemens_iw.txt");
     disk.Fill();
-    editor.state.ObjectLeft[TrackBar] = 60;
+    document.state.ObjectLeft[TrackBar] = 60;
     assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
     WriteAssets();
-    ComposeSkin(editor);
-    const std::string full = ErrorOf([&] { ExportSkin(editor); });
+    ComposeSkin(document);
+    const std::string full = ErrorOf([&] { ExportSkin(document); });
     EXPECT_NE(full.find("нет места на диске"), std::string::npos) << full;
     EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
     EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
     EXPECT_EQ(TempFilesIn(Files()), 0);
     // Still usable: the sheet composes, and the export works once there is room again.
-    ComposeSkin(editor);
+    ComposeSkin(document);
     for (const auto& e : fs::List(Files())) {
       if (e.name.rfind("filler", 0) == 0) fs::RemoveFile(Files() + e.name);
     }
-    ExportSkin(editor);
+    ExportSkin(document);
     EXPECT_NE(Read(Files() + "siemens_iw.txt"), txt);
   });
 }
@@ -173,21 +173,21 @@ TEST_F(ExportFaults, FullDiskKeepsTheEarlierExport) {
 // Room for the new picture but not for the description beside it: the earlier pair stays.
 TEST_F(ExportFaults, ADiskWithRoomForThePictureOnlyKeepsTheEarlierPair) {
   testing::WithMountRights([&] {
-    SmallDisk disk(editor.folders.ExeDir + "Files", 512);
+    SmallDisk disk(document.folders.ExeDir + "Files", 512);
     REQUIRE_DISK(disk);
-    ExportSkin(editor);
+    ExportSkin(document);
     const auto png = fs::ReadFile(Files() + "siemens_iw.png");
     const std::string txt = Read(Files() + "siemens_iw.txt");
-    editor.state.ObjectLeft[TrackBar] = 60;
+    document.state.ObjectLeft[TrackBar] = 60;
     assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
     WriteAssets();
-    ComposeSkin(editor);
+    ComposeSkin(document);
     // Exactly the pages the new picture takes are left free.
-    const std::size_t pages = (EncodeSheetPng(editor.sheet.Picture()).size() + 4095) / 4096;
+    const std::size_t pages = (EncodeSheetPng(document.sheet.Picture()).size() + 4095) / 4096;
     fs::WriteFileReplacing(Files() + "reserve", std::string(pages * 4096, 'r'));
     disk.Fill();
     fs::RemoveFile(Files() + "reserve");
-    const std::string full = ErrorOf([&] { ExportSkin(editor); });
+    const std::string full = ErrorOf([&] { ExportSkin(document); });
     EXPECT_NE(full.find("siemens_iw.txt\": нет места на диске"), std::string::npos) << full;
     EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
     EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
@@ -208,19 +208,19 @@ TEST_F(ExportFaults, AFullPackageTargetFailsAtOnceKeepingTheEarlierPackage) {
     EXPECT_NE(full.find("target/Skin.SIS\": нет места на диске"), std::string::npos) << full;
     EXPECT_EQ(Read(dir.path() + "target/Skin.SIS"), earlier);
     EXPECT_EQ(TempFilesIn(dir.path() + "target"), 0);
-    EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
+    EXPECT_TRUE(fs::IsFile(document.folders.PlayerDir + "MP3.SIS"));
   });
 }
 
 TEST_F(ExportFaults, ReadOnlyFilesFolderAndButtonsDir) {
   testing::WithMountRights([&] {
-    SmallDisk files(editor.folders.ExeDir + "Files", 512);
+    SmallDisk files(document.folders.ExeDir + "Files", 512);
     REQUIRE_DISK(files);
-    ExportSkin(editor);
+    ExportSkin(document);
     const auto png = fs::ReadFile(Files() + "siemens_iw.png");
     ASSERT_TRUE(files.MakeReadOnly());
     try {
-      ExportSkin(editor);
+      ExportSkin(document);
       FAIL();
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("файловая система только для чтения"), std::string::npos) << e.what();
@@ -232,43 +232,43 @@ TEST_F(ExportFaults, ReadOnlyFilesFolderAndButtonsDir) {
     SmallDisk buttons(dir.path() + "ro-buttons", 512);
     for (const auto& [name, picture] : assets) SaveBmpFile(dir.path() + "ro-buttons/" + name, picture);
     ASSERT_TRUE(buttons.MakeReadOnly());
-    editor.folders.ButtonsDir = dir.path() + "ro-buttons/";
-    ComposeSkin(editor);
-    const std::string readOnly = ErrorOf([&] { SaveSheetAsPng(editor, dir.path() + "out.png"); });
+    document.folders.ButtonsDir = dir.path() + "ro-buttons/";
+    ComposeSkin(document);
+    const std::string readOnly = ErrorOf([&] { SaveSheetAsPng(document, dir.path() + "out.png"); });
     EXPECT_NE(readOnly.find("файловая система только для чтения"), std::string::npos) << readOnly;
     EXPECT_FALSE(fs::IsFile(dir.path() + "out.png"));
   });
 }
 
 TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
-  const Bitmap good = editor.sheet.Picture();
+  const Bitmap good = document.sheet.Picture();
   const auto repeat = fs::ReadFile(Asset("Repeat.bmp"));
   fs::WriteFileReplacing(Asset("Repeat.bmp"), std::string("BM\x10\x00garbage", 11));
   try {
-    ComposeSkin(editor);
+    ComposeSkin(document);
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), kInvalidBitmap);
   }
   fs::RemoveFile(Asset("Repeat.bmp"));
-  EXPECT_THROW(ComposeSkin(editor), Error);
+  EXPECT_THROW(ComposeSkin(document), Error);
   // Export still writes the sheet as it stands.
-  ExportSkin(editor);
+  ExportSkin(document);
   EXPECT_TRUE(fs::IsFile(Files() + "siemens_iw.png"));
   fs::WriteFileReplacing(Asset("Repeat.bmp"), repeat);
-  ComposeSkin(editor);
-  EXPECT_EQ(editor.sheet.Picture(), good);
+  ComposeSkin(document);
+  EXPECT_EQ(document.sheet.Picture(), good);
 }
 
 TEST_F(ExportFaults, CrashingPackageToolEndsTheWaitWithAnError) {
   testing::RecordingPanel panel;
-  editor.panel = &panel;
+  document.panel = &panel;
   const std::string crash = ErrorOf([&] { BuildPackage("\"$R\" MP3.pkg; kill -SEGV $$", dir.path() + "Skin", 20000); });
   EXPECT_NE(crash.find("остановлена сигналом 11"), std::string::npos) << crash;
   EXPECT_FALSE(fs::IsFile(dir.path() + "Skin.SIS"));
   EXPECT_TRUE(panel.lines.empty() || panel.lines.back() != "Файл сохранен!");
   // The skin files of the package folder are complete.
-  EXPECT_EQ(fs::ReadFile(editor.folders.PlayerDir + "siemens_iw.png"), EncodeSheetPng(editor.sheet.Picture()));
+  EXPECT_EQ(fs::ReadFile(document.folders.PlayerDir + "siemens_iw.png"), EncodeSheetPng(document.sheet.Picture()));
 }
 
 TEST_F(ExportFaults, ReadOnlyPackageTargetEndsWithAnError) {
@@ -284,7 +284,7 @@ TEST_F(ExportFaults, ReadOnlyPackageTargetEndsWithAnError) {
       // Told at once, with the reason: trying the copy again could not help.
       EXPECT_NE(std::string(e.what()).find("файловая система только для чтения"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
+    EXPECT_TRUE(fs::IsFile(document.folders.PlayerDir + "MP3.SIS"));
   });
 }
 

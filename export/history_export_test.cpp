@@ -16,17 +16,17 @@
 namespace tw {
 namespace {
 
-struct HistoryExport : ::testing::Test, testing::EditorFixture {
+struct HistoryExport : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   testing::RecordingLabel label;
   testing::CountingOverlay overlay;
-  ObjectDrag drag{editor, overlay, label};
+  ObjectDrag drag{document, overlay, label};
   History history;
   testing::TempDir inputs;
 
   HistoryExport() {
-    editor.panel = &panel;
-    Recompose(editor);
+    document.panel = &panel;
+    Recompose(document);
     Bitmap photo(90, 70);
     for (int y = 0; y < 70; ++y) {
       for (int x = 0; x < 90; ++x) photo.SetPixel(x, y, Rgb{std::uint8_t(x * 2), std::uint8_t(y * 3), 40});
@@ -35,9 +35,9 @@ struct HistoryExport : ::testing::Test, testing::EditorFixture {
   }
   // Both files of "Сохранить", one after the other.
   Bytes Export() {
-    ExportSkin(editor);
-    Bytes out = fs::ReadFile(editor.folders.ExeDir + "Files/siemens_iw.png");
-    const Bytes txt = fs::ReadFile(editor.folders.ExeDir + "Files/siemens_iw.txt");
+    ExportSkin(document);
+    Bytes out = fs::ReadFile(document.folders.ExeDir + "Files/siemens_iw.png");
+    const Bytes txt = fs::ReadFile(document.folders.ExeDir + "Files/siemens_iw.txt");
     out.insert(out.end(), txt.begin(), txt.end());
     return out;
   }
@@ -54,48 +54,48 @@ TEST_F(HistoryExport, UndoAndRedoGiveByteIdenticalExports) {
          drag.MouseMove(TrackBar, 5, 5 - 25);
          drag.MouseUp(TrackBar, MouseButton::Left, 5, 5 - 25);
        }},
-      {step::Picture, [&] { open.answers = {inputs.path() + "photo.bmp"}, ImportBackground(editor, open); }},
-      {step::Button, [&] { open.answers = {inputs.path() + "photo.bmp"}, ImportButton(editor, open); }},
-      {step::ButtonLook, [&] { SetSameButtonLook(editor, true); }},
-      {step::Lighten, [&] { LightenIcons(editor); }},
+      {step::Picture, [&] { open.answers = {inputs.path() + "photo.bmp"}, ImportBackground(document, open); }},
+      {step::Button, [&] { open.answers = {inputs.path() + "photo.bmp"}, ImportButton(document, open); }},
+      {step::ButtonLook, [&] { SetSameButtonLook(document, true); }},
+      {step::Lighten, [&] { LightenIcons(document); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
     const Bytes before = Export();
-    RunAsStep(editor, history, c.name, c.command);
+    RunAsStep(document, history, c.name, c.command);
     const Bytes after = Export();
     ASSERT_NE(after, before);
-    history.Undo(editor);
+    history.Undo(document);
     EXPECT_EQ(Export(), before);
-    history.Redo(editor);
+    history.Redo(document);
     EXPECT_EQ(Export(), after);
   }
 }
 
 TEST_F(HistoryExport, AnOpenedProjectExportsWhatTheSavedOneDid) {
   testing::ScriptedOpen open({inputs.path() + "photo.bmp"});
-  ImportBackground(editor, open);
-  SetSameButtonLook(editor, true);
-  LightenIcons(editor);
+  ImportBackground(document, open);
+  SetSameButtonLook(document, true);
+  LightenIcons(document);
   const Bytes exported = Export();
   const std::string path = inputs.path() + "skin.taliwen";
-  SaveProjectFile(path, TakeSkin(editor));
+  SaveProjectFile(path, TakeSkin(document));
 
-  testing::EditorFixture next;  // another run, from the stock pictures
-  next.editor.panel = &panel;
-  Recompose(next.editor);
+  testing::DocumentFixture next;  // another run, from the stock pictures
+  next.document.panel = &panel;
+  Recompose(next.document);
   History h;
-  RunAsStep(next.editor, h, step::OpenProject, [&] { OpenProject(next.editor, path); });
-  ExportSkin(next.editor);
-  Bytes again = fs::ReadFile(next.editor.folders.ExeDir + "Files/siemens_iw.png");
-  const Bytes txt = fs::ReadFile(next.editor.folders.ExeDir + "Files/siemens_iw.txt");
+  RunAsStep(next.document, h, step::OpenProject, [&] { OpenProject(next.document, path); });
+  ExportSkin(next.document);
+  Bytes again = fs::ReadFile(next.document.folders.ExeDir + "Files/siemens_iw.png");
+  const Bytes txt = fs::ReadFile(next.document.folders.ExeDir + "Files/siemens_iw.txt");
   again.insert(again.end(), txt.begin(), txt.end());
   EXPECT_EQ(again, exported);
   // Opening is one step: undo brings back the skin of before.
-  h.Undo(next.editor);
-  testing::EditorFixture fresh;
-  Recompose(fresh.editor);
-  EXPECT_TRUE(TakeSkin(next.editor) == TakeSkin(fresh.editor));
+  h.Undo(next.document);
+  testing::DocumentFixture fresh;
+  Recompose(fresh.document);
+  EXPECT_TRUE(TakeSkin(next.document) == TakeSkin(fresh.document));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ std::vector<std::string> MissingPlayerFiles(const std::string& folder) {
   return missing;
 }
 
-void BuildSkinPackage(Editor& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, int waitMs) {
+void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, int waitMs) {
   RequireComposedSheet(e);
   const std::string& dir = e.folders.PlayerDir;
   // Without the player's own files no package can be built: said before a name is asked for.

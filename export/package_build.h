@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "import/player_files.h"
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/ports.h"
 
 namespace tw {
@@ -19,7 +19,7 @@ std::vector<std::string> PackageScriptLines(const std::string& playerDir);
 // How long the command waits for the package tool to end.
 constexpr int kPackageWaitMs = 60000;
 
-void BuildSkinPackage(Editor& editor, SaveDialog& saveDialog, Shell& shell, Waiter& waiter,
+void BuildSkinPackage(Document& document, SaveDialog& saveDialog, Shell& shell, Waiter& waiter,
                   int waitMs = kPackageWaitMs);
 
 }  // namespace tw

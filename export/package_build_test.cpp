@@ -17,24 +17,24 @@ namespace tw {
 namespace {
 
 
-class PackageBuild : public ::testing::Test, public testing::EditorFixture {
+class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
  protected:
   void SetUp() override {
-    editor.panel = &panel;
+    document.panel = &panel;
     for (const std::string_view name : kPlayerFileNames) {
       const std::string f(name);
-      fs::WriteFileReplacing(editor.folders.PlayerDir + f, "player file " + f);
+      fs::WriteFileReplacing(document.folders.PlayerDir + f, "player file " + f);
     }
     cwd = fs::CurrentDir();
     out = dir.path() + "Out/";
     fs::CreateDir(out);
-    ComposeSkin(editor);
+    ComposeSkin(document);
   }
   void TearDown() override { fs::ChangeDir(cwd); }
   // A stand-in for the package tool, in the player folder where the batch finds it first; $R is
   // our real tool, built beside the tests, for a stand-in that needs a true package.
   void StandIn(const std::string& script) {
-    const std::string path = editor.folders.PlayerDir + "makesis";
+    const std::string path = document.folders.PlayerDir + "makesis";
     fs::WriteFileReplacing(path, "#!/bin/sh\nR='" + fs::ExeDir() + "makesis'\n" + script + "\n");
     ::chmod(path.c_str(), 0755);
   }
@@ -47,7 +47,7 @@ class PackageBuild : public ::testing::Test, public testing::EditorFixture {
     const auto b = fs::ReadFile(path);
     return {b.begin(), b.end()};
   }
-  void Build(int waitMs = 20000) { BuildSkinPackage(editor, save, shell, waiter, waitMs); }
+  void Build(int waitMs = 20000) { BuildSkinPackage(document, save, shell, waiter, waitMs); }
 
   testing::RecordingPanel panel;
   testing::ScriptedSave save;
@@ -60,7 +60,7 @@ TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
   StandIn("printf '%s' \"$*\" > args.txt; exec \"$R\" \"$@\"");
   save.answers = {out + "Skin"};
   Build();
-  const std::string& d = editor.folders.PlayerDir;
+  const std::string& d = document.folders.PlayerDir;
   EXPECT_EQ(Read(d + "args.txt"), "MP3.pkg");
   std::string expected = "&EN\r\n\r\n#{\"MP3Player_Taliwen\"},(0x101F75EC),1,03,0\r\n\r\n"
                          "(0x101F6F88), 0, 0, 0, {\"Series60ProductID\"}\r\n\r\n";
@@ -82,17 +82,17 @@ TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
 TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
   // The package tool is built beside the tests, as beside the program.
   ASSERT_TRUE(fs::IsFile(fs::ExeDir() + "makesis")) << "build the makesis target";
-  fs::WriteFileReplacing(editor.folders.PlayerDir + "MP3.SIS", std::string("an old package"));
+  fs::WriteFileReplacing(document.folders.PlayerDir + "MP3.SIS", std::string("an old package"));
   save.answers = {out + "Skin"};
   Build();
   const auto package = fs::ReadFile(out + "Skin.SIS");
-  EXPECT_EQ(fs::ReadFile(editor.folders.PlayerDir + "MP3.SIS"), package);
+  EXPECT_EQ(fs::ReadFile(document.folders.PlayerDir + "MP3.SIS"), package);
   ASSERT_GT(package.size(), 100u);
   EXPECT_EQ(package[4], 0x12);  // UID2 0x10003A12: an EPOC release 6 package
   EXPECT_EQ(package[5], 0x3A);
   // No path of this machine goes to the phone: neither the working folder nor the user's name
   // in it, in the UTF-16 of the package's strings or as 8-bit text.
-  for (const std::string& local : {editor.folders.PlayerDir, editor.folders.TempRoot}) {
+  for (const std::string& local : {document.folders.PlayerDir, document.folders.TempRoot}) {
     std::vector<std::uint8_t> wide;
     for (char c : local) wide.insert(wide.end(), {std::uint8_t(c), 0});
     EXPECT_EQ(std::search(package.begin(), package.end(), wide.begin(), wide.end()), package.end()) << local;
@@ -100,9 +100,9 @@ TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
   }
 
   // The skin files in the player folder are those "Сохранить" writes.
-  ExportSkin(editor);
+  ExportSkin(document);
   for (const char* f : {"siemens_iw.png", "siemens_iw.txt"}) {
-    EXPECT_EQ(fs::ReadFile(editor.folders.PlayerDir + f), fs::ReadFile(editor.folders.ExeDir + "Files/" + f)) << f;
+    EXPECT_EQ(fs::ReadFile(document.folders.PlayerDir + f), fs::ReadFile(document.folders.ExeDir + "Files/" + f)) << f;
   }
 }
 
@@ -120,7 +120,7 @@ TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
   fs::WriteFileReplacing(out + "Skin.sis.SIS", std::string("stale"));
   save.answers = {std::nullopt};  // a later cancel keeps the last confirmed name
   Build();
-  EXPECT_EQ(Read(out + "Skin.sis.SIS"), Read(editor.folders.PlayerDir + "MP3.SIS"));
+  EXPECT_EQ(Read(out + "Skin.sis.SIS"), Read(document.folders.PlayerDir + "MP3.SIS"));
 }
 
 // The waiter gives up after 300 polls (3 s): a build that waits out its whole time for a tool that
@@ -165,7 +165,7 @@ TEST_F(PackageBuild, AToolStillRunningIsEndedWithTheWait) {
   for (const bool signal : {false, true}) {
     SCOPED_TRACE(signal ? "signal" : "time out");
     panel.lines.clear();
-    fs::RemoveFile(editor.folders.PlayerDir + "pid");
+    fs::RemoveFile(document.folders.PlayerDir + "pid");
     StandIn("sleep 30 & echo $! > pid.tmp; mv pid.tmp pid; wait");
     waiter.polls = 0;
     waiter.cancelAfterPolls = signal ? 30 : -1;
@@ -174,8 +174,8 @@ TEST_F(PackageBuild, AToolStillRunningIsEndedWithTheWait) {
     } else {
       EXPECT_THROW(Build(300), Error);
     }
-    ASSERT_TRUE(fs::IsFile(editor.folders.PlayerDir + "pid"));
-    const pid_t sleeper = pid_t(std::stoi(Read(editor.folders.PlayerDir + "pid")));
+    ASSERT_TRUE(fs::IsFile(document.folders.PlayerDir + "pid"));
+    const pid_t sleeper = pid_t(std::stoi(Read(document.folders.PlayerDir + "pid")));
     // Killed with its group; its parent is gone, so it may stand as a zombie a moment.
     bool gone = false;
     for (int i = 0; i < 200 && !gone; ++i) {
@@ -193,7 +193,7 @@ TEST_F(PackageBuild, AToolThatCannotBeFoundIsReportedBeforeAnyWait) {
   testing::RecordingShell noTool;
   save.answers = {out + "Skin"};
   try {
-    BuildSkinPackage(editor, save, noTool, waiter, 20000);
+    BuildSkinPackage(document, save, noTool, waiter, 20000);
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("not started"), std::string::npos) << e.what();
@@ -203,24 +203,24 @@ TEST_F(PackageBuild, AToolThatCannotBeFoundIsReportedBeforeAnyWait) {
 }
 
 TEST_F(PackageBuild, MissingPlayerFilesAreNamedBeforeTheName) {
-  fs::RemoveFile(editor.folders.PlayerDir + "Mp3Player.app");
-  fs::RemoveFile(editor.folders.PlayerDir + "SIEMENSMP3DLL.dll");
-  fs::CreateDir(editor.folders.PlayerSourceDir);
+  fs::RemoveFile(document.folders.PlayerDir + "Mp3Player.app");
+  fs::RemoveFile(document.folders.PlayerDir + "SIEMENSMP3DLL.dll");
+  fs::CreateDir(document.folders.PlayerSourceDir);
   try {
     Build();
     FAIL() << "no error";
   } catch (const Error& e) {
     const std::string text = e.what();
     EXPECT_NE(text.find("нет файлов плеера (Mp3Player.app, SIEMENSMP3DLL.dll)"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"" + editor.folders.PlayerSourceDir + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + document.folders.PlayerSourceDir + "\""), std::string::npos) << text;
   }
   EXPECT_EQ(save.shown, 0);
   EXPECT_TRUE(shell.runs.empty());
-  EXPECT_FALSE(fs::IsFile(editor.folders.PlayerDir + "MP3.pkg"));
+  EXPECT_FALSE(fs::IsFile(document.folders.PlayerDir + "MP3.pkg"));
 
   // Put into the player folder since start-up, in any letter case: taken as start-up takes them.
-  fs::WriteFileReplacing(editor.folders.PlayerSourceDir + "mp3player.APP", std::string("app"));
-  fs::WriteFileReplacing(editor.folders.PlayerSourceDir + "SIEMENSMP3DLL.dll", std::string("dll"));
+  fs::WriteFileReplacing(document.folders.PlayerSourceDir + "mp3player.APP", std::string("app"));
+  fs::WriteFileReplacing(document.folders.PlayerSourceDir + "SIEMENSMP3DLL.dll", std::string("dll"));
   StandIn("cp MP3.pkg MP3.SIS.tmp && mv MP3.SIS.tmp MP3.SIS");
   save.answers = {out + "Skin"};
   EXPECT_THROW(Build(), Error);  // the stand-in's "package" is no package; the tool did run
@@ -235,7 +235,7 @@ TEST_F(PackageBuild, APackageWrittenInStepsIsTakenWhenTheToolEnds) {
   StandIn("\"$R\" MP3.pkg whole.sis || exit 9; head -c 120 whole.sis > MP3.SIS; sleep 0.3; cat whole.sis > MP3.SIS");
   save.answers = {out + "Late"};
   Build();
-  EXPECT_EQ(Read(out + "Late.SIS"), Read(editor.folders.PlayerDir + "whole.sis"));
+  EXPECT_EQ(Read(out + "Late.SIS"), Read(document.folders.PlayerDir + "whole.sis"));
   EXPECT_EQ(panel.lines.back(), "Файл сохранен!");
 }
 
@@ -285,12 +285,12 @@ TEST_F(PackageBuild, ACopyIntoAMissingFolderFailsWithoutRetrying) {
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("missing-folder/ нет"), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
+  EXPECT_TRUE(fs::IsFile(document.folders.PlayerDir + "MP3.SIS"));
 }
 
 TEST_F(PackageBuild, UnwritableSkinFileStopsBeforeTheTool) {
   StandIn("echo ran > ran.txt");
-  fs::CreateDir(editor.folders.PlayerDir + "siemens_iw.txt");
+  fs::CreateDir(document.folders.PlayerDir + "siemens_iw.txt");
   EXPECT_THROW(Build(), Error);
   EXPECT_TRUE(shell.runs.empty());
   EXPECT_TRUE(panel.lines.empty());

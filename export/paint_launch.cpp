@@ -16,7 +16,7 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
   return program + " " + (quote ? "\"" + assetPath + "\"" : assetPath);
 }
 
-void EditInPaint(Editor& e, Shell& shell, const std::string& file) {
+void EditInPaint(Document& e, Shell& shell, const std::string& file) {
   RequireReady(e.folders);
   e.mmDst.Clear();
   e.mmDst.Add(PaintLauncherLine(PaintProgram(), AssetPath(e.folders, file)));

@@ -3,7 +3,7 @@
 // program through the batch file "StartPicture.bat"; the next composition shows the edit.
 #include <string>
 
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/ports.h"
 
 namespace tw {
@@ -18,6 +18,6 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
 
 // Image8DblClick to Image11DblClick: file is "Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp" or
 // "NextSong.bmp". Does not wait and does not compose.
-void EditInPaint(Editor& editor, Shell& shell, const std::string& file);
+void EditInPaint(Document& document, Shell& shell, const std::string& file);
 
 }  // namespace tw

@@ -78,27 +78,27 @@ TEST(PaintLaunch, TheFirstPaintProgramOnPathIsChosenInItsOwnOrder) {
 }
 
 TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
-  testing::EditorFixture fx;
+  testing::DocumentFixture fx;
   testing::RecordingPanel panel;
-  fx.editor.panel = &panel;
+  fx.document.panel = &panel;
   testing::RecordingShell shell;
   testing::TempDir bin;
   StandIn(bin.path() + "pinta");
   const ScopedPath path(bin.path());
   const std::string program = "pinta";
-  const int before = fx.editor.compositionCount;
+  const int before = fx.document.compositionCount;
   for (const char* file : {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"}) {
-    EditInPaint(fx.editor, shell, file);
-    const auto b = fs::ReadFile(fx.editor.folders.PlayerDir + "StartPicture.bat");
-    EXPECT_EQ(std::string(b.begin(), b.end()), program + " " + fx.editor.folders.ButtonsDir + file + "\r\n");
+    EditInPaint(fx.document, shell, file);
+    const auto b = fs::ReadFile(fx.document.folders.PlayerDir + "StartPicture.bat");
+    EXPECT_EQ(std::string(b.begin(), b.end()), program + " " + fx.document.folders.ButtonsDir + file + "\r\n");
   }
   ASSERT_EQ(shell.batches.size(), 4u);
-  EXPECT_EQ(shell.batches[3], (std::pair<std::string, std::string>{"StartPicture.bat", fx.editor.folders.PlayerDir}));
+  EXPECT_EQ(shell.batches[3], (std::pair<std::string, std::string>{"StartPicture.bat", fx.document.folders.PlayerDir}));
   EXPECT_TRUE(panel.lines.empty());
-  EXPECT_EQ(fx.editor.compositionCount, before);
+  EXPECT_EQ(fx.document.compositionCount, before);
 
   shell.startable = false;
-  EditInPaint(fx.editor, shell, "Shuffle.bmp");
+  EditInPaint(fx.document, shell, "Shuffle.bmp");
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Не удалось запустить графический редактор"});
 }
 

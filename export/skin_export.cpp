@@ -8,7 +8,7 @@
 
 namespace tw {
 
-std::vector<std::uint8_t> SheetPngBytes(Editor& e) {
+std::vector<std::uint8_t> SheetPngBytes(Document& e) {
   RequireComposedSheet(e);
   const std::string temp = fs::ResolvePath(e.folders.ButtonsDir, "BMP.bmp");
   SaveBmpFile(temp, e.sheet.Canvas());
@@ -23,22 +23,22 @@ std::vector<std::uint8_t> SheetPngBytes(Editor& e) {
   return EncodeSheetPng(sheet);
 }
 
-void SaveSheetAsPng(Editor& e, const std::string& path) { fs::WriteFileReplacing(path, SheetPngBytes(e)); }
+void SaveSheetAsPng(Document& e, const std::string& path) { fs::WriteFileReplacing(path, SheetPngBytes(e)); }
 
-void RequireComposedSheet(const Editor& e) {
+void RequireComposedSheet(const Document& e) {
   RequireReady(e.folders);
   // Export only reads: it never makes a sheet of its own.
   if (!e.sheetComposed || !e.sheet.HasPicture()) throw Error("Скин ещё не создан: сохранять нечего");
 }
 
-void ExportSkin(Editor& e) {
+void ExportSkin(Document& e) {
   RequireComposedSheet(e);
   const std::string files = e.folders.ExeDir + "Files";
   fs::CreateDir(files);
   ExportSkinTo(e, files + "/");
 }
 
-void ExportSkinTo(Editor& e, const std::string& folder) {
+void ExportSkinTo(Document& e, const std::string& folder) {
   RequireComposedSheet(e);
   fs::RemoveFile(fs::ResolvePath(e.folders.PlayerDir, "MP3.SIS"));
   // The phone reads the two as one skin: a new picture beside an old description is no skin.

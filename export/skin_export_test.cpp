@@ -17,37 +17,37 @@
 namespace tw {
 namespace {
 
-class SaveCommand : public ::testing::Test, public testing::EditorFixture {
+class SaveCommand : public ::testing::Test, public testing::DocumentFixture {
  protected:
-  void SetUp() override { ComposeSkin(editor); }
-  std::string Files() const { return editor.folders.ExeDir + "Files/"; }
+  void SetUp() override { ComposeSkin(document); }
+  std::string Files() const { return document.folders.ExeDir + "Files/"; }
   std::string Read(const std::string& path) {
     const auto b = fs::ReadFile(path);
     return {b.begin(), b.end()};
   }
   std::string Description() {
     std::string text;
-    for (const auto& line : SkinDescriptionLines(editor.state)) text += line + "\r\n";
+    for (const auto& line : SkinDescriptionLines(document.state)) text += line + "\r\n";
     return text;
   }
 };
 
 TEST_F(SaveCommand, WritesBothFilesAndChangesNothing) {
-  fs::WriteFileReplacing(editor.folders.PlayerDir + "MP3.SIS", std::string("old package"));
-  const Bitmap sheet = editor.sheet.Picture();
-  const SkinState state = editor.state;
+  fs::WriteFileReplacing(document.folders.PlayerDir + "MP3.SIS", std::string("old package"));
+  const Bitmap sheet = document.sheet.Picture();
+  const SkinState state = document.state;
 
-  ExportSkin(editor);
-  ExportSkin(editor);  // "Files" existing already is no error; both files are replaced
+  ExportSkin(document);
+  ExportSkin(document);  // "Files" existing already is no error; both files are replaced
 
   const auto png = fs::ReadFile(Files() + "siemens_iw.png");
   EXPECT_EQ(png, EncodeSheetPng(sheet));
   EXPECT_EQ(Read(Files() + "siemens_iw.txt"), Description());
-  EXPECT_FALSE(fs::IsFile(editor.folders.ButtonsDir + "BMP.bmp"));
-  EXPECT_FALSE(fs::IsFile(editor.folders.PlayerDir + "MP3.SIS"));
-  EXPECT_EQ(editor.sheet.Picture(), sheet);
-  EXPECT_EQ(editor.state.ObjectLeft, state.ObjectLeft);
-  EXPECT_EQ(editor.state.SkinStyle, state.SkinStyle);
+  EXPECT_FALSE(fs::IsFile(document.folders.ButtonsDir + "BMP.bmp"));
+  EXPECT_FALSE(fs::IsFile(document.folders.PlayerDir + "MP3.SIS"));
+  EXPECT_EQ(document.sheet.Picture(), sheet);
+  EXPECT_EQ(document.state.ObjectLeft, state.ObjectLeft);
+  EXPECT_EQ(document.state.SkinStyle, state.SkinStyle);
   // Nothing but the two files is left beside them (no temporary files).
   EXPECT_EQ(fs::List(Files()).size(), 2u);
 }
@@ -60,19 +60,19 @@ TEST_F(SaveCommand, ThePairIsReplacedTogetherOrNotAtAll) {
     testing::RemoveTreeForTests(Files());
     std::vector<std::uint8_t> png;
     if (earlier) {
-      ExportSkin(editor);
+      ExportSkin(document);
       png = fs::ReadFile(Files() + "siemens_iw.png");
       fs::RemoveFile(Files() + "siemens_iw.txt");
     } else {
       fs::CreateDir(Files());
     }
-    editor.state.ObjectLeft[TrackBar] += 1;
-    ComposeSkin(editor);
+    document.state.ObjectLeft[TrackBar] += 1;
+    ComposeSkin(document);
     // A folder of the description's name: the description's rename is what fails.
     fs::CreateDir(Files() + "siemens_iw.txt");
     fs::WriteFileReplacing(Files() + "siemens_iw.txt/keep", std::string("x"));
     try {
-      ExportSkin(editor);
+      ExportSkin(document);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("siemens_iw.txt\": это папка, а не файл"), std::string::npos) << e.what();
@@ -83,31 +83,31 @@ TEST_F(SaveCommand, ThePairIsReplacedTogetherOrNotAtAll) {
       EXPECT_EQ(fs::KindOf(Files() + "siemens_iw.png"), fs::Kind::Missing);
     }
     EXPECT_EQ(fs::List(Files()).size(), earlier ? 2u : 1u);  // the picture, if any, and the folder
-    EXPECT_FALSE(fs::IsFile(editor.folders.ButtonsDir + "BMP.bmp"));
+    EXPECT_FALSE(fs::IsFile(document.folders.ButtonsDir + "BMP.bmp"));
   }
 }
 
 TEST_F(SaveCommand, UnwritableTargetGivesTheCreateError) {
   // "Files" cannot be made because a file stands in its place (works for root too).
-  fs::WriteFileReplacing(editor.folders.ExeDir + "Files", std::string("not a folder"));
+  fs::WriteFileReplacing(document.folders.ExeDir + "Files", std::string("not a folder"));
   try {
-    ExportSkin(editor);
+    ExportSkin(document);
     FAIL();
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("siemens_iw.png"), std::string::npos) << e.what();
   }
-  EXPECT_FALSE(fs::IsFile(editor.folders.ButtonsDir + "BMP.bmp"));
+  EXPECT_FALSE(fs::IsFile(document.folders.ButtonsDir + "BMP.bmp"));
 }
 
 TEST_F(SaveCommand, ReadOnlyFolderKeepsTheEarlierFiles) {
-  ExportSkin(editor);
+  ExportSkin(document);
   const auto png = fs::ReadFile(Files() + "siemens_iw.png");
   const std::string txt = Read(Files() + "siemens_iw.txt");
-  editor.state.ObjectLeft[TrackBar] = 60;
+  document.state.ObjectLeft[TrackBar] = 60;
   ::chmod(Files().c_str(), 0555);
   testing::AsUnprivilegedUser({dir.path()}, [&] {
     try {
-      ExportSkin(editor);
+      ExportSkin(document);
       ADD_FAILURE() << "exported into a read-only folder";
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("нет доступа"), std::string::npos) << e.what();
@@ -119,8 +119,8 @@ TEST_F(SaveCommand, ReadOnlyFolderKeepsTheEarlierFiles) {
 }
 
 TEST_F(SaveCommand, MissingButtonsDirExportsNothing) {
-  testing::RemoveTreeForTests(editor.folders.ButtonsDir);
-  EXPECT_THROW(ExportSkin(editor), Error);
+  testing::RemoveTreeForTests(document.folders.ButtonsDir);
+  EXPECT_THROW(ExportSkin(document), Error);
   EXPECT_FALSE(fs::IsFile(Files() + "siemens_iw.png"));
 }
 
@@ -138,8 +138,8 @@ TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::EditorFixture fx;
-    Editor& e = fx.editor;
+    testing::DocumentFixture fx;
+    Document& e = fx.document;
     e.folders.ready = c.ready;
     if (!c.ready) e.folders.failure = "Рабочая папка X является символической ссылкой";
     if (c.composeFails) {

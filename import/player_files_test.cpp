@@ -37,7 +37,7 @@ std::vector<PackagedFile> PlayerFiles(const std::string& drive = "e:\\system\\ap
   return files;
 }
 
-class TakePlayer : public ::testing::Test, public testing::EditorFixture {
+class TakePlayer : public ::testing::Test, public testing::DocumentFixture {
  protected:
   void SetUp() override { cwd = fs::CurrentDir(); }
   void TearDown() override { fs::ChangeDir(cwd); }
@@ -59,26 +59,26 @@ class TakePlayer : public ::testing::Test, public testing::EditorFixture {
 TEST_F(TakePlayer, FilesComeBackByteForByteAndThePackageBuildWorksAtOnce) {
   const std::vector<PackagedFile> files = PlayerFiles();
   const std::string sis = MakePackage(files);
-  ASSERT_FALSE(fs::IsDirectory(editor.folders.PlayerSourceDir));
+  ASSERT_FALSE(fs::IsDirectory(document.folders.PlayerSourceDir));
 
-  const PlayerFilesResult r = TakePlayerFiles(editor.folders, sis, Answer(ReplaceAnswer::Cancel));
+  const PlayerFilesResult r = TakePlayerFiles(document.folders, sis, Answer(ReplaceAnswer::Cancel));
   EXPECT_EQ(asked, 0);  // nothing was there to replace
   EXPECT_EQ(r.found.size(), 8u);
   EXPECT_TRUE(r.missing.empty());
   for (const PackagedFile& f : files) {
-    EXPECT_EQ(fs::ReadFile(editor.folders.PlayerSourceDir + f.name), f.bytes) << f.name;
-    EXPECT_EQ(fs::ReadFile(editor.folders.PlayerDir + f.name), f.bytes) << f.name;
+    EXPECT_EQ(fs::ReadFile(document.folders.PlayerSourceDir + f.name), f.bytes) << f.name;
+    EXPECT_EQ(fs::ReadFile(document.folders.PlayerDir + f.name), f.bytes) << f.name;
   }
   // Only the eight files, no temporary names left.
-  EXPECT_EQ(fs::List(editor.folders.PlayerSourceDir).size(), 8u);
+  EXPECT_EQ(fs::List(document.folders.PlayerSourceDir).size(), 8u);
 
   // "Сохранить sis" with the real tool, in this run: its package carries the same files.
-  ComposeSkin(editor);
+  ComposeSkin(document);
   testing::ScriptedSave save;
   save.answers = {dir.path() + "Skin"};
   testing::BatchShell shell;
   testing::PollingWaiter waiter;
-  BuildSkinPackage(editor, save, shell, waiter, 20000);
+  BuildSkinPackage(document, save, shell, waiter, 20000);
   const std::vector<std::uint8_t> built = fs::ReadFile(dir.path() + "Skin.SIS");
   const Package p = ReadPackage(built);
   for (const PackagedFile& f : files) {

@@ -115,15 +115,15 @@ struct Exported {
   Bitmap sheet;
 };
 
-class SkinOpen : public ::testing::Test, public testing::EditorFixture {
+class SkinOpen : public ::testing::Test, public testing::DocumentFixture {
  protected:
   Exported Export(const SkinValue& v) {
-    PutSkin(editor, v);
+    PutSkin(document, v);
     Exported e;
-    e.sheet = editor.sheet.Picture();
+    e.sheet = document.sheet.Picture();
     e.png = EncodeSheetPng(e.sheet);
     std::string text;
-    for (const std::string& line : SkinDescriptionLines(editor.state)) text += line + "\r\n";
+    for (const std::string& line : SkinDescriptionLines(document.state)) text += line + "\r\n";
     e.txt = Bytes(text);
     return e;
   }
@@ -207,8 +207,8 @@ TEST_F(SkinOpen, AMovedButtonLeavesNoCopyOfItselfBehind) {
       // A free place in the middle of the play area.
       v.state.ObjectLeft[button] = 100, v.state.ObjectTop[button] = 40;
       ASSERT_TRUE(PositionsValid(v.state));
-      PutSkin(editor, v);
-      const Bitmap& after = editor.sheet.Picture();
+      PutSkin(document, v);
+      const Bitmap& after = document.sheet.Picture();
       int copies = 0, shown = 0, error = 0;
       for (int y = oldY; y < oldY + ButtonSize; ++y) {
         for (int x = oldX; x < oldX + ButtonSize; ++x) {
@@ -353,7 +353,7 @@ TEST_F(DamagedSkins, TheSessionOpensASkinAsOneUnsavedStepOrNotAtAll) {
   testing::TempDir work;
   ::setenv("TALIWEN_TEMP_ROOT", (work.path() + "root/").c_str(), 1);
   const std::string cwd = fs::CurrentDir();
-  Editor e;
+  Document e;
   testing::RecordingPanel panel;
   e.panel = &panel;
   testing::ScriptedQuestion question;

@@ -4,7 +4,7 @@
 
 namespace tw {
 
-void DrawButtonColumn(Editor& e, bool fillFirst) {
+void DrawButtonColumn(Document& e, bool fillFirst) {
   Bitmap& canvas = e.column.Canvas();
   if (fillFirst) {
     e.column.brush = clBtnFace;

@@ -1,10 +1,10 @@
 #pragma once
-#include "skin/editor.h"
+#include "skin/document.h"
 
 namespace tw {
 
 // Redraws the column of the four buttons with their resting icons beside the radio buttons,
 // 35 pixels a row; with fill, on the face colour first.
-void DrawButtonColumn(Editor& editor, bool fillFirst);
+void DrawButtonColumn(Document& document, bool fillFirst);
 
 }  // namespace tw

@@ -14,14 +14,14 @@ namespace {
 std::string OwnButtonFile(int n) { return "Button" + std::to_string(n) + ".bmp"; }
 
 // Read as a picture and written as a BMP file, not copied byte for byte.
-void CopySelectedToShared(Editor& e) {
+void CopySelectedToShared(Document& e) {
   const Bitmap picture = e.LoadAsset(OwnButtonFile(e.state.SelectedButton), false);
   SaveBmpFile(AssetPath(e.folders, ButtonFiles[0]), picture);
 }
 
 }  // namespace
 
-void ImportButton(Editor& e, OpenDialog& dialog) {
+void ImportButton(Document& e, OpenDialog& dialog) {
   const std::string target = AssetPath(e.folders, OwnButtonFile(e.state.SelectedButton));
   if (!ImportPicture(dialog, e.buttonStaging, ButtonSize, ButtonSize, target)) return;
   DrawButtonColumn(e, true);
@@ -29,13 +29,13 @@ void ImportButton(Editor& e, OpenDialog& dialog) {
   e.AppendInfo("Кнопка загружена!");
 }
 
-void ChooseButton(Editor& e, int n) {
+void ChooseButton(Document& e, int n) {
   RequireReady(e.folders);
   e.state.SelectedButton = n;
   if (e.state.DistinctButtons == 1) CopySelectedToShared(e);
 }
 
-void SetSameButtonLook(Editor& e, bool ticked) {
+void SetSameButtonLook(Document& e, bool ticked) {
   RequireReady(e.folders);
   e.state.DistinctButtons = ticked ? 0 : 1;
   CopySelectedToShared(e);

@@ -1,5 +1,5 @@
 #pragma once
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/ports.h"
 
 namespace tw {
@@ -7,16 +7,16 @@ namespace tw {
 // "Загрузить кнопку": imports a picture at 28 x 28 into the selected button's own file
 // ("Button<SelectedButton>.bmp", never "Buttonall.bmp"), redraws the column, recomposes and
 // reports. With the same-look box ticked the buttons keep showing "Buttonall.bmp".
-void ImportButton(Editor& editor, OpenDialog& dialog);
+void ImportButton(Document& document, OpenDialog& dialog);
 
 // RadioButton1Click to RadioButton4Click, n = 1 to 4 ("Stop", "Play", "Back", "forward"): the
 // button the next import replaces. With own pictures per button, "Buttonall.bmp" follows the
 // selected button's picture. Nothing is redrawn.
-void ChooseButton(Editor& editor, int n);
+void ChooseButton(Document& document, int n);
 
 // "Одинаковый вид кнопок" changed to `ticked`: all four buttons share "Buttonall.bmp" (ticked) or
 // show their own pictures (clear). Either way "Buttonall.bmp" becomes the selected button's
 // picture; the column is redrawn and the sheet recomposed.
-void SetSameButtonLook(Editor& editor, bool ticked);
+void SetSameButtonLook(Document& document, bool ticked);
 
 }  // namespace tw

@@ -26,23 +26,23 @@ Bitmap Imported() {
   return b;
 }
 
-struct ButtonSetTest : ::testing::Test, testing::EditorFixture {
+struct ButtonSetTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   testing::TempDir inputs;
   std::string importFile = inputs.path() + "button.bmp";
 
   ButtonSetTest() {
-    editor.panel = &panel;
+    document.panel = &panel;
     // A larger picture, so the import has to scale it: each pixel becomes a 2 x 2 block.
     Bitmap big(56, 56);
     StretchDraw(big, RectAt(0, 0, 56, 56), Imported());
     SaveBmpFile(importFile, big);
-    DrawButtonColumn(editor, true);
-    ComposeSkin(editor);
+    DrawButtonColumn(document, true);
+    ComposeSkin(document);
   }
   void Import() {
     testing::ScriptedOpen dialog({importFile});
-    ImportButton(editor, dialog);
+    ImportButton(document, dialog);
   }
   Bitmap File(const std::string& name) const { return LoadBmpFile(Asset(name)); }
 };
@@ -120,19 +120,19 @@ TEST_F(ButtonSetTest, WhichPictureEachButtonShows) {
     SCOPED_TRACE(c.name);
     // Each case starts as a fresh run does.
     WriteAssets();
-    editor.state = SkinState{};
+    document.state = SkinState{};
     panel.lines.clear();
-    DrawButtonColumn(editor, true);
-    ComposeSkin(editor);
+    DrawButtonColumn(document, true);
+    ComposeSkin(document);
 
     std::vector<std::string> wantLines;
     for (const Step& s : c.steps) {
-      const int before = editor.compositionCount;
-      if (s.kind == Radio) ChooseButton(editor, s.value);
-      if (s.kind == Box) SetSameButtonLook(editor, s.value == 1);
+      const int before = document.compositionCount;
+      if (s.kind == Radio) ChooseButton(document, s.value);
+      if (s.kind == Box) SetSameButtonLook(document, s.value == 1);
       if (s.kind == Load) Import(), wantLines.push_back("Кнопка загружена!");
       // The radio buttons never compose; the box and the import compose once.
-      EXPECT_EQ(editor.compositionCount, before + (s.kind == Radio ? 0 : 1));
+      EXPECT_EQ(document.compositionCount, before + (s.kind == Radio ? 0 : 1));
     }
     EXPECT_EQ(panel.lines, wantLines);
     for (const std::string& name : buttonFiles) {
@@ -142,30 +142,30 @@ TEST_F(ButtonSetTest, WhichPictureEachButtonShows) {
     }
     for (int i = 0; i < 4; ++i) {
       const Bitmap shown = File(c.shows[i]);
-      EXPECT_TRUE(ShowsButton(editor.column.Picture(), 0, 35 * i, shown)) << "column row " << i;
-      EXPECT_TRUE(ShowsButton(editor.sheet.Picture(), editor.state.ObjectLeft[i], editor.state.ObjectTop[i], shown))
+      EXPECT_TRUE(ShowsButton(document.column.Picture(), 0, 35 * i, shown)) << "column row " << i;
+      EXPECT_TRUE(ShowsButton(document.sheet.Picture(), document.state.ObjectLeft[i], document.state.ObjectTop[i], shown))
           << "sheet button " << i;
-      EXPECT_EQ(editor.state.SkinStyle[i], c.style[i]);
+      EXPECT_EQ(document.state.SkinStyle[i], c.style[i]);
     }
   }
 }
 
 TEST_F(ButtonSetTest, ImportWhileTickedChangesNothingOnScreen) {
-  SetSameButtonLook(editor, true);
-  ChooseButton(editor, 2);
-  const Bitmap column = editor.column.Picture();
-  const Bitmap sheet = editor.sheet.Picture();
+  SetSameButtonLook(document, true);
+  ChooseButton(document, 2);
+  const Bitmap column = document.column.Picture();
+  const Bitmap sheet = document.sheet.Picture();
   Import();
-  EXPECT_EQ(editor.column.Picture(), column);
-  EXPECT_EQ(editor.sheet.Picture(), sheet);
+  EXPECT_EQ(document.column.Picture(), column);
+  EXPECT_EQ(document.sheet.Picture(), sheet);
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Кнопка загружена!"});
 }
 
 TEST_F(ButtonSetTest, ClearBoxImportChangesOnlyThatRowOfTheColumn) {
-  ChooseButton(editor, 2);
-  const Bitmap before = editor.column.Picture();
+  ChooseButton(document, 2);
+  const Bitmap before = document.column.Picture();
   Import();
-  const Bitmap& after = editor.column.Picture();
+  const Bitmap& after = document.column.Picture();
   for (int y = 0; y < after.Height(); ++y) {
     if (y >= 35 && y < 70) continue;
     for (int x = 0; x < after.Width(); ++x) ASSERT_EQ(after.Pixel(x, y), before.Pixel(x, y)) << x << ", " << y;
@@ -174,13 +174,13 @@ TEST_F(ButtonSetTest, ClearBoxImportChangesOnlyThatRowOfTheColumn) {
 }
 
 TEST_F(ButtonSetTest, CancelledImportDoesNothing) {
-  const Bitmap column = editor.column.Picture();
-  const int compositions = editor.compositionCount;
+  const Bitmap column = document.column.Picture();
+  const int compositions = document.compositionCount;
   testing::ScriptedOpen cancel;
-  ImportButton(editor, cancel);
+  ImportButton(document, cancel);
   EXPECT_EQ(File("Button1.bmp"), assets.at("Button1.bmp"));
-  EXPECT_EQ(editor.column.Picture(), column);
-  EXPECT_EQ(editor.compositionCount, compositions);
+  EXPECT_EQ(document.column.Picture(), column);
+  EXPECT_EQ(document.compositionCount, compositions);
   EXPECT_TRUE(panel.lines.empty());
 }
 

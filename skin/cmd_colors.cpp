@@ -22,7 +22,7 @@ std::array<std::int32_t, 3> ColorComponents(std::int32_t colour) {
 
 namespace {
 
-void ChooseColour(Editor& e, ColorDialog& dialog, int colourSlot, const char* line) {
+void ChooseColour(Document& e, ColorDialog& dialog, int colourSlot, const char* line) {
   RequireReady(e.folders);
   auto& style = e.state.SkinStyle;
   dialog.SetCurrent(e.state.DialogColour);
@@ -40,8 +40,8 @@ void ChooseColour(Editor& e, ColorDialog& dialog, int colourSlot, const char* li
 
 }  // namespace
 
-void ChooseTextColour(Editor& e, ColorDialog& dialog) { ChooseColour(e, dialog, 4, "Цвет текста изменен!"); }
+void ChooseTextColour(Document& e, ColorDialog& dialog) { ChooseColour(e, dialog, 4, "Цвет текста изменен!"); }
 
-void ChooseTimerColour(Editor& e, ColorDialog& dialog) { ChooseColour(e, dialog, 5, "Цвет таймера изменен!"); }
+void ChooseTimerColour(Document& e, ColorDialog& dialog) { ChooseColour(e, dialog, 5, "Цвет таймера изменен!"); }
 
 }  // namespace tw

@@ -26,14 +26,14 @@ TEST(ColorComponents, EqualTheByteSplitForEveryDialogColour) {
   EXPECT_EQ(wrong, 0);
 }
 
-struct ColorsTest : ::testing::Test, testing::EditorFixture {
+struct ColorsTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   testing::ScriptedColor dialog;  // one dialog for both commands, as in the window
   ColorsTest() {
-    editor.panel = &panel;
-    ComposeSkin(editor);
+    document.panel = &panel;
+    ComposeSkin(document);
   }
-  const std::array<std::int32_t, 12>& Style() const { return editor.state.SkinStyle; }
+  const std::array<std::int32_t, 12>& Style() const { return document.state.SkinStyle; }
 };
 
 bool HasPixel(const Bitmap& b, Rgb c) {
@@ -47,42 +47,42 @@ bool HasPixel(const Bitmap& b, Rgb c) {
 
 TEST_F(ColorsTest, TextColourGoesToItsSlotsAndTheCaptions) {
   dialog.answers = {MakeColor(255, 0, 0)};
-  const int compositions = editor.compositionCount;
-  ChooseTextColour(editor, dialog);
+  const int compositions = document.compositionCount;
+  ChooseTextColour(document, dialog);
   EXPECT_EQ(Style()[4], 255);
   EXPECT_EQ((Components{Style()[6], Style()[8], Style()[10]}), (Components{255, 0, 0}));
   EXPECT_EQ((Components{Style()[5], Style()[7], Style()[9]}), (Components{0, 0, 0}));
   EXPECT_EQ(Style()[11], 0);
-  EXPECT_EQ(editor.compositionCount, compositions + 1);
+  EXPECT_EQ(document.compositionCount, compositions + 1);
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Цвет текста изменен!"});
-  EXPECT_TRUE(HasPixel(editor.objects[TrackName].Picture(), Rgb{255, 0, 0}));
-  EXPECT_TRUE(HasPixel(editor.objects[FileInfo].Picture(), Rgb{255, 0, 0}));
-  EXPECT_FALSE(HasPixel(editor.objects[TrackTime].Picture(), Rgb{255, 0, 0}));
+  EXPECT_TRUE(HasPixel(document.objects[TrackName].Picture(), Rgb{255, 0, 0}));
+  EXPECT_TRUE(HasPixel(document.objects[FileInfo].Picture(), Rgb{255, 0, 0}));
+  EXPECT_FALSE(HasPixel(document.objects[TrackTime].Picture(), Rgb{255, 0, 0}));
 }
 
 TEST_F(ColorsTest, TimerColourAndTheDialogOpeningOnTheLastChoice) {
   dialog.answers = {MakeColor(1, 2, 3), MakeColor(40, 50, 60)};
-  ChooseTextColour(editor, dialog);
-  ChooseTimerColour(editor, dialog);
+  ChooseTextColour(document, dialog);
+  ChooseTimerColour(document, dialog);
   EXPECT_EQ(dialog.openedWith, (std::vector<Color>{clBlack, MakeColor(1, 2, 3)}));
   EXPECT_EQ(Style()[5], std::int32_t(MakeColor(40, 50, 60)));
   EXPECT_EQ((Components{Style()[7], Style()[9], Style()[11]}), (Components{40, 50, 60}));
   EXPECT_EQ((Components{Style()[6], Style()[8], Style()[10]}), (Components{1, 2, 3}));
   EXPECT_EQ(panel.lines, (std::vector<std::string>{"Цвет текста изменен!", "Цвет таймера изменен!"}));
-  EXPECT_TRUE(HasPixel(editor.objects[TrackTime].Picture(), Rgb{40, 50, 60}));
+  EXPECT_TRUE(HasPixel(document.objects[TrackTime].Picture(), Rgb{40, 50, 60}));
 }
 
 TEST_F(ColorsTest, CancelRecomposesWithoutALine) {
   // A colour whose components are stale: a cancel derives them again from the colour.
-  editor.state.SkinStyle[4] = std::int32_t(MakeColor(12, 11, 10));
-  const int compositions = editor.compositionCount;
-  ChooseTextColour(editor, dialog);
-  ChooseTimerColour(editor, dialog);
+  document.state.SkinStyle[4] = std::int32_t(MakeColor(12, 11, 10));
+  const int compositions = document.compositionCount;
+  ChooseTextColour(document, dialog);
+  ChooseTimerColour(document, dialog);
   EXPECT_EQ(Style()[4], std::int32_t(MakeColor(12, 11, 10)));
   EXPECT_EQ((Components{Style()[6], Style()[8], Style()[10]}), (Components{12, 11, 10}));
   EXPECT_EQ(Style()[5], 0);
   EXPECT_EQ((Components{Style()[7], Style()[9], Style()[11]}), (Components{0, 0, 0}));
-  EXPECT_EQ(editor.compositionCount, compositions + 2);
+  EXPECT_EQ(document.compositionCount, compositions + 2);
   EXPECT_TRUE(panel.lines.empty());
 }
 

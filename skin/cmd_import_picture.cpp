@@ -18,7 +18,7 @@ bool ImportPicture(OpenDialog& dialog, Surface& staging, int width, int height, 
   return true;
 }
 
-void ImportBackground(Editor& e, OpenDialog& dialog) {
+void ImportBackground(Document& e, OpenDialog& dialog) {
   RequireReady(e.folders);
   const std::string path = AssetPath(e.folders, "Picture.bmp");
   if (!ImportPicture(dialog, e.pictureStaging, PictureWidth, PictureHeight, path)) return;

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "raster/surface.h"
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/ports.h"
 
 namespace tw {
@@ -15,6 +15,6 @@ bool ImportPicture(OpenDialog& dialog, Surface& staging, int width, int height, 
 
 // "Загрузить картинку": a new background picture "Picture.bmp" with the "Vantro" watermark in its
 // lower-right corner; Image3 shows its top 56 rows; reports and recomposes the sheet.
-void ImportBackground(Editor& editor, OpenDialog& dialog);
+void ImportBackground(Document& document, OpenDialog& dialog);
 
 }  // namespace tw

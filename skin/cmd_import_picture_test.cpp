@@ -25,13 +25,13 @@ namespace {
 
 using testing::PositionCoded;
 
-struct ImportTest : ::testing::Test, testing::EditorFixture {
+struct ImportTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   testing::TempDir inputs;
 
   ImportTest() {
-    editor.panel = &panel;
-    ComposeSkin(editor);
+    document.panel = &panel;
+    ComposeSkin(document);
   }
   std::string Input(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = inputs.path() + name;
@@ -40,7 +40,7 @@ struct ImportTest : ::testing::Test, testing::EditorFixture {
   }
   void Import(const std::string& path) {
     testing::ScriptedOpen dialog({path});
-    ImportBackground(editor, dialog);
+    ImportBackground(document, dialog);
   }
   Bitmap Background() const { return LoadBmpFile(Asset("Picture.bmp")); }
 };
@@ -63,7 +63,7 @@ TEST_F(ImportTest, ThePictureIsScaledByNearestSampling) {
     if (c.w == 1) source.SetPixel(0, 0, Rgb{90, 140, 190});
     Import(Input("in.bmp", EncodeBmp(source)));
 
-    const Bitmap& staged = editor.pictureStaging.Picture();
+    const Bitmap& staged = document.pictureStaging.Picture();
     const Bitmap background = Background();
     ASSERT_EQ(staged.Width(), 176);
     ASSERT_EQ(staged.Height(), 200);
@@ -81,8 +81,8 @@ TEST_F(ImportTest, ThePictureIsScaledByNearestSampling) {
     EXPECT_EQ(wrong, 0);
   }
   // The squeeze keeps columns 0, 2, 4, ... 397 of 400.
-  EXPECT_EQ(editor.pictureStaging.Picture().Pixel(1, 0).r, 2);
-  EXPECT_EQ(editor.pictureStaging.Picture().Pixel(175, 0), PositionCoded(400, 100).Pixel(397, 0));
+  EXPECT_EQ(document.pictureStaging.Picture().Pixel(1, 0).r, 2);
+  EXPECT_EQ(document.pictureStaging.Picture().Pixel(175, 0), PositionCoded(400, 100).Pixel(397, 0));
 }
 
 TEST_F(ImportTest, ImportingTwiceLeavesOneWatermarkInTheWindowTextColour) {
@@ -115,10 +115,10 @@ TEST_F(ImportTest, ImportingTwiceLeavesOneWatermarkInTheWindowTextColour) {
 }
 
 TEST_F(ImportTest, Image3ShowsTheTopRowsAndTheSheetTheRest) {
-  const int before = editor.compositionCount;
+  const int before = document.compositionCount;
   Import(Input("exact.bmp", EncodeBmp(PositionCoded(176, 200))));
   const Bitmap background = Background();
-  const Bitmap& top = editor.pictureTop.Picture();
+  const Bitmap& top = document.pictureTop.Picture();
   ASSERT_EQ(top.Width(), 176);
   ASSERT_EQ(top.Height(), 56);
   for (int y = 0; y < 56; ++y) {
@@ -126,8 +126,8 @@ TEST_F(ImportTest, Image3ShowsTheTopRowsAndTheSheetTheRest) {
   }
   EXPECT_EQ(top.Pixel(20, 55), (Rgb{20, 55, 0}));
   // Column 0 holds no object: sheet row r is picture row r + 56.
-  for (int r = 0; r < 144; ++r) ASSERT_EQ(editor.sheet.Picture().Pixel(0, r), background.Pixel(0, r + 56)) << r;
-  EXPECT_EQ(editor.compositionCount, before + 1);
+  for (int r = 0; r < 144; ++r) ASSERT_EQ(document.sheet.Picture().Pixel(0, r), background.Pixel(0, r + 56)) << r;
+  EXPECT_EQ(document.compositionCount, before + 1);
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Картинка загружена!"});
 }
 
@@ -136,23 +136,23 @@ TEST_F(ImportTest, AJpegLoadsWhateverItsNameSays) {
   for (const char* name : {"photo.jpeg", "photo.JPEG", "photo.bmp"}) {
     SCOPED_TRACE(name);
     Import(Input(name, jpeg));
-    EXPECT_EQ(editor.pictureStaging.Picture(), DecodeJpegScaled(jpeg, 176, 200));
+    EXPECT_EQ(document.pictureStaging.Picture(), DecodeJpegScaled(jpeg, 176, 200));
   }
   Import(Input("really-a-bitmap.jpg", EncodeBmp(Bitmap(3, 3, Rgb{1, 2, 3}))));
-  EXPECT_EQ(editor.pictureStaging.Picture(), Bitmap(176, 200, Rgb{1, 2, 3}));
+  EXPECT_EQ(document.pictureStaging.Picture(), Bitmap(176, 200, Rgb{1, 2, 3}));
 }
 
 TEST_F(ImportTest, CancelDoesNothingAtAll) {
   const auto picture = fs::ReadFile(Asset("Picture.bmp"));
-  const int before = editor.compositionCount;
+  const int before = document.compositionCount;
   testing::ScriptedOpen dialog;
-  ImportBackground(editor, dialog);
+  ImportBackground(document, dialog);
   EXPECT_EQ(dialog.shown, 1);
   EXPECT_EQ(fs::ReadFile(Asset("Picture.bmp")), picture);
-  EXPECT_FALSE(editor.pictureStaging.HasPicture());
-  EXPECT_FALSE(editor.pictureTop.HasPicture());
+  EXPECT_FALSE(document.pictureStaging.HasPicture());
+  EXPECT_FALSE(document.pictureTop.HasPicture());
   EXPECT_TRUE(panel.lines.empty());
-  EXPECT_EQ(editor.compositionCount, before);
+  EXPECT_EQ(document.compositionCount, before);
 }
 
 // Everything a failed import could have touched.
@@ -166,16 +166,16 @@ struct Snapshot {
 
 Snapshot Take(const ImportTest& t) {
   Snapshot s;
-  for (const fs::Entry& entry : fs::List(t.editor.folders.ButtonsDir)) {
-    s.files[entry.name] = fs::ReadFile(t.editor.folders.ButtonsDir + entry.name);
+  for (const fs::Entry& entry : fs::List(t.document.folders.ButtonsDir)) {
+    s.files[entry.name] = fs::ReadFile(t.document.folders.ButtonsDir + entry.name);
   }
-  s.top = t.editor.pictureTop.Picture();
-  s.sheet = t.editor.sheet.Picture();
-  s.column = t.editor.column.Picture();
-  s.pictureStaging = t.editor.pictureStaging.Picture();
-  s.buttonStaging = t.editor.buttonStaging.Picture();
+  s.top = t.document.pictureTop.Picture();
+  s.sheet = t.document.sheet.Picture();
+  s.column = t.document.column.Picture();
+  s.pictureStaging = t.document.pictureStaging.Picture();
+  s.buttonStaging = t.document.buttonStaging.Picture();
   s.lines = t.panel.lines;
-  s.compositions = t.editor.compositionCount;
+  s.compositions = t.document.compositionCount;
   return s;
 }
 
@@ -183,7 +183,7 @@ TEST_F(ImportTest, ADamagedPictureChangesNothing) {
   // Both imports have run once, so every surface holds a picture that a failure could spoil.
   Import(Input("good.bmp", EncodeBmp(PositionCoded(176, 200))));
   testing::ScriptedOpen buttonDialog({Input("button.bmp", EncodeBmp(PositionCoded(28, 28)))});
-  ImportButton(editor, buttonDialog);
+  ImportButton(document, buttonDialog);
 
   const auto jpeg = testing::EncodeTestJpeg(PositionCoded(300, 300));
   const auto bmp = EncodeBmp(PositionCoded(300, 300));
@@ -228,14 +228,14 @@ TEST_F(ImportTest, ADamagedPictureChangesNothing) {
       const std::string expected = locked ? OpenError(path, EACCES).what() : "";
       const Snapshot before = Take(*this);
       testing::ScriptedOpen pictureDialog({path});
-      const std::string picture = refusal([&] { ImportBackground(editor, pictureDialog); });
+      const std::string picture = refusal([&] { ImportBackground(document, pictureDialog); });
       EXPECT_NE(picture, "");
       if (locked) {
         EXPECT_EQ(picture, expected);
       }
       EXPECT_TRUE(Take(*this) == before);
       testing::ScriptedOpen buttonAgain({path});
-      const std::string button = refusal([&] { ImportButton(editor, buttonAgain); });
+      const std::string button = refusal([&] { ImportButton(document, buttonAgain); });
       EXPECT_NE(button, "");
       if (locked) {
         EXPECT_EQ(button, expected);

@@ -26,7 +26,7 @@ void LightenBitmap(Bitmap& b) {
   }
 }
 
-void LightenIcons(Editor& e) {
+void LightenIcons(Document& e) {
   RequireReady(e.folders);
   for (std::string_view name : ActionIconFiles) {
     e.iconBitmap.Assign(LoadAsset(e.folders, name));

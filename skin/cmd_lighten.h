@@ -1,6 +1,6 @@
 #pragma once
 #include "raster/bitmap.h"
-#include "skin/editor.h"
+#include "skin/document.h"
 
 namespace tw {
 
@@ -11,6 +11,6 @@ void LightenBitmap(Bitmap& bitmap);
 // The lightening button: rewrites the twelve action icon files lightened, redraws the column
 // without fill, recomposes and reports. A file that fails stops it there (Error); the icons before
 // it stay lightened.
-void LightenIcons(Editor& editor);
+void LightenIcons(Document& document);
 
 }  // namespace tw

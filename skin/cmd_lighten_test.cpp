@@ -43,20 +43,20 @@ TEST(LightenBitmap, SeventeenTimesTakesBlackToWhite) {
   EXPECT_EQ(got, want);
 }
 
-struct LightenTest : ::testing::Test, testing::EditorFixture {
+struct LightenTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   LightenTest() {
-    editor.panel = &panel;
-    DrawButtonColumn(editor, true);
-    ComposeSkin(editor);
+    document.panel = &panel;
+    DrawButtonColumn(document, true);
+    ComposeSkin(document);
   }
 };
 
 TEST_F(LightenTest, RewritesTheTwelveIconsAndNothingElse) {
   // (0, 0) is see-through in the test buttons: without a fill the column keeps this pixel.
-  editor.column.Canvas().SetPixel(0, 0, Rgb{255, 0, 255});
-  const int compositions = editor.compositionCount;
-  LightenIcons(editor);
+  document.column.Canvas().SetPixel(0, 0, Rgb{255, 0, 255});
+  const int compositions = document.compositionCount;
+  LightenIcons(document);
   for (const auto& [name, picture] : assets) {
     Bitmap want = picture;
     bool icon = false;
@@ -64,13 +64,13 @@ TEST_F(LightenTest, RewritesTheTwelveIconsAndNothingElse) {
     if (icon) LightenBitmap(want);
     EXPECT_EQ(LoadBmpFile(Asset(name)), want) << name;
   }
-  EXPECT_EQ(editor.column.Picture().Pixel(0, 0), (Rgb{255, 0, 255}));
-  EXPECT_EQ(editor.compositionCount, compositions + 1);
+  EXPECT_EQ(document.column.Picture().Pixel(0, 0), (Rgb{255, 0, 255}));
+  EXPECT_EQ(document.compositionCount, compositions + 1);
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Значки действия стали светлее!"});
 }
 
 TEST_F(LightenTest, SeventeenClicksLeaveEveryIconWhite) {
-  for (int click = 0; click < 17; ++click) LightenIcons(editor);
+  for (int click = 0; click < 17; ++click) LightenIcons(document);
   for (std::string_view name : ActionIconFiles) {
     EXPECT_EQ(LoadBmpFile(Asset(std::string(name))), Bitmap(10, 9, kWhite)) << name;
   }
@@ -79,10 +79,10 @@ TEST_F(LightenTest, SeventeenClicksLeaveEveryIconWhite) {
 TEST_F(LightenTest, AFailingIconStopsTheCommandThere) {
   const std::string junk = "not a picture";
   fs::WriteFileReplacing(Asset("PauseBlue.bmp"), junk);
-  const Bitmap column = editor.column.Picture();
-  const Bitmap sheet = editor.sheet.Picture();
-  const int compositions = editor.compositionCount;
-  EXPECT_THROW(LightenIcons(editor), Error);
+  const Bitmap column = document.column.Picture();
+  const Bitmap sheet = document.sheet.Picture();
+  const int compositions = document.compositionCount;
+  EXPECT_THROW(LightenIcons(document), Error);
   bool failed = false;
   for (std::string_view n : ActionIconFiles) {
     const std::string name(n);
@@ -95,9 +95,9 @@ TEST_F(LightenTest, AFailingIconStopsTheCommandThere) {
     if (!failed) LightenBitmap(want);
     EXPECT_EQ(LoadBmpFile(Asset(name)), want) << name;
   }
-  EXPECT_EQ(editor.column.Picture(), column);
-  EXPECT_EQ(editor.sheet.Picture(), sheet);
-  EXPECT_EQ(editor.compositionCount, compositions);
+  EXPECT_EQ(document.column.Picture(), column);
+  EXPECT_EQ(document.sheet.Picture(), sheet);
+  EXPECT_EQ(document.compositionCount, compositions);
   EXPECT_TRUE(panel.lines.empty());
 }
 

@@ -20,7 +20,7 @@ void CutRegion(Bitmap& sheet, Bitmap& buffer, int w, int h, int sx, int sy, int 
 
 }  // namespace
 
-void ComposeSkin(Editor& e) {
+void ComposeSkin(Document& e) {
   RequireReady(e.folders);
   ++e.compositionCount;
   ComposeSheet(e.sheet.Canvas(), e.spriteBuffer, e.state, [&e](std::string_view name, bool transparent) {

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string_view>
 
-#include "skin/editor.h"
+#include "skin/document.h"
 
 namespace tw {
 
@@ -10,7 +10,7 @@ namespace tw {
 // the state, cuts its sprites out of what it has just drawn, sets SkinStyle slots 0 to 3 and
 // redraws the object previews. A file that cannot be read ends it at that step (Error): what was
 // drawn stays, and the previews are not redrawn.
-void ComposeSkin(Editor& editor);
+void ComposeSkin(Document& document);
 
 // The sheet's drawing alone, steps 1 to 7, with the pictures handed out by `load` (by asset name,
 // in whatever letter case the step spells it, marked transparent or not): what ComposeSkin

@@ -34,14 +34,14 @@ Rgb PlayArea(const std::map<std::string, Bitmap>& a, const SkinState& s, const I
 }
 
 
-class Compose : public ::testing::Test, public testing::EditorFixture {
+class Compose : public ::testing::Test, public testing::DocumentFixture {
  protected:
-  const Bitmap& Sheet() { return editor.sheet.Picture(); }
+  const Bitmap& Sheet() { return document.sheet.Picture(); }
   void ExpectCut(const char* what, int w, int h, int sx, int sy, int dx, int dy, const Icons& icons) {
     int wrong = 0;
     for (int v = 0; v < h; ++v) {
       for (int u = 0; u < w; ++u) {
-        if (!(Sheet().Pixel(dx + u, dy + v) == PlayArea(assets, editor.state, icons, sx + u, sy + v))) ++wrong;
+        if (!(Sheet().Pixel(dx + u, dy + v) == PlayArea(assets, document.state, icons, sx + u, sy + v))) ++wrong;
       }
     }
     EXPECT_EQ(wrong, 0) << what << " cut from (" << sx << ", " << sy << ")";
@@ -56,11 +56,11 @@ class Compose : public ::testing::Test, public testing::EditorFixture {
   void ExpectMark(const std::string& file, int object, int dx, int shift) {
     const Bitmap& mark = assets.at(file);
     const Rgb key = mark.Pixel(0, mark.Height() - 1);
-    const int L = editor.state.ObjectLeft[object], T = editor.state.ObjectTop[object];
+    const int L = document.state.ObjectLeft[object], T = document.state.ObjectTop[object];
     int wrong = 0;
     for (int v = 0; v < mark.Height(); ++v) {
       for (int u = 0; u < mark.Width() + shift; ++u) {
-        Rgb want = u - shift >= 0 ? PlayArea(assets, editor.state, kRed, L + u - shift, T + v) : kWhite;
+        Rgb want = u - shift >= 0 ? PlayArea(assets, document.state, kRed, L + u - shift, T + v) : kWhite;
         if (u < mark.Width() && !(mark.Pixel(u, v) == key)) want = mark.Pixel(u, v);
         if (!(Sheet().Pixel(dx + u, 212 + v) == want)) ++wrong;
       }
@@ -70,9 +70,9 @@ class Compose : public ::testing::Test, public testing::EditorFixture {
 };
 
 TEST_F(Compose, DefaultSheetFollowsTheLayout) {
-  ComposeSkin(editor);
-  const auto& L = editor.state.ObjectLeft;
-  const auto& T = editor.state.ObjectTop;
+  ComposeSkin(document);
+  const auto& L = document.state.ObjectLeft;
+  const auto& T = document.state.ObjectTop;
 
   // Play area: picture rows 56 to 199 and the buttons with their blue icons.
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
@@ -102,40 +102,40 @@ TEST_F(Compose, DefaultSheetFollowsTheLayout) {
   ExpectWhite(60, 219, 116, 4);
   ExpectWhite(0, 223, 176, 6);
 
-  EXPECT_EQ(editor.state.SkinStyle, (std::array<std::int32_t, 12>{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(document.state.SkinStyle, (std::array<std::int32_t, 12>{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(Compose, SameLookButtonsUseButtonallEverywhere) {
-  editor.state.DistinctButtons = 0;
-  ComposeSkin(editor);
+  document.state.DistinctButtons = 0;
+  ComposeSkin(document);
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
   for (int n = 0; n < 6; ++n) {
     const Icons icons{"StopBlue.bmp", std::string(PlayStateIconFiles[n]), "BackBlue.bmp", "ForwardBlue.bmp"};
     ExpectCut("state", 23, 18, 140, 29, 23 * n, 144, icons);
   }
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(editor.state.SkinStyle[i], 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(document.state.SkinStyle[i], 0);
 }
 
 TEST_F(Compose, IsAFunctionOfFilesAndStateAndRereadsTheFiles) {
-  ComposeSkin(editor);
+  ComposeSkin(document);
   const Bitmap first = Sheet();
-  ComposeSkin(editor);
+  ComposeSkin(document);
   EXPECT_EQ(Sheet(), first);
 
   // Another program rewrites an asset: the next composition shows it.
   assets["Button2.bmp"] = testing::Sparse(28, 28, Rgb{9, 99, 0});
   WriteAssets();
-  ComposeSkin(editor);
+  ComposeSkin(document);
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
   EXPECT_NE(Sheet(), first);
 }
 
 TEST_F(Compose, MovingAMarkChangesOnlyItsCut) {
-  ComposeSkin(editor);
+  ComposeSkin(document);
   const Bitmap before = Sheet();
-  editor.state.ObjectTop[ShuffleMark] = 100;
-  ASSERT_TRUE(PositionsValid(editor.state));
-  ComposeSkin(editor);
+  document.state.ObjectTop[ShuffleMark] = 100;
+  ASSERT_TRUE(PositionsValid(document.state));
+  ComposeSkin(document);
   for (int y = 0; y < SheetHeight; ++y) {
     for (int x = 0; x < SheetWidth; ++x) {
       const bool inCut = x < 30 && y >= 212 && y < 223;
@@ -149,11 +149,11 @@ TEST_F(Compose, MovingAMarkChangesOnlyItsCut) {
 }
 
 TEST_F(Compose, CutsFromBeyondTheEdgesHoldWhite) {
-  auto& s = editor.state;
+  auto& s = document.state;
   s.ObjectLeft[StopButton] = 1, s.ObjectTop[StopButton] = 1;     // highlight from (-4, -11)
   s.ObjectLeft[PlayButton] = 147, s.ObjectTop[PlayButton] = 115;  // reaches right and into row 144+
   s.ObjectLeft[ForwardButton] = 147, s.ObjectTop[ForwardButton] = 53;
-  ComposeSkin(editor);
+  ComposeSkin(document);
   ExpectCut("stop highlight", 36, 50, -4, -11, 108, 162, {"StopRed.bmp", "PauseRed.bmp", "BackBlue.bmp", "ForwardBlue.bmp"});
   // The Forward highlight reads columns 176 to 179, past the right edge.
   ExpectCut("forward highlight", 36, 50, 144, 41, 0, 162, kRed);
@@ -163,14 +163,14 @@ TEST_F(Compose, CutsFromBeyondTheEdgesHoldWhite) {
 }
 
 TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
-  ComposeSkin(editor);
-  const std::array<int, 2> previewAt{editor.objects[ShuffleMark].left, editor.objects[ShuffleMark].top};
-  const Bitmap preview = editor.objects[PlayButton].Picture();
+  ComposeSkin(document);
+  const std::array<int, 2> previewAt{document.objects[ShuffleMark].left, document.objects[ShuffleMark].top};
+  const Bitmap preview = document.objects[PlayButton].Picture();
 
-  editor.state.ObjectTop[ShuffleMark] = 100;
+  document.state.ObjectTop[ShuffleMark] = 100;
   fs::RemoveFile(Asset("Shuffle.bmp"));
   try {
-    ComposeSkin(editor);
+    ComposeSkin(document);
     FAIL() << "composition went on without Shuffle.bmp";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("huffle.bmp"), std::string::npos) << e.what();
@@ -179,23 +179,23 @@ TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kRed);
   ExpectCut("shuffle background", 30, 11, 4, 100, 0, 212, kRed);
   // Previews keep their old look and place.
-  EXPECT_EQ(editor.objects[ShuffleMark].left, previewAt[0]);
-  EXPECT_EQ(editor.objects[ShuffleMark].top, previewAt[1]);
-  EXPECT_EQ(editor.objects[PlayButton].Picture(), preview);
+  EXPECT_EQ(document.objects[ShuffleMark].left, previewAt[0]);
+  EXPECT_EQ(document.objects[ShuffleMark].top, previewAt[1]);
+  EXPECT_EQ(document.objects[PlayButton].Picture(), preview);
 }
 
 TEST_F(Compose, InvalidButtonPictureStopsAtTheButtons) {
   fs::WriteFileReplacing(Asset("Button3.bmp"), std::string("BM not really"));
   try {
-    ComposeSkin(editor);
+    ComposeSkin(document);
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), kInvalidBitmap);
   }
   // Slots set before the failing button keep their new values.
-  EXPECT_EQ(editor.state.SkinStyle[0], 1);
-  EXPECT_EQ(editor.state.SkinStyle[1], 2);
-  EXPECT_EQ(editor.state.SkinStyle[2], 0);
+  EXPECT_EQ(document.state.SkinStyle[0], 1);
+  EXPECT_EQ(document.state.SkinStyle[1], 2);
+  EXPECT_EQ(document.state.SkinStyle[2], 0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ std::string CoordinatesText(int x, int y) {
 }
 
 // The controls stand where the objects would: the model's rules, on their places in the sheet.
-bool ObjectsOverlap(const Editor& e) {
+bool ObjectsOverlap(const Document& e) {
   std::array<std::int32_t, kObjectCount> left{}, top{};
   for (int i = 0; i < kObjectCount; ++i) {
     left[i] = e.objects[i].left - e.sheet.left;
@@ -26,24 +26,24 @@ bool ObjectsOverlap(const Editor& e) {
 }
 
 bool ObjectDrag::InsidePlayArea(int object, int left, int top) const {
-  return tw::InsidePlayArea(object, left - editor_.sheet.left, top - editor_.sheet.top);
+  return tw::InsidePlayArea(object, left - document_.sheet.left, top - document_.sheet.top);
 }
 
 void ObjectDrag::MouseDown(int object, MouseButton button, int x, int y) {
   if (!IsDraggable(object)) return;
-  RequireReady(editor_.folders);
+  RequireReady(document_.folders);
   // Guides, so the user sees the free space; the repaint after the release wipes them.
-  Toggle(RectAt(editor_.sheet.left, editor_.sheet.top, editor_.sheet.width, PlayAreaHeight));
-  for (const Surface& control : editor_.objects) Toggle(BoundsOf(control));
+  Toggle(RectAt(document_.sheet.left, document_.sheet.top, document_.sheet.width, PlayAreaHeight));
+  for (const Surface& control : document_.objects) Toggle(BoundsOf(control));
 
   if (button != MouseButton::Left) {
     Dragging = false;
     return;
   }
-  const Surface& control = editor_.objects[object];
+  const Surface& control = document_.objects[object];
   Dragging = true;
   DragPoint = {x, y};
-  label_.SetText(CoordinatesText(control.left - editor_.sheet.left, control.top - editor_.sheet.top));
+  label_.SetText(CoordinatesText(control.left - document_.sheet.left, control.top - document_.sheet.top));
   // The same rectangle as this control's guide: the first move removes the guide with it.
   DragRect = BoundsOf(control);
 }
@@ -56,7 +56,7 @@ void ObjectDrag::MouseMove(int object, int x, int y) {
   // A move that leaves the play area in any direction is dropped whole, not clamped.
   if (InsidePlayArea(object, DragRect.left + dx, DragRect.top + dy)) {
     DragRect = RectAt(DragRect.left + dx, DragRect.top + dy, DragRect.Width(), DragRect.Height());
-    label_.SetText(CoordinatesText(DragRect.left - editor_.sheet.left, DragRect.top - editor_.sheet.top));
+    label_.SetText(CoordinatesText(DragRect.left - document_.sheet.left, DragRect.top - document_.sheet.top));
   }
   DragPoint = {x, y};
   Toggle(DragRect);
@@ -76,21 +76,21 @@ void ObjectDrag::MouseUp(int object, MouseButton, int x, int y) {
     left = DragRect.left;
     top = DragRect.top;
   }
-  Surface& control = editor_.objects[object];
+  Surface& control = document_.objects[object];
   control.left = left;
   control.top = top;
   Dragging = false;
 
-  if (ObjectsOverlap(editor_)) {
+  if (ObjectsOverlap(document_)) {
     // The composition puts every control back at its stored place.
-    ComposeSkin(editor_);
-    editor_.AppendInfo("Нельзя так близко друг к другу!");
+    ComposeSkin(document_);
+    document_.AppendInfo("Нельзя так близко друг к другу!");
     return;
   }
-  editor_.state.ObjectLeft[object] = control.left - editor_.sheet.left;
-  editor_.state.ObjectTop[object] = control.top - editor_.sheet.top;
-  DrawObjectPreviews(editor_);
-  ComposeSkin(editor_);
+  document_.state.ObjectLeft[object] = control.left - document_.sheet.left;
+  document_.state.ObjectTop[object] = control.top - document_.sheet.top;
+  DrawObjectPreviews(document_);
+  ComposeSkin(document_);
 }
 
 }  // namespace tw

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "raster/draw.h"
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/ports.h"
 
 namespace tw {
@@ -19,7 +19,7 @@ std::string CoordinatesText(int x, int y);
 
 // True when any two of the twelve object controls overlap where they stand now (edges may touch).
 // All 132 ordered pairs are examined.
-bool ObjectsOverlap(const Editor& editor);
+bool ObjectsOverlap(const Document& document);
 
 // Image4MouseDown, Image4MouseMove and Image4MouseUp. `object` is the pressed control's Tag;
 // x and y are in that control's own coordinates (the mouse is captured, so they may lie outside
@@ -27,8 +27,8 @@ bool ObjectsOverlap(const Editor& editor);
 // changes; the release stores the new place and recomposes, or refuses an overlapping drop.
 class ObjectDrag {
  public:
-  ObjectDrag(Editor& editor, FocusOverlay& overlay, TextLabel& label)
-      : editor_(editor), overlay_(overlay), label_(label) {}
+  ObjectDrag(Document& document, FocusOverlay& overlay, TextLabel& label)
+      : document_(document), overlay_(overlay), label_(label) {}
 
   void MouseDown(int object, MouseButton button, int x, int y);
   void MouseMove(int object, int x, int y);
@@ -44,7 +44,7 @@ class ObjectDrag {
   void Toggle(const Rect& r) { overlay_.ToggleFocusRect(r.left, r.top, r.right, r.bottom); }
   bool InsidePlayArea(int object, int left, int top) const;
 
-  Editor& editor_;
+  Document& document_;
   FocusOverlay& overlay_;
   TextLabel& label_;
 };

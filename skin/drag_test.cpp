@@ -16,22 +16,22 @@ using Key = testing::CountingOverlay::Key;
 
 // Records, with each line, how many compositions had started when it was added.
 struct OrderPanel : InfoPanel {
-  const Editor* editor = nullptr;
+  const Document* document = nullptr;
   std::vector<std::pair<std::string, int>> lines;
-  void AppendLine(const std::string& line) override { lines.emplace_back(line, editor->compositionCount); }
+  void AppendLine(const std::string& line) override { lines.emplace_back(line, document->compositionCount); }
   void Clear() override { lines.clear(); }
 };
 
-struct DragTest : ::testing::Test, testing::EditorFixture {
+struct DragTest : ::testing::Test, testing::DocumentFixture {
   OrderPanel panel;
   testing::RecordingLabel label;
   testing::CountingOverlay overlay;
-  ObjectDrag drag{editor, overlay, label};
+  ObjectDrag drag{document, overlay, label};
 
   DragTest() {
-    panel.editor = &editor;
-    editor.panel = &panel;
-    ComposeSkin(editor);
+    panel.document = &document;
+    document.panel = &panel;
+    ComposeSkin(document);
   }
   // Presses at (5, 5) of the control and moves the mouse by (dx, dy) in `steps` equal moves.
   void PressAndMove(int object, int dx, int dy, int steps = 1) {
@@ -45,7 +45,7 @@ struct DragTest : ::testing::Test, testing::EditorFixture {
   // The drag rectangle's place on the sheet.
   std::pair<int, int> RectOnSheet() const { return {drag.DragRect.left - SheetLeft, drag.DragRect.top - SheetTop}; }
   Key Bounds(int object) const {
-    const Surface& c = editor.objects[object];
+    const Surface& c = document.objects[object];
     return {c.left, c.top, c.left + c.width, c.top + c.height};
   }
 };
@@ -68,8 +68,8 @@ TEST_F(DragTest, TheRectangleStaysOnePixelInsideThePlayArea) {
     EXPECT_EQ(label.text, CoordinatesText(c.x, c.y));
     drag.MouseUp(c.object, MouseButton::Left, drag.DragPoint.x, drag.DragPoint.y);
     EXPECT_FALSE(drag.Dragging);
-    editor.state = SkinState{};  // the next case starts from the defaults
-    ComposeSkin(editor);
+    document.state = SkinState{};  // the next case starts from the defaults
+    ComposeSkin(document);
   }
   EXPECT_EQ(CoordinatesText(1, 115), "Координаты     X = 1\rобъекта            Y = 115");
 }
@@ -88,12 +88,12 @@ TEST_F(DragTest, AMoveBreakingOneTestIsRefusedWhole) {
 }
 
 TEST_F(DragTest, MovesRedrawOnlyTheOverlay) {
-  const Bitmap sheet = editor.sheet.Picture();
-  const int compositions = editor.compositionCount;
+  const Bitmap sheet = document.sheet.Picture();
+  const int compositions = document.compositionCount;
   PressAndMove(TrackBar, 30, -20, 10);
-  EXPECT_EQ(editor.compositionCount, compositions);
-  EXPECT_EQ(editor.sheet.Picture(), sheet);
-  EXPECT_EQ(editor.state.ObjectLeft, kDefaultLeft);
+  EXPECT_EQ(document.compositionCount, compositions);
+  EXPECT_EQ(document.sheet.Picture(), sheet);
+  EXPECT_EQ(document.state.ObjectLeft, kDefaultLeft);
   EXPECT_EQ(Bounds(TrackBar), (Key{56 + 51, 148 + 82, 56 + 51 + 65, 148 + 82 + 8}));
   EXPECT_TRUE(panel.lines.empty());
 }
@@ -114,27 +114,27 @@ TEST_F(DragTest, DropsOntoFreePlacesAreStoredAndOverlapsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const SkinState before = editor.state;
-    const int compositions = editor.compositionCount;
+    const SkinState before = document.state;
+    const int compositions = document.compositionCount;
     panel.lines.clear();
     DragBy(c.object, c.dx, c.dy);
     const int x = before.ObjectLeft[c.object] + (c.accepted ? c.dx : 0);
     const int y = before.ObjectTop[c.object] + (c.accepted ? c.dy : 0);
-    EXPECT_EQ(editor.state.ObjectLeft[c.object], x);
-    EXPECT_EQ(editor.state.ObjectTop[c.object], y);
+    EXPECT_EQ(document.state.ObjectLeft[c.object], x);
+    EXPECT_EQ(document.state.ObjectTop[c.object], y);
     // Accepted or not, the control ends at the stored place.
-    EXPECT_EQ(editor.objects[c.object].left, SheetLeft + x);
-    EXPECT_EQ(editor.objects[c.object].top, SheetTop + y);
-    EXPECT_EQ(editor.compositionCount, compositions + 1);
+    EXPECT_EQ(document.objects[c.object].left, SheetLeft + x);
+    EXPECT_EQ(document.objects[c.object].top, SheetTop + y);
+    EXPECT_EQ(document.compositionCount, compositions + 1);
     EXPECT_EQ(label.text, kCoordinatesAtRest);
-    EXPECT_EQ(editor.objects[FileInfo].left, SheetLeft + 26);
-    EXPECT_EQ(editor.objects[FileInfo].top, SheetTop + 11);
+    EXPECT_EQ(document.objects[FileInfo].left, SheetLeft + 26);
+    EXPECT_EQ(document.objects[FileInfo].top, SheetTop + 11);
     if (c.accepted) {
       EXPECT_TRUE(panel.lines.empty());
-      EXPECT_TRUE(PositionsValid(editor.state));
+      EXPECT_TRUE(PositionsValid(document.state));
     } else {
-      EXPECT_EQ(editor.state.ObjectLeft, before.ObjectLeft);
-      EXPECT_EQ(editor.state.ObjectTop, before.ObjectTop);
+      EXPECT_EQ(document.state.ObjectLeft, before.ObjectLeft);
+      EXPECT_EQ(document.state.ObjectTop, before.ObjectTop);
       // The line comes after the composition has started.
       EXPECT_EQ(panel.lines, (std::vector<std::pair<std::string, int>>{
                                  {"Нельзя так близко друг к другу!", compositions + 1}}));
@@ -143,28 +143,28 @@ TEST_F(DragTest, DropsOntoFreePlacesAreStoredAndOverlapsRefused) {
 }
 
 TEST_F(DragTest, AClickWithoutMovingStoresTheSamePlaceAndRecomposes) {
-  const int compositions = editor.compositionCount;
+  const int compositions = document.compositionCount;
   drag.MouseDown(TrackTime, MouseButton::Left, 7, 3);
   drag.MouseUp(TrackTime, MouseButton::Left, 7, 3);
-  EXPECT_EQ(editor.state.ObjectLeft, kDefaultLeft);
-  EXPECT_EQ(editor.state.ObjectTop, kDefaultTop);
-  EXPECT_EQ(editor.compositionCount, compositions + 1);
+  EXPECT_EQ(document.state.ObjectLeft, kDefaultLeft);
+  EXPECT_EQ(document.state.ObjectTop, kDefaultTop);
+  EXPECT_EQ(document.compositionCount, compositions + 1);
   EXPECT_TRUE(panel.lines.empty());
 }
 
 TEST_F(DragTest, AReleaseAwayFromTheLastMoveNeverLeavesThePlayArea) {
   PressAndMove(StopButton, -4, 0);  // x 1, the edge
   drag.MouseUp(StopButton, MouseButton::Left, drag.DragPoint.x - 3, drag.DragPoint.y);
-  EXPECT_EQ(editor.state.ObjectLeft[StopButton], 1);
+  EXPECT_EQ(document.state.ObjectLeft[StopButton], 1);
   PressAndMove(StopButton, 2, 0);
   drag.MouseUp(StopButton, MouseButton::Left, drag.DragPoint.x + 1, drag.DragPoint.y);
-  EXPECT_EQ(editor.state.ObjectLeft[StopButton], 4);
+  EXPECT_EQ(document.state.ObjectLeft[StopButton], 4);
 }
 
 TEST_F(DragTest, OtherButtonsDrawTheGuidesOnly) {
   for (MouseButton button : {MouseButton::Right, MouseButton::Middle}) {
     overlay.toggles.clear();
-    const int compositions = editor.compositionCount;
+    const int compositions = document.compositionCount;
     drag.MouseDown(ShuffleMark, button, 4, 4);
     EXPECT_FALSE(drag.Dragging);
     EXPECT_EQ(overlay.toggles.size(), 13u);
@@ -172,9 +172,9 @@ TEST_F(DragTest, OtherButtonsDrawTheGuidesOnly) {
     drag.MouseMove(ShuffleMark, 20, 20);
     drag.MouseUp(ShuffleMark, button, 20, 20);
     EXPECT_EQ(overlay.Shown().size(), 13u);  // nothing toggled by the move or the release
-    EXPECT_EQ(editor.compositionCount, compositions);
-    EXPECT_EQ(editor.state.ObjectLeft, kDefaultLeft);
-    EXPECT_EQ(editor.state.ObjectTop, kDefaultTop);
+    EXPECT_EQ(document.compositionCount, compositions);
+    EXPECT_EQ(document.state.ObjectLeft, kDefaultLeft);
+    EXPECT_EQ(document.state.ObjectTop, kDefaultTop);
     EXPECT_EQ(label.sets, 0);
   }
 }
@@ -185,8 +185,8 @@ TEST_F(DragTest, FileInfoIsNeverDragged) {
   drag.MouseUp(FileInfo, MouseButton::Left, 30, 40);
   EXPECT_FALSE(drag.Dragging);
   EXPECT_TRUE(overlay.order.empty());
-  EXPECT_EQ(editor.objects[FileInfo].left, SheetLeft + 26);
-  EXPECT_EQ(editor.state.ObjectTop, kDefaultTop);
+  EXPECT_EQ(document.objects[FileInfo].left, SheetLeft + 26);
+  EXPECT_EQ(document.state.ObjectTop, kDefaultTop);
 }
 
 TEST_F(DragTest, TheMovingRectangleIsAlwaysRemovedAgain) {
@@ -210,17 +210,17 @@ TEST_F(DragTest, TheMovingRectangleIsAlwaysRemovedAgain) {
 }
 
 TEST_F(DragTest, OverlapIsJudgedFromTheControlsWhereTheyStand) {
-  EXPECT_FALSE(ObjectsOverlap(editor));
-  editor.objects[TrackBar].top += 1;  // one row into the track time
-  EXPECT_TRUE(ObjectsOverlap(editor));
-  EXPECT_FALSE(AnyOverlap(editor.state.ObjectLeft, editor.state.ObjectTop));
-  editor.objects[TrackBar].top -= 1;
+  EXPECT_FALSE(ObjectsOverlap(document));
+  document.objects[TrackBar].top += 1;  // one row into the track time
+  EXPECT_TRUE(ObjectsOverlap(document));
+  EXPECT_FALSE(AnyOverlap(document.state.ObjectLeft, document.state.ObjectTop));
+  document.objects[TrackBar].top -= 1;
   // The shuffle mark right beside the Stop button, edge to edge, then one column into it.
-  editor.objects[ShuffleMark].left = SheetLeft + 33;
-  editor.objects[ShuffleMark].top = SheetTop + 25;
-  EXPECT_FALSE(ObjectsOverlap(editor));
-  editor.objects[ShuffleMark].left -= 1;
-  EXPECT_TRUE(ObjectsOverlap(editor));
+  document.objects[ShuffleMark].left = SheetLeft + 33;
+  document.objects[ShuffleMark].top = SheetTop + 25;
+  EXPECT_FALSE(ObjectsOverlap(document));
+  document.objects[ShuffleMark].left -= 1;
+  EXPECT_TRUE(ObjectsOverlap(document));
 }
 
 }  // namespace

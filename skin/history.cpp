@@ -42,13 +42,13 @@ bool History::Record(std::string_view name, const SkinValue& before, const SkinV
   return true;
 }
 
-void History::Apply(Editor& e, const Step& s, bool forward) {
+void History::Apply(Document& e, const Step& s, bool forward) {
   // A failed write leaves the skin as the step found it.
   WriteSkinFiles(e, s.files, forward);
   e.state = forward ? s.after : s.before;
 }
 
-std::uint64_t History::Undo(Editor& e) {
+std::uint64_t History::Undo(Document& e) {
   if (!CanUndo()) return 0;
   runOpen_ = false;
   Apply(e, undo_.back(), false);
@@ -60,7 +60,7 @@ std::uint64_t History::Undo(Editor& e) {
   return document;
 }
 
-std::uint64_t History::Redo(Editor& e) {
+std::uint64_t History::Redo(Document& e) {
   if (!CanRedo()) return 0;
   runOpen_ = false;
   Apply(e, redo_.back(), true);
@@ -82,7 +82,7 @@ std::size_t History::HeldBytes() const {
   return n;
 }
 
-void RunAsStep(Editor& e, History& h, std::string_view name, const std::function<void()>& command,
+void RunAsStep(Document& e, History& h, std::string_view name, const std::function<void()>& command,
                std::string_view run, const StepDocuments& documents) {
   const SkinValue before = TakeSkin(e);
   try {

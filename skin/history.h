@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/skin_value.h"
 
 namespace tw {
@@ -58,8 +58,8 @@ class History {
 
   // Bring back the skin before (Undo) or after (Redo) the step and recompose; return the document
   // that skin belongs to. A file that cannot be written throws; the step then stays where it was.
-  std::uint64_t Undo(Editor& editor);
-  std::uint64_t Redo(Editor& editor);
+  std::uint64_t Undo(Document& document);
+  std::uint64_t Redo(Document& document);
 
   // Tells one skin from another along the history: equal revisions, equal skins (the saved mark).
   std::uint64_t Revision() const { return undo_.empty() ? baseRevision_ : undo_.back().revision; }
@@ -77,7 +77,7 @@ class History {
     std::string run;
     StepDocuments documents;
   };
-  void Apply(Editor& editor, const Step& s, bool forward);
+  void Apply(Document& document, const Step& s, bool forward);
 
   std::size_t limit_;
   std::deque<Step> undo_;
@@ -91,7 +91,7 @@ class History {
 // fails part-way is taken back whole (files and state as before, recomposed) and records nothing;
 // only what could not be put back is recorded, so that it can still be undone. The error is then
 // thrown on.
-void RunAsStep(Editor& editor, History& history, std::string_view name, const std::function<void()>& command,
+void RunAsStep(Document& document, History& history, std::string_view name, const std::function<void()>& command,
                std::string_view run = {}, const StepDocuments& documents = {});
 
 }  // namespace tw

@@ -20,19 +20,19 @@
 namespace tw {
 namespace {
 
-struct HistoryTest : ::testing::Test, testing::EditorFixture {
+struct HistoryTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   testing::RecordingLabel label;
   testing::CountingOverlay overlay;
-  ObjectDrag drag{editor, overlay, label};
+  ObjectDrag drag{document, overlay, label};
   History history;
 
   HistoryTest() {
-    editor.panel = &panel;
-    Recompose(editor);
+    document.panel = &panel;
+    Recompose(document);
   }
   void Step(std::string_view name, const std::function<void()>& command, std::string_view run = {}) {
-    RunAsStep(editor, history, name, command, run);
+    RunAsStep(document, history, name, command, run);
   }
   void Drop(int object, int dx, int dy) {
     Step(step::Move, [&] {
@@ -49,10 +49,10 @@ struct HistoryTest : ::testing::Test, testing::EditorFixture {
     bool operator==(const Shown&) const = default;
   };
   Shown Screen() const {
-    Shown s{editor.sheet.Picture(), editor.pictureTop.Picture(), editor.column.Picture(), {}, {}};
+    Shown s{document.sheet.Picture(), document.pictureTop.Picture(), document.column.Picture(), {}, {}};
     for (int i = 0; i < kObjectCount; ++i) {
-      s.previews[i] = editor.objects[i].Picture();
-      s.places[i] = {editor.objects[i].left, editor.objects[i].top};
+      s.previews[i] = document.objects[i].Picture();
+      s.places[i] = {document.objects[i].left, document.objects[i].top};
     }
     return s;
   }
@@ -70,44 +70,44 @@ TEST_F(HistoryTest, UndoAndRedoOfEachKindOfStep) {
     std::string_view name;
     std::function<void()> command;
   } cases[] = {
-      {step::Picture, [&] { open.answers = {inputs.path() + "in.bmp"}, ImportBackground(editor, open); }},
-      {step::Button, [&] { open.answers = {inputs.path() + "in.bmp"}, ImportButton(editor, open); }},
-      {step::ButtonChoice, [&] { ChooseButton(editor, 3); }},
-      {step::ButtonLook, [&] { SetSameButtonLook(editor, true); }},
-      {step::Lighten, [&] { LightenIcons(editor); }},
-      {step::TextColour, [&] { colour.answers = {MakeColor(1, 2, 3)}, ChooseTextColour(editor, colour); }},
-      {step::TimerColour, [&] { colour.answers = {MakeColor(200, 100, 50)}, ChooseTimerColour(editor, colour); }},
+      {step::Picture, [&] { open.answers = {inputs.path() + "in.bmp"}, ImportBackground(document, open); }},
+      {step::Button, [&] { open.answers = {inputs.path() + "in.bmp"}, ImportButton(document, open); }},
+      {step::ButtonChoice, [&] { ChooseButton(document, 3); }},
+      {step::ButtonLook, [&] { SetSameButtonLook(document, true); }},
+      {step::Lighten, [&] { LightenIcons(document); }},
+      {step::TextColour, [&] { colour.answers = {MakeColor(1, 2, 3)}, ChooseTextColour(document, colour); }},
+      {step::TimerColour, [&] { colour.answers = {MakeColor(200, 100, 50)}, ChooseTimerColour(document, colour); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
-    const SkinValue before = TakeSkin(editor);
+    const SkinValue before = TakeSkin(document);
     const Shown shownBefore = Screen();
     Step(c.name, c.command);
-    const SkinValue after = TakeSkin(editor);
+    const SkinValue after = TakeSkin(document);
     const Shown shownAfter = Screen();
     ASSERT_FALSE(after == before);
     ASSERT_EQ(history.UndoName(), c.name);
     const std::size_t lines = panel.lines.size();
 
-    history.Undo(editor);
-    EXPECT_TRUE(TakeSkin(editor) == before);
+    history.Undo(document);
+    EXPECT_TRUE(TakeSkin(document) == before);
     EXPECT_TRUE(Screen() == shownBefore);
     EXPECT_EQ(history.RedoName(), c.name);
-    history.Redo(editor);
-    EXPECT_TRUE(TakeSkin(editor) == after);
+    history.Redo(document);
+    EXPECT_TRUE(TakeSkin(document) == after);
     EXPECT_TRUE(Screen() == shownAfter);
     EXPECT_EQ(panel.lines.size(), lines);  // the panel is a log: undo neither adds nor removes
   }
   // All of them, back to the start and forward again, one at a time.
   EXPECT_EQ(history.UndoCount(), std::size(cases));
-  while (history.CanUndo()) history.Undo(editor);
-  testing::EditorFixture fresh;
+  while (history.CanUndo()) history.Undo(document);
+  testing::DocumentFixture fresh;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    EXPECT_EQ(TakeSkin(editor).files[i], TakeSkin(fresh.editor).files[i]) << AssetFileNames[i];
+    EXPECT_EQ(TakeSkin(document).files[i], TakeSkin(fresh.document).files[i]) << AssetFileNames[i];
   }
-  while (history.CanRedo()) history.Redo(editor);
-  EXPECT_EQ(editor.state.DistinctButtons, 0);
-  EXPECT_EQ(editor.state.DialogColour, MakeColor(200, 100, 50));
+  while (history.CanRedo()) history.Redo(document);
+  EXPECT_EQ(document.state.DistinctButtons, 0);
+  EXPECT_EQ(document.state.DialogColour, MakeColor(200, 100, 50));
 }
 
 TEST_F(HistoryTest, WhatMakesNoStep) {
@@ -115,9 +115,9 @@ TEST_F(HistoryTest, WhatMakesNoStep) {
   Drop(StopButton, 0, 28);  // onto BackButton: refused
   ASSERT_EQ(panel.lines, std::vector<std::string>{"Нельзя так близко друг к другу!"});
   testing::ScriptedOpen cancel;
-  Step(step::Picture, [&] { ImportBackground(editor, cancel); });
+  Step(step::Picture, [&] { ImportBackground(document, cancel); });
   testing::ScriptedColor cancelColour;
-  Step(step::TextColour, [&] { ChooseTextColour(editor, cancelColour); });
+  Step(step::TextColour, [&] { ChooseTextColour(document, cancelColour); });
   EXPECT_FALSE(history.CanUndo());
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(history.Revision(), 0u);
@@ -127,18 +127,18 @@ TEST_F(HistoryTest, ANewStepAfterAnUndoDropsTheRedoSteps) {
   Drop(TrackName, 5, 0);
   Drop(TrackName, 5, 0);
   const auto revision = history.Revision();
-  history.Undo(editor);
+  history.Undo(document);
   EXPECT_NE(history.Revision(), revision);
-  history.Redo(editor);
+  history.Redo(document);
   EXPECT_EQ(history.Revision(), revision);  // the same skin: a saved mark would hold again
-  history.Undo(editor);
+  history.Undo(document);
   ASSERT_TRUE(history.CanRedo());
-  Step(step::Lighten, [&] { LightenIcons(editor); });
+  Step(step::Lighten, [&] { LightenIcons(document); });
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(history.UndoName(), step::Lighten);
-  history.Undo(editor);
-  history.Undo(editor);
-  EXPECT_EQ(editor.state.ObjectLeft[TrackName], kDefaultLeft[TrackName]);
+  history.Undo(document);
+  history.Undo(document);
+  EXPECT_EQ(document.state.ObjectLeft[TrackName], kDefaultLeft[TrackName]);
   EXPECT_FALSE(history.CanUndo());
 }
 
@@ -149,72 +149,72 @@ TEST_F(HistoryTest, KeepsTheLastStepsAndOnlyWhatEachChanged) {
   ASSERT_GE(History::kDefaultLimit, 100u);
   // No asset file changed: the steps hold two small states each, not the pictures.
   EXPECT_LT(history.HeldBytes(), history.UndoCount() * 1024);
-  for (std::size_t i = 0; i < History::kDefaultLimit - 1; ++i) history.Undo(editor);
-  EXPECT_EQ(editor.state.ObjectLeft[TrackName], kDefaultLeft[TrackName]);  // after 52 drops
-  history.Undo(editor);
-  EXPECT_EQ(editor.state.ObjectLeft[TrackName], kDefaultLeft[TrackName] + 1);  // after 51
+  for (std::size_t i = 0; i < History::kDefaultLimit - 1; ++i) history.Undo(document);
+  EXPECT_EQ(document.state.ObjectLeft[TrackName], kDefaultLeft[TrackName]);  // after 52 drops
+  history.Undo(document);
+  EXPECT_EQ(document.state.ObjectLeft[TrackName], kDefaultLeft[TrackName] + 1);  // after 51
   EXPECT_FALSE(history.CanUndo());  // the oldest steps were let go
   EXPECT_EQ(history.RedoCount(), History::kDefaultLimit);
 
   // A picture step holds the one file it changed, before and after.
   History pictures;
-  RunAsStep(editor, pictures, step::Lighten, [&] { LightenIcons(editor); });
+  RunAsStep(document, pictures, step::Lighten, [&] { LightenIcons(document); });
   std::size_t icons = 0;
   for (std::string_view n : ActionIconFiles) icons += 2 * fs::ReadFile(Asset(std::string(n))).size();
   EXPECT_LT(pictures.HeldBytes(), icons + 1024);
 }
 
 TEST_F(HistoryTest, ARunOfNudgesOfOneObjectIsOneStep) {
-  const int x = editor.state.ObjectLeft[TrackName], y = editor.state.ObjectTop[TrackName];
+  const int x = document.state.ObjectLeft[TrackName], y = document.state.ObjectTop[TrackName];
   auto nudge = [&](int object, int dx, int dy) {
-    Step(step::Move, [&] { NudgeObject(editor, label, object, dx, dy); }, "nudge " + std::to_string(object));
+    Step(step::Move, [&] { NudgeObject(document, label, object, dx, dy); }, "nudge " + std::to_string(object));
   };
   for (int i = 0; i < 3; ++i) nudge(TrackName, 1, 0);
   for (int i = 0; i < 2; ++i) nudge(TrackName, 0, 1);
-  EXPECT_EQ(editor.state.ObjectLeft[TrackName], x + 3);
-  EXPECT_EQ(editor.state.ObjectTop[TrackName], y + 2);
+  EXPECT_EQ(document.state.ObjectLeft[TrackName], x + 3);
+  EXPECT_EQ(document.state.ObjectTop[TrackName], y + 2);
   EXPECT_EQ(history.UndoCount(), 1u);
   nudge(TrackBar, 0, -1);  // another object: a new run
   EXPECT_EQ(history.UndoCount(), 2u);
   history.EndRun();  // the selection changed
   nudge(TrackBar, 0, -1);
   EXPECT_EQ(history.UndoCount(), 3u);
-  history.Undo(editor);
-  history.Undo(editor);
-  history.Undo(editor);
-  EXPECT_EQ(editor.state.ObjectLeft[TrackName], x);
-  EXPECT_EQ(editor.state.ObjectTop[TrackName], y);
-  EXPECT_EQ(editor.objects[TrackName].left, SheetLeft + x);
+  history.Undo(document);
+  history.Undo(document);
+  history.Undo(document);
+  EXPECT_EQ(document.state.ObjectLeft[TrackName], x);
+  EXPECT_EQ(document.state.ObjectTop[TrackName], y);
+  EXPECT_EQ(document.objects[TrackName].left, SheetLeft + x);
   // Redone, the merged step ends where the last nudge of its run left the object.
-  history.Redo(editor);
-  EXPECT_EQ(editor.state.ObjectLeft[TrackName], x + 3);
-  EXPECT_EQ(editor.state.ObjectTop[TrackName], y + 2);
-  EXPECT_EQ(editor.objects[TrackName].top, SheetTop + y + 2);
+  history.Redo(document);
+  EXPECT_EQ(document.state.ObjectLeft[TrackName], x + 3);
+  EXPECT_EQ(document.state.ObjectTop[TrackName], y + 2);
+  EXPECT_EQ(document.objects[TrackName].top, SheetTop + y + 2);
 }
 
 TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {
-  const SkinValue before = TakeSkin(editor);
-  Step(step::Lighten, [&] { LightenIcons(editor); });
-  const SkinValue lightened = TakeSkin(editor);
+  const SkinValue before = TakeSkin(document);
+  Step(step::Lighten, [&] { LightenIcons(document); });
+  const SkinValue lightened = TakeSkin(document);
   // A folder where an icon goes: it cannot be written back.
   fs::RemoveFile(Asset("StopRed.bmp"));
   fs::CreateDir(Asset("StopRed.bmp"));
-  EXPECT_THROW(history.Undo(editor), Error);
+  EXPECT_THROW(history.Undo(document), Error);
   EXPECT_TRUE(history.CanUndo());
   EXPECT_FALSE(history.CanRedo());
   fs::RemoveEmptyDir(Asset("StopRed.bmp"));
-  PutSkinFile(editor, 16, lightened.files[16]);
-  EXPECT_TRUE(TakeSkin(editor) == lightened);  // the icons written before the failure went back
-  history.Undo(editor);
-  EXPECT_TRUE(TakeSkin(editor) == before);
+  PutSkinFile(document, 16, lightened.files[16]);
+  EXPECT_TRUE(TakeSkin(document) == lightened);  // the icons written before the failure went back
+  history.Undo(document);
+  EXPECT_TRUE(TakeSkin(document) == before);
   EXPECT_FALSE(history.CanUndo());
 }
 
 TEST_F(HistoryTest, PuttingASkinThatFailsPartWayPutsBackTheFilesWritten) {
-  const SkinValue before = TakeSkin(editor);
-  LightenIcons(editor);
-  const SkinValue lightened = TakeSkin(editor);
-  PutSkin(editor, before);
+  const SkinValue before = TakeSkin(document);
+  LightenIcons(document);
+  const SkinValue lightened = TakeSkin(document);
+  PutSkin(document, before);
   std::vector<std::size_t> changed;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     if (before.files[i] != lightened.files[i]) changed.push_back(i);
@@ -224,27 +224,27 @@ TEST_F(HistoryTest, PuttingASkinThatFailsPartWayPutsBackTheFilesWritten) {
   const std::string last = Asset(std::string(AssetFileNames[changed.back()]));
   fs::RemoveFile(last);
   fs::CreateDir(last);
-  EXPECT_THROW(PutSkin(editor, lightened), Error);
+  EXPECT_THROW(PutSkin(document, lightened), Error);
   fs::RemoveEmptyDir(last);
-  PutSkinFile(editor, changed.back(), before.files[changed.back()]);
-  EXPECT_TRUE(TakeSkin(editor) == before);
+  PutSkinFile(document, changed.back(), before.files[changed.back()]);
+  EXPECT_TRUE(TakeSkin(document) == before);
 }
 
 TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
   // Lightening stops at the broken icon, after the icons before it were written.
   fs::WriteFileReplacing(Asset("PauseBlue.bmp"), std::string("not a picture"));
-  const SkinValue broken = TakeSkin(editor);
-  EXPECT_THROW(Step(step::Lighten, [&] { LightenIcons(editor); }), Error);
-  EXPECT_TRUE(TakeSkin(editor) == broken);
+  const SkinValue broken = TakeSkin(document);
+  EXPECT_THROW(Step(step::Lighten, [&] { LightenIcons(document); }), Error);
+  EXPECT_TRUE(TakeSkin(document) == broken);
   EXPECT_FALSE(history.CanUndo());
 
   // The same for a state change whose composition fails.
   fs::WriteFileReplacing(Asset("PauseBlue.bmp"), EncodeBmp(LoadBuiltinBitmap("PauseBlue")));
   fs::WriteFileReplacing(Asset("Button1.bmp"), std::string("not a picture"));  // copied over Buttonall.bmp
-  const SkinValue before = TakeSkin(editor);
-  EXPECT_THROW(Step(step::ButtonLook, [&] { SetSameButtonLook(editor, true); }), Error);
-  EXPECT_EQ(editor.state.DistinctButtons, 1);
-  EXPECT_TRUE(TakeSkin(editor) == before);
+  const SkinValue before = TakeSkin(document);
+  EXPECT_THROW(Step(step::ButtonLook, [&] { SetSameButtonLook(document, true); }), Error);
+  EXPECT_EQ(document.state.DistinctButtons, 1);
+  EXPECT_TRUE(TakeSkin(document) == before);
   EXPECT_FALSE(history.CanUndo());
 }
 
@@ -256,7 +256,7 @@ TEST_F(HistoryTest, AnUnreadableFileIsNotTakenForAMissingOne) {
     ASSERT_EQ(::chmod(Asset("Picture.bmp").c_str(), 0), 0);
     ASSERT_THROW(fs::ReadFile(Asset("Picture.bmp")), Error);  // the case is real
     testing::ScriptedOpen open({dir.path() + "photo.bmp"});
-    EXPECT_THROW(Step(step::Picture, [&] { ImportBackground(editor, open); }), Error);
+    EXPECT_THROW(Step(step::Picture, [&] { ImportBackground(document, open); }), Error);
     EXPECT_FALSE(history.CanUndo());
     EXPECT_EQ(fs::KindOf(Asset("Picture.bmp")), fs::Kind::File);
   });

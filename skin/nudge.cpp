@@ -6,7 +6,7 @@
 
 namespace tw {
 
-NudgeResult NudgeObject(Editor& e, TextLabel& label, int object, int dx, int dy) {
+NudgeResult NudgeObject(Document& e, TextLabel& label, int object, int dx, int dy) {
   if (!IsDraggable(object)) return NudgeResult::OutsidePlayArea;
   auto left = e.state.ObjectLeft;
   auto top = e.state.ObjectTop;

@@ -1,7 +1,7 @@
 #pragma once
 // Moving the selected object with the arrow keys: one pixel a press (ten with Shift), with the rules
 // of a drop.
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/ports.h"
 
 namespace tw {
@@ -12,6 +12,6 @@ enum class NudgeResult { Moved, OutsidePlayArea, TooClose };
 // is dropped without a word, as a drag's move is; one that would overlap another object adds
 // "Нельзя так близко друг к другу!" to the panel. Either refusal changes nothing else. An accepted
 // step stores the place, shows it in Label2 as a drag does and recomposes the sheet.
-NudgeResult NudgeObject(Editor& editor, TextLabel& label, int object, int dx, int dy);
+NudgeResult NudgeObject(Document& document, TextLabel& label, int object, int dx, int dy);
 
 }  // namespace tw

@@ -10,33 +10,33 @@
 namespace tw {
 namespace {
 
-struct NudgeTest : ::testing::Test, testing::EditorFixture {
+struct NudgeTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   testing::RecordingLabel label;
   NudgeTest() {
-    editor.panel = &panel;
-    ComposeSkin(editor);
+    document.panel = &panel;
+    ComposeSkin(document);
   }
-  std::pair<int, int> At(int object) const { return {editor.state.ObjectLeft[object], editor.state.ObjectTop[object]}; }
+  std::pair<int, int> At(int object) const { return {document.state.ObjectLeft[object], document.state.ObjectTop[object]}; }
 };
 
 TEST_F(NudgeTest, ThreeRightAndTwoDownMoveByThreeAndTwo) {
   const auto [x, y] = At(TrackName);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(NudgeObject(editor, label, TrackName, 1, 0), NudgeResult::Moved);
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(NudgeObject(editor, label, TrackName, 0, 1), NudgeResult::Moved);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(NudgeObject(document, label, TrackName, 1, 0), NudgeResult::Moved);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(NudgeObject(document, label, TrackName, 0, 1), NudgeResult::Moved);
   EXPECT_EQ(At(TrackName), std::make_pair(x + 3, y + 2));
   EXPECT_EQ(label.text, CoordinatesText(x + 3, y + 2));
-  EXPECT_EQ(editor.compositionCount, 1 + 5);  // one composition for each accepted step
-  EXPECT_EQ(editor.objects[TrackName].left, SheetLeft + x + 3);
-  EXPECT_EQ(editor.objects[TrackName].top, SheetTop + y + 2);
+  EXPECT_EQ(document.compositionCount, 1 + 5);  // one composition for each accepted step
+  EXPECT_EQ(document.objects[TrackName].left, SheetLeft + x + 3);
+  EXPECT_EQ(document.objects[TrackName].top, SheetTop + y + 2);
   EXPECT_TRUE(panel.lines.empty());
 
   // The sheet is what the drop of the same object to the same place gives.
-  testing::EditorFixture other;
-  other.editor.state.ObjectLeft[TrackName] = x + 3;
-  other.editor.state.ObjectTop[TrackName] = y + 2;
-  ComposeSkin(other.editor);
-  EXPECT_EQ(editor.sheet.Picture(), other.editor.sheet.Picture());
+  testing::DocumentFixture other;
+  other.document.state.ObjectLeft[TrackName] = x + 3;
+  other.document.state.ObjectTop[TrackName] = y + 2;
+  ComposeSkin(other.document);
+  EXPECT_EQ(document.sheet.Picture(), other.document.sheet.Picture());
 }
 
 TEST_F(NudgeTest, RefusedStepsChangeNothing) {
@@ -56,22 +56,22 @@ TEST_F(NudgeTest, RefusedStepsChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    editor.state.ObjectLeft = kDefaultLeft;
-    editor.state.ObjectTop = kDefaultTop;
-    editor.state.ObjectLeft[c.object] = c.x;
-    editor.state.ObjectTop[c.object] = c.y;
-    ASSERT_TRUE(PositionsValid(editor.state));
-    ComposeSkin(editor);
+    document.state.ObjectLeft = kDefaultLeft;
+    document.state.ObjectTop = kDefaultTop;
+    document.state.ObjectLeft[c.object] = c.x;
+    document.state.ObjectTop[c.object] = c.y;
+    ASSERT_TRUE(PositionsValid(document.state));
+    ComposeSkin(document);
     panel.lines.clear();
     label.text = "at rest";
-    const SkinState state = editor.state;
-    const Bitmap sheet = editor.sheet.Picture();
-    const int compositions = editor.compositionCount;
+    const SkinState state = document.state;
+    const Bitmap sheet = document.sheet.Picture();
+    const int compositions = document.compositionCount;
 
-    EXPECT_EQ(NudgeObject(editor, label, c.object, c.dx, c.dy), c.result);
-    EXPECT_TRUE(editor.state == state);
-    EXPECT_EQ(editor.sheet.Picture(), sheet);
-    EXPECT_EQ(editor.compositionCount, compositions);
+    EXPECT_EQ(NudgeObject(document, label, c.object, c.dx, c.dy), c.result);
+    EXPECT_TRUE(document.state == state);
+    EXPECT_EQ(document.sheet.Picture(), sheet);
+    EXPECT_EQ(document.compositionCount, compositions);
     EXPECT_EQ(label.text, "at rest");
     const std::vector<std::string> message{"Нельзя так близко друг к другу!"};
     EXPECT_EQ(panel.lines, c.result == NudgeResult::TooClose ? message : std::vector<std::string>{});
@@ -80,10 +80,10 @@ TEST_F(NudgeTest, RefusedStepsChangeNothing) {
 
 TEST_F(NudgeTest, EdgesMayTouch) {
   // TrackBar (rows 82 to 89) sits on TrackTime (from row 90): one up and back down again.
-  EXPECT_EQ(NudgeObject(editor, label, TrackBar, 0, -1), NudgeResult::Moved);
-  EXPECT_EQ(NudgeObject(editor, label, TrackBar, 0, 1), NudgeResult::Moved);
+  EXPECT_EQ(NudgeObject(document, label, TrackBar, 0, -1), NudgeResult::Moved);
+  EXPECT_EQ(NudgeObject(document, label, TrackBar, 0, 1), NudgeResult::Moved);
   EXPECT_EQ(At(TrackBar), std::make_pair(kDefaultLeft[TrackBar], kDefaultTop[TrackBar]));
-  EXPECT_EQ(NudgeObject(editor, label, TrackName, -9, 0), NudgeResult::Moved);  // to x = 1
+  EXPECT_EQ(NudgeObject(document, label, TrackName, -9, 0), NudgeResult::Moved);  // to x = 1
   EXPECT_EQ(At(TrackName).first, 1);
 }
 

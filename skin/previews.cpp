@@ -7,7 +7,7 @@
 
 namespace tw {
 
-void DrawObjectPreviews(Editor& e) {
+void DrawObjectPreviews(Document& e) {
   const auto& L = e.state.ObjectLeft;
   const auto& T = e.state.ObjectTop;
   for (int i = 0; i < kObjectCount; ++i) {

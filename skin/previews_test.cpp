@@ -9,12 +9,12 @@
 namespace tw {
 namespace {
 
-class Previews : public ::testing::Test, public testing::EditorFixture {
+class Previews : public ::testing::Test, public testing::DocumentFixture {
  protected:
   // The control shows the picture under the object, then `over` where it is not see-through.
   void ExpectBackgroundWith(int object, const Bitmap* over) {
-    const Surface& c = editor.objects[object];
-    const int L = editor.state.ObjectLeft[object], T = editor.state.ObjectTop[object];
+    const Surface& c = document.objects[object];
+    const int L = document.state.ObjectLeft[object], T = document.state.ObjectTop[object];
     int wrong = 0;
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
@@ -28,14 +28,14 @@ class Previews : public ::testing::Test, public testing::EditorFixture {
 };
 
 TEST_F(Previews, ControlsStandOverTheirObjectsAndShowWhatLiesThere) {
-  ComposeSkin(editor);
-  EXPECT_EQ(editor.objects[PlayButton].left, 199);
-  EXPECT_EQ(editor.objects[PlayButton].top, 173);
-  EXPECT_EQ(editor.objects[FileInfo].left, 82);
-  EXPECT_EQ(editor.objects[FileInfo].top, 159);
+  ComposeSkin(document);
+  EXPECT_EQ(document.objects[PlayButton].left, 199);
+  EXPECT_EQ(document.objects[PlayButton].top, 173);
+  EXPECT_EQ(document.objects[FileInfo].left, 82);
+  EXPECT_EQ(document.objects[FileInfo].top, 159);
   for (int i = 0; i < kObjectCount; ++i) {
-    EXPECT_EQ(editor.objects[i].Picture().Width(), kObjectSizes[i].w);
-    EXPECT_EQ(editor.objects[i].Picture().Height(), kObjectSizes[i].h);
+    EXPECT_EQ(document.objects[i].Picture().Width(), kObjectSizes[i].w);
+    EXPECT_EQ(document.objects[i].Picture().Height(), kObjectSizes[i].h);
   }
 
   // The Play preview is Button2 with the pause icon over the picture, as in the play area.
@@ -47,45 +47,45 @@ TEST_F(Previews, ControlsStandOverTheirObjectsAndShowWhatLiesThere) {
   Draw(expected, -143, -25 - PictureOffset, assets.at("Picture.bmp"));
   Draw(expected, 0, 0, play);
   Draw(expected, 9, 9, icon);
-  EXPECT_EQ(editor.objects[PlayButton].Picture(), expected);
+  EXPECT_EQ(document.objects[PlayButton].Picture(), expected);
   // ... and it matches the sheet under it.
   for (int y = 0; y < 28; ++y) {
-    for (int x = 0; x < 28; ++x) ASSERT_EQ(expected.Pixel(x, y), editor.sheet.Picture().Pixel(143 + x, 25 + y));
+    for (int x = 0; x < 28; ++x) ASSERT_EQ(expected.Pixel(x, y), document.sheet.Picture().Pixel(143 + x, 25 + y));
   }
 
   ExpectBackgroundWith(ShuffleMark, &assets.at("Shuffle.bmp"));
   ExpectBackgroundWith(ListDownArrow, &assets.at("NextSong.bmp"));
   // The track bar is drawn opaque: its black key colour shows.
-  EXPECT_EQ(editor.objects[TrackBar].Picture(), assets.at("Column.bmp"));
+  EXPECT_EQ(document.objects[TrackBar].Picture(), assets.at("Column.bmp"));
 }
 
 TEST_F(Previews, SameLookShowsButtonallOnAllFour) {
-  editor.state.DistinctButtons = 0;
-  ComposeSkin(editor);
+  document.state.DistinctButtons = 0;
+  ComposeSkin(document);
   for (int i = 0; i < 4; ++i) {
     const Bitmap& b = assets.at("Buttonall.bmp");
-    const Bitmap& p = editor.objects[i].Picture();
+    const Bitmap& p = document.objects[i].Picture();
     EXPECT_EQ(p.Pixel(1, 0), b.Pixel(1, 0)) << i;  // an opaque pixel of the button, outside the icon
   }
 }
 
 // The captions paint only glyph pixels, in the colour of their slot, over the background.
 TEST_F(Previews, CaptionsUseTheTextAndTimerColours) {
-  editor.state.SkinStyle[4] = MakeColor(255, 0, 0);
-  editor.state.SkinStyle[5] = MakeColor(0, 0, 255);
-  ComposeSkin(editor);
+  document.state.SkinStyle[4] = MakeColor(255, 0, 0);
+  document.state.SkinStyle[5] = MakeColor(0, 0, 255);
+  ComposeSkin(document);
   struct Case {
     int object;
     Rgb ink;
   } cases[] = {{TrackName, {255, 0, 0}}, {FileInfo, {255, 0, 0}}, {TrackTime, {0, 0, 255}}};
   for (const Case& c : cases) {
-    const Surface& s = editor.objects[c.object];
+    const Surface& s = document.objects[c.object];
     int ink = 0, other = 0;
     for (int y = 0; y < s.height; ++y) {
       for (int x = 0; x < s.width; ++x) {
         const Rgb p = s.Picture().Pixel(x, y);
-        const Rgb bg = assets.at("Picture.bmp").Pixel(editor.state.ObjectLeft[c.object] + x,
-                                                     editor.state.ObjectTop[c.object] + y + PictureOffset);
+        const Rgb bg = assets.at("Picture.bmp").Pixel(document.state.ObjectLeft[c.object] + x,
+                                                     document.state.ObjectTop[c.object] + y + PictureOffset);
         if (p == c.ink) ++ink;
         else if (!(p == bg)) ++other;
       }

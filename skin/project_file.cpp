@@ -424,11 +424,11 @@ SkinValue LoadProjectFile(const std::string& path, std::string* projectFile) {
                        projectFile);
 }
 
-void OpenProject(Editor& e, const std::string& path) {
+void OpenProject(Document& e, const std::string& path) {
   const SkinValue v = LoadProjectFile(path);
   PutSkin(e, v);
 }
 
-void NewProject(Editor& e) { PutSkin(e, DefaultSkin()); }
+void NewProject(Document& e) { PutSkin(e, DefaultSkin()); }
 
 }  // namespace tw

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/skin_value.h"
 
 namespace tw {
@@ -38,8 +38,8 @@ SkinValue LoadProjectFile(const std::string& path, std::string* projectFile = nu
 
 // "Открыть проект": reads and checks the file, then replaces the asset files and the state and
 // recomposes. A file that does not pass changes nothing (Error).
-void OpenProject(Editor& editor, const std::string& path);
+void OpenProject(Document& document, const std::string& path);
 // "Новый проект": the stock pictures and the default state, as after start-up.
-void NewProject(Editor& editor);
+void NewProject(Document& document);
 
 }  // namespace tw

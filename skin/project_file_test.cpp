@@ -80,32 +80,32 @@ Bytes Patch(Bytes b, std::string_view from, std::string_view to) {
   return ::testing::AssertionSuccess();
 }
 
-struct ProjectTest : ::testing::Test, testing::EditorFixture {
+struct ProjectTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   ProjectTest() {
-    editor.panel = &panel;
-    Recompose(editor);
+    document.panel = &panel;
+    Recompose(document);
   }
   // A changed skin: moved, lightened, coloured, same-look buttons.
   SkinValue Changed() {
-    editor.state.ObjectLeft[TrackName] = 20;
-    editor.state.ObjectTop[TrackName] = 120;
-    editor.state.DistinctButtons = 0;
-    editor.state.SkinStyle[4] = int(MakeColor(1, 2, 3));
-    editor.state.SkinStyle[6] = 1, editor.state.SkinStyle[8] = 2, editor.state.SkinStyle[10] = 3;
-    editor.state.DialogColour = MakeColor(1, 2, 3);
-    LightenIcons(editor);
-    SkinValue v = TakeSkin(editor);
+    document.state.ObjectLeft[TrackName] = 20;
+    document.state.ObjectTop[TrackName] = 120;
+    document.state.DistinctButtons = 0;
+    document.state.SkinStyle[4] = int(MakeColor(1, 2, 3));
+    document.state.SkinStyle[6] = 1, document.state.SkinStyle[8] = 2, document.state.SkinStyle[10] = 3;
+    document.state.DialogColour = MakeColor(1, 2, 3);
+    LightenIcons(document);
+    SkinValue v = TakeSkin(document);
     return v;
   }
-  Entries Good() { return Unzip(EncodeProject(TakeSkin(editor))); }
+  Entries Good() { return Unzip(EncodeProject(TakeSkin(document))); }
   static Entries With(Entries e, const std::string& name, const Bytes& bytes) {
     for (auto& [n, b] : e) {
       if (n == name) b = bytes;
     }
     return e;
   }
-  std::string StateText() { return FormatProjectState(editor.state); }
+  std::string StateText() { return FormatProjectState(document.state); }
 };
 
 TEST_F(ProjectTest, SaveAndOpenGiveTheSameSkin) {
@@ -124,13 +124,13 @@ TEST_F(ProjectTest, SaveAndOpenGiveTheSameSkin) {
     EXPECT_EQ(inside[i + 1].second, *saved.files[i]);
   }
 
-  testing::EditorFixture other;
-  other.editor.panel = &panel;
-  Recompose(other.editor);
-  OpenProject(other.editor, path);
-  EXPECT_TRUE(TakeSkin(other.editor) == saved);
-  EXPECT_EQ(other.editor.sheet.Picture(), editor.sheet.Picture());
-  EXPECT_EQ(other.editor.pictureTop.Picture(), editor.pictureTop.Picture());
+  testing::DocumentFixture other;
+  other.document.panel = &panel;
+  Recompose(other.document);
+  OpenProject(other.document, path);
+  EXPECT_TRUE(TakeSkin(other.document) == saved);
+  EXPECT_EQ(other.document.sheet.Picture(), document.sheet.Picture());
+  EXPECT_EQ(other.document.pictureTop.Picture(), document.pictureTop.Picture());
   EXPECT_TRUE(panel.lines.size() == 1);  // the lightening's line; opening adds none
 }
 
@@ -140,10 +140,10 @@ TEST_F(ProjectTest, TheLongestProjectPathIsReadBack) {
   std::string path = "/";
   while (path.size() + 2 < 4096) path += "Ж";
   std::string back;
-  EXPECT_TRUE(ParseProjectState(FormatProjectState(editor.state, path), &back) == editor.state);
+  EXPECT_TRUE(ParseProjectState(FormatProjectState(document.state, path), &back) == document.state);
   EXPECT_EQ(back, path);
   back.clear();
-  EXPECT_TRUE(DecodeProject(EncodeProject(TakeSkin(editor), path), &back) == TakeSkin(editor));
+  EXPECT_TRUE(DecodeProject(EncodeProject(TakeSkin(document), path), &back) == TakeSkin(document));
   EXPECT_EQ(back, path);
 }
 
@@ -169,7 +169,7 @@ TEST_F(ProjectTest, PicturesOfAnyBmpFormAreStoredInThePlainForm) {
 
 TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
   Changed();
-  ComposeSkin(editor);
+  ComposeSkin(document);
   const std::string state = StateText();
   auto stateWith = [&](const std::string& from, const std::string& to) {
     std::string s = state;
@@ -242,18 +242,18 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
   // The good archive opens, so each case fails for its own fault.
   const std::string goodPath = dir.path() + "good.taliwen";
   fs::WriteFileReplacing(goodPath, good);
-  EXPECT_TRUE(LoadProjectFile(goodPath) == TakeSkin(editor));
+  EXPECT_TRUE(LoadProjectFile(goodPath) == TakeSkin(document));
 
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.path() + "case" + std::to_string(n++) + ".taliwen";
     c.make(path);
-    const SkinValue before = TakeSkin(editor);
-    const Bitmap sheet = editor.sheet.Picture();
-    const int compositions = editor.compositionCount;
+    const SkinValue before = TakeSkin(document);
+    const Bitmap sheet = document.sheet.Picture();
+    const int compositions = document.compositionCount;
     try {
-      OpenProject(editor, path);
+      OpenProject(document, path);
       ADD_FAILURE() << "opened";
     } catch (const Error& e) {
       EXPECT_TRUE(ReadsAsRussian(e.what()));
@@ -261,9 +261,9 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
         EXPECT_STREQ(e.what(), c.error);
       }
     }
-    EXPECT_TRUE(TakeSkin(editor) == before);
-    EXPECT_EQ(editor.sheet.Picture(), sheet);
-    EXPECT_EQ(editor.compositionCount, compositions);
+    EXPECT_TRUE(TakeSkin(document) == before);
+    EXPECT_EQ(document.sheet.Picture(), sheet);
+    EXPECT_EQ(document.compositionCount, compositions);
     EXPECT_EQ(fs::KindOf(dir.path() + "Temp_MP3_Buttons/../kred.bmp"), fs::Kind::Missing);
     EXPECT_EQ(fs::KindOf("/tmp/ed.bmp"), fs::Kind::Missing);
   }
@@ -301,20 +301,20 @@ TEST_F(ProjectTest, AHugePictureClaimIsRefusedBeforeItsMemoryIsTaken) {
 TEST_F(ProjectTest, SavingReplacesTheFileWhole) {
   const std::string path = dir.path() + "p.taliwen";
   fs::WriteFileReplacing(path, std::string("an older project"));
-  SaveProjectFile(path, TakeSkin(editor));
-  EXPECT_TRUE(LoadProjectFile(path) == TakeSkin(editor));
+  SaveProjectFile(path, TakeSkin(document));
+  EXPECT_TRUE(LoadProjectFile(path) == TakeSkin(document));
   // Nothing is left beside it.
   int files = 0;
   for (const fs::Entry& e : fs::List(dir.path())) files += e.kind == fs::Kind::File;
   EXPECT_EQ(files, 1);
   // A folder that cannot take the file: the error, nothing written.
-  EXPECT_THROW(SaveProjectFile(dir.path() + "none/p.taliwen", TakeSkin(editor)), Error);
+  EXPECT_THROW(SaveProjectFile(dir.path() + "none/p.taliwen", TakeSkin(document)), Error);
 }
 
 TEST_F(ProjectTest, NewProjectIsTheStockSkin) {
   Changed();
-  NewProject(editor);
-  const SkinValue v = TakeSkin(editor);
+  NewProject(document);
+  const SkinValue v = TakeSkin(document);
   EXPECT_TRUE(v == DefaultSkin());
   EXPECT_EQ(v.state.DistinctButtons, 1);
   EXPECT_EQ(v.state.DialogColour, clBlack);

@@ -42,8 +42,8 @@ std::string RecoveryText(std::int64_t writtenAt, const std::string& projectFile)
 
 }  // namespace
 
-Session::Session(Editor& editor, SessionPorts ports, std::string autosaveFolder)
-    : editor_(editor), ports_(ports), autosaveFolder_(std::move(autosaveFolder)) {
+Session::Session(Document& document, SessionPorts ports, std::string autosaveFolder)
+    : document_(document), ports_(ports), autosaveFolder_(std::move(autosaveFolder)) {
   current_ = NewDocument({});
   Current().savedRevision = history_.Revision();  // the skin of a fresh start is nothing to keep
 }
@@ -54,31 +54,31 @@ Session::~Session() {
 
 std::uint64_t Session::NewDocument(std::string path) {
   const std::uint64_t id = nextDocument_++;
-  documents_[id] = Document{std::move(path), std::nullopt};
+  documents_[id] = DocumentFile{std::move(path), std::nullopt};
   return id;
 }
 
 void Session::StartUp(const std::string& exeDir, const std::string& documentsDir, TextLabel& label) {
   try {
-    PrepareWorkFolders(editor_.folders, exeDir, documentsDir);
-    const Bitmap picture = LoadBmpFile(AssetPath(editor_.folders, "Picture.bmp"));
-    Draw(editor_.sheet.Canvas(), 0, -PictureOffset, picture);
-    Draw(editor_.pictureTop.Canvas(), 0, 0, picture);
-    if (editor_.panel) editor_.panel->Clear();
-    DrawButtonColumn(editor_, true);
+    PrepareWorkFolders(document_.folders, exeDir, documentsDir);
+    const Bitmap picture = LoadBmpFile(AssetPath(document_.folders, "Picture.bmp"));
+    Draw(document_.sheet.Canvas(), 0, -PictureOffset, picture);
+    Draw(document_.pictureTop.Canvas(), 0, 0, picture);
+    if (document_.panel) document_.panel->Clear();
+    DrawButtonColumn(document_, true);
     label.SetText(std::string(kCoordinatesAtRest));
-    ComposeSkin(editor_);
+    ComposeSkin(document_);
   } catch (const std::exception& e) {
     // Whatever step failed, the commands refuse to work on what start-up left behind.
-    editor_.folders.ready = false;
-    if (editor_.folders.failure.empty()) editor_.folders.failure = e.what();
+    document_.folders.ready = false;
+    if (document_.folders.failure.empty()) document_.folders.failure = e.what();
     throw;
   }
   ready_ = true;
 }
 
 void Session::RequireReady() const {
-  tw::RequireReady(editor_.folders);
+  tw::RequireReady(document_.folders);
   if (!ready_) throw Error(kNoWorkFolders);
 }
 
@@ -134,7 +134,7 @@ void Session::OfferRecovery() {
 void Session::Step(std::string_view name, const std::function<void()>& command, std::string_view run) {
   const std::uint64_t doc = current_;
   try {
-    RunAsStep(editor_, history_, name, command, run, {doc, doc});
+    RunAsStep(document_, history_, name, command, run, {doc, doc});
   } catch (...) {
     AfterChange();
     throw;
@@ -145,7 +145,7 @@ void Session::Step(std::string_view name, const std::function<void()>& command, 
 void Session::Undo() {
   RequireReady();
   if (!history_.CanUndo()) return;
-  const std::uint64_t doc = history_.Undo(editor_);
+  const std::uint64_t doc = history_.Undo(document_);
   if (documents_.count(doc)) current_ = doc;
   AfterChange();
 }
@@ -153,7 +153,7 @@ void Session::Undo() {
 void Session::Redo() {
   RequireReady();
   if (!history_.CanRedo()) return;
-  const std::uint64_t doc = history_.Redo(editor_);
+  const std::uint64_t doc = history_.Redo(document_);
   if (documents_.count(doc)) current_ = doc;
   AfterChange();
 }
@@ -162,7 +162,7 @@ void Session::Replace(std::string_view name, const SkinValue& value, const std::
   const std::uint64_t before = current_;
   const std::uint64_t doc = NewDocument(path);
   try {
-    RunAsStep(editor_, history_, name, [&] { PutSkin(editor_, value); }, {}, {before, doc});
+    RunAsStep(document_, history_, name, [&] { PutSkin(document_, value); }, {}, {before, doc});
   } catch (...) {
     documents_.erase(doc);
     throw;
@@ -212,8 +212,8 @@ bool Session::ReplaceWithSkin(const std::string& path) {
   // Read and checked whole before anything changes.
   const ImportedSkin skin = ReadSkin(path);
   Replace(step::OpenSkin, skin.value, {}, false);
-  editor_.AppendInfo("Скин открыт: " + FileName(path));
-  for (const std::string& note : skin.notes) editor_.AppendInfo(note);
+  document_.AppendInfo("Скин открыт: " + FileName(path));
+  for (const std::string& note : skin.notes) document_.AppendInfo(note);
   return true;
 }
 
@@ -227,7 +227,7 @@ void Session::MarkSaved(const std::string& path) {
 }
 
 std::string Session::SaveProjectTo(const std::string& path) {
-  SaveProjectFile(path, TakeSkin(editor_));
+  SaveProjectFile(path, TakeSkin(document_));
   MarkSaved(path);
   AfterChange();
   return path;
@@ -316,7 +316,7 @@ void Session::WriteAutosave() {
   if (!ready_ || !Unsaved()) return;
   try {
     if (!slot_.Valid()) slot_ = AutosaveSlot::Open(autosaveFolder_);
-    slot_.Write(TakeSkin(editor_), ProjectPath());
+    slot_.Write(TakeSkin(document_), ProjectPath());
   } catch (const std::exception& e) {
     // Once in the panel and in the title; the next change tries again.
     AutosaveTrouble(e.what());
@@ -325,7 +325,7 @@ void Session::WriteAutosave() {
   autosaved_ = std::make_pair(history_.Revision(), current_);
   if (!autosaveProblem_.empty()) {
     autosaveProblem_.clear();
-    editor_.AppendInfo("Автосохранение снова работает.");
+    document_.AppendInfo("Автосохранение снова работает.");
   }
   if (recovered_) recovered_->Remove(), recovered_.reset();
 }
@@ -333,7 +333,7 @@ void Session::WriteAutosave() {
 void Session::AutosaveTrouble(const std::string& why) {
   if (!autosaveProblem_.empty()) return;
   autosaveProblem_ = why;
-  editor_.AppendInfo("Автосохранение не удалось: " + why);
+  document_.AppendInfo("Автосохранение не удалось: " + why);
 }
 
 void Session::End(bool userDecided) {

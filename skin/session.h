@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "skin/autosave.h"
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/history.h"
 #include "skin/ports.h"
 
@@ -37,7 +37,7 @@ class Session {
 
   // `autosaveFolder` is where this run's autosave goes and left ones are looked for
   // (AutosaveFolder() in the program); empty for none.
-  Session(Editor& editor, SessionPorts ports, std::string autosaveFolder);
+  Session(Document& document, SessionPorts ports, std::string autosaveFolder);
   // A session that ends without End (the window destroyed, the session's end) keeps its unsaved
   // changes in the autosave, as a kill does.
   ~Session();
@@ -98,12 +98,12 @@ class Session {
   std::string Title(std::string_view caption) const;
 
  private:
-  struct Document {
+  struct DocumentFile {
     std::string path;
     std::optional<std::uint64_t> savedRevision;
   };
-  const Document& Current() const { return documents_.at(current_); }
-  Document& Current() { return documents_.at(current_); }
+  const DocumentFile& Current() const { return documents_.at(current_); }
+  DocumentFile& Current() { return documents_.at(current_); }
   std::uint64_t NewDocument(std::string path);
   void MarkSaved(const std::string& path);
   // Replaces the skin with `value` as one step into a new document named `path`.
@@ -116,11 +116,11 @@ class Session {
   std::string SaveProjectTo(const std::string& path);
   bool ReplaceWithSkin(const std::string& path);
 
-  Editor& editor_;
+  Document& document_;
   SessionPorts ports_;
   std::string autosaveFolder_;
   History history_;
-  std::map<std::uint64_t, Document> documents_;
+  std::map<std::uint64_t, DocumentFile> documents_;
   std::uint64_t current_ = 0;
   std::uint64_t nextDocument_ = 1;
   bool ready_ = false;

@@ -54,11 +54,11 @@ SkinValue Moved(int dx) {
   return v;
 }
 
-// One running copy of the program: its editor over its own working folders, its session, and the
+// One running copy of the program: its document over its own working folders, its session, and the
 // ports a window would give it. All runs of a test share the autosave folder.
 struct Copy {
   testing::TempDir work;
-  Editor editor;
+  Document document;
   testing::RecordingPanel panel;
   testing::RecordingLabel label;
   testing::ScriptedQuestion question;
@@ -70,9 +70,9 @@ struct Copy {
   std::unique_ptr<Session> session;
 
   Copy(FakeClock& c, const std::string& autosaveFolder) : clock(c), timer(&c) {
-    editor.panel = &panel;
+    document.panel = &panel;
     SessionPorts p{&question, &open, &save, &errors, &clock, &timer};
-    session = std::make_unique<Session>(editor, p, autosaveFolder);
+    session = std::make_unique<Session>(document, p, autosaveFolder);
     fs::CreateDir(work.path() + "exe");
   }
   void Start(bool offer = true) {
@@ -83,11 +83,11 @@ struct Copy {
   // Moves TrackName by dx as one step, as a nudge does.
   void Move(int dx) {
     session->Step(step::Move, [&] {
-      editor.state.ObjectLeft[TrackName] += dx;
-      ComposeSkin(editor);
+      document.state.ObjectLeft[TrackName] += dx;
+      ComposeSkin(document);
     });
   }
-  int Left() const { return editor.state.ObjectLeft[TrackName]; }
+  int Left() const { return document.state.ObjectLeft[TrackName]; }
   // Lets the fake clock run for ms, firing the timer when it is due.
   void Wait(std::int64_t ms) {
     const std::int64_t end = clock.now + ms;
@@ -271,7 +271,7 @@ TEST_F(SessionTest, SteadyWorkIsAutosavedAtLeastEverySecond) {
       if (bytes == lastBytes) continue;
       lastBytes = bytes;
       ++writes;
-      EXPECT_TRUE(LoadProjectFile(found[0]) == TakeSkin(r.editor));
+      EXPECT_TRUE(LoadProjectFile(found[0]) == TakeSkin(r.document));
       longest = std::max(longest, clock.now - oldestUnheld);
       oldestUnheld = -1;
     }
@@ -282,7 +282,7 @@ TEST_F(SessionTest, SteadyWorkIsAutosavedAtLeastEverySecond) {
   r.Wait(2000);
   r.Move(1);
   r.Wait(Session::kAutosaveQuietMs);
-  EXPECT_TRUE(LoadProjectFile(Autosaves(state)[0]) == TakeSkin(r.editor));
+  EXPECT_TRUE(LoadProjectFile(Autosaves(state)[0]) == TakeSkin(r.document));
 }
 
 TEST_F(SessionTest, TheAutosaveFollowsTheSavedMark) {
@@ -344,7 +344,7 @@ TEST_F(SessionTest, AutosaveTroubleIsToldOnceAndItsEndToo) {
 TEST_F(SessionTest, WithNoHomeAtAllTheAutosaveSaysSo) {
   NewRun();
   Copy& r = *runs.back();
-  r.session = std::make_unique<Session>(r.editor, SessionPorts{&r.question, &r.open, &r.save, &r.errors, &clock, &r.timer},
+  r.session = std::make_unique<Session>(r.document, SessionPorts{&r.question, &r.open, &r.save, &r.errors, &clock, &r.timer},
                                         std::string());
   r.Start();
   ASSERT_EQ(r.panel.lines.size(), 1u);
@@ -530,7 +530,7 @@ TEST_F(SessionTest, ARestoreThatCannotBeWrittenKeepsTheAutosave) {
   r.question.recoveryAnswers = {RecoveryAnswer::Restore};
   r.Start(false);
   // The working folder refuses the picture: a folder stands where the file must be written.
-  const std::string picture = AssetPath(r.editor.folders, "Picture.bmp");
+  const std::string picture = AssetPath(r.document.folders, "Picture.bmp");
   fs::RemoveFile(picture);
   ASSERT_TRUE(fs::CreateDir(picture));
   r.session->OfferRecovery();

@@ -18,7 +18,7 @@ std::optional<Bytes> ReadIfThere(const std::string& path) {
 
 }  // namespace
 
-SkinValue TakeSkin(const Editor& e) {
+SkinValue TakeSkin(const Document& e) {
   SkinValue v;
   v.state = e.state;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) v.files[i] = ReadIfThere(AssetPath(e.folders, AssetFileNames[i]));
@@ -36,7 +36,7 @@ SkinValue DefaultSkin() {
   return stock;
 }
 
-void PutSkinFile(Editor& e, std::size_t index, const std::optional<Bytes>& bytes) {
+void PutSkinFile(Document& e, std::size_t index, const std::optional<Bytes>& bytes) {
   const std::string path = AssetPath(e.folders, AssetFileNames[index]);
   if (bytes) {
     fs::WriteFileReplacing(path, *bytes);
@@ -45,13 +45,13 @@ void PutSkinFile(Editor& e, std::size_t index, const std::optional<Bytes>& bytes
   }
 }
 
-void Recompose(Editor& e) {
+void Recompose(Document& e) {
   Draw(e.pictureTop.Canvas(), 0, 0, e.LoadAsset("Picture.bmp", false));
   DrawButtonColumn(e, true);
   ComposeSkin(e);
 }
 
-void WriteSkinFiles(Editor& e, const std::vector<FileChange>& changes, bool forward) {
+void WriteSkinFiles(Document& e, const std::vector<FileChange>& changes, bool forward) {
   std::size_t written = 0;
   try {
     for (; written < changes.size(); ++written) {
@@ -69,7 +69,7 @@ void WriteSkinFiles(Editor& e, const std::vector<FileChange>& changes, bool forw
   }
 }
 
-void PutSkin(Editor& e, const SkinValue& value) {
+void PutSkin(Document& e, const SkinValue& value) {
   const SkinValue before = TakeSkin(e);
   std::vector<FileChange> changes;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {

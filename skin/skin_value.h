@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/builtin.h"
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/model.h"
 
 namespace tw {
@@ -27,13 +27,13 @@ struct SkinValue {
 
 // Reads the skin as it is now. A file that is missing is nothing; one that is there but cannot
 // be read is an error, never taken for a missing one.
-SkinValue TakeSkin(const Editor& editor);
+SkinValue TakeSkin(const Document& document);
 
 // The skin of a fresh start: the built-in pictures and the default state.
 SkinValue DefaultSkin();
 
 // Writes one asset file back as the value has it (a missing one is deleted).
-void PutSkinFile(Editor& editor, std::size_t index, const std::optional<Bytes>& bytes);
+void PutSkinFile(Document& document, std::size_t index, const std::optional<Bytes>& bytes);
 
 // A change of one asset file: its index, and its bytes before and after (nothing: missing).
 struct FileChange {
@@ -42,14 +42,14 @@ struct FileChange {
 };
 // Writes each change's `after` (its `before` when going back); when a write fails, the files
 // already written are put back as they were before the error is passed on.
-void WriteSkinFiles(Editor& editor, const std::vector<FileChange>& changes, bool forward = true);
+void WriteSkinFiles(Document& document, const std::vector<FileChange>& changes, bool forward = true);
 
 // Redraws everything the skin shows from the files and the state: the picture's top rows, the
 // button column (on the face colour) and the sheet with its previews.
-void Recompose(Editor& editor);
+void Recompose(Document& document);
 
 // Puts the value back: writes the files that differ from it, sets the state, recomposes. When a
 // write fails, the files already written are put back as they were before the error is passed on.
-void PutSkin(Editor& editor, const SkinValue& value);
+void PutSkin(Document& document, const SkinValue& value);
 
 }  // namespace tw

@@ -1,5 +1,5 @@
 #pragma once
-// Test fixtures: a private temporary folder, and an editor whose ButtonsDir holds small pictures
+// Test fixtures: a private temporary folder, and a document whose ButtonsDir holds small pictures
 // in which every pixel tells where it came from.
 #include <stdlib.h>
 
@@ -11,7 +11,7 @@
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "raster/bmp.h"
-#include "skin/editor.h"
+#include "skin/document.h"
 #include "skin/model.h"
 
 namespace tw::testing {
@@ -58,14 +58,14 @@ inline std::map<std::string, Bitmap> TestAssets() {
   return a;
 }
 
-// An editor over a fresh ButtonsDir holding the test pictures (or the given ones).
-struct EditorFixture {
+// A document over a fresh ButtonsDir holding the test pictures (or the given ones).
+struct DocumentFixture {
   TempDir dir;
-  Editor editor;
+  Document document;
   std::map<std::string, Bitmap> assets = TestAssets();
 
-  EditorFixture() {
-    WorkFolders& f = editor.folders;
+  DocumentFixture() {
+    WorkFolders& f = document.folders;
     f.TempRoot = dir.path();
     f.ButtonsDir = dir.path() + "Temp_MP3_Buttons/";
     f.PlayerDir = dir.path() + "MP3_Player_files/";
@@ -79,9 +79,9 @@ struct EditorFixture {
     WriteAssets();
   }
   void WriteAssets() {
-    for (const auto& [name, picture] : assets) SaveBmpFile(editor.folders.ButtonsDir + name, picture);
+    for (const auto& [name, picture] : assets) SaveBmpFile(document.folders.ButtonsDir + name, picture);
   }
-  std::string Asset(const std::string& name) const { return editor.folders.ButtonsDir + name; }
+  std::string Asset(const std::string& name) const { return document.folders.ButtonsDir + name; }
 };
 
 }  // namespace tw::testing

@@ -1,4 +1,4 @@
-#include "skin/editor.h"
+#include "skin/document.h"
 
 #include "platform/fs.h"
 
@@ -12,13 +12,13 @@ std::string TextBuffer::Text() const {
 
 void TextBuffer::SaveToFile(const std::string& path) const { fs::WriteFileReplacing(path, Text()); }
 
-Editor::Editor() {
+Document::Document() {
   for (int i = 0; i < kObjectCount; ++i) {
     objects[i] = Surface(kObjectControlHome[i][0], kObjectControlHome[i][1], kObjectSizes[i].w, kObjectSizes[i].h);
   }
 }
 
-Bitmap Editor::LoadAsset(std::string_view name, bool transparent) const {
+Bitmap Document::LoadAsset(std::string_view name, bool transparent) const {
   Bitmap b = tw::LoadAsset(folders, name);
   b.transparent = transparent;
   return b;

@@ -32,8 +32,8 @@ constexpr std::array<std::array<int, 2>, kObjectCount> kObjectControlHome{{
     {261, 455}, {296, 543}, {314, 509}, {314, 525}, {314, 541}, {394, 541},
 }};
 
-struct Editor {
-  Editor();
+struct Document {
+  Document();
 
   SkinState state;
   WorkFolders folders;
