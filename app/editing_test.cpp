@@ -73,7 +73,7 @@ class EditingTest : public QObject {
     QTest::mousePress(trackName, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(trackName, QPoint(19, 5));   // x 24: the last place allowed
     QTest::mouseMove(trackName, QPoint(300, 5));  // far outside: refused whole
-    QCOMPARE(form_->drag().DragRect.left, 56 + 24);
+    QCOMPARE(form_->drag().DragRect.left, 24);  // on the sheet
     QTest::mouseRelease(trackName, Qt::LeftButton, {}, QPoint(300, 5));
     // The refused step moved only the drag point, so the release lands where the rectangle is.
     QCOMPARE(E().state.ObjectLeft[TrackName], 24);

@@ -1,5 +1,7 @@
 #include "app/focus_overlay.h"
 
+#include "app/window_view.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -15,7 +17,7 @@ FocusOverlay::FocusOverlay(QWidget* window) : QWidget(window) {
 }
 
 void FocusOverlay::ToggleFocusRect(int left, int top, int right, int bottom) {
-  const QRect r(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  const QRect r = OnWindow(left, top, right, bottom);
   const auto it = std::find(rects_.begin(), rects_.end(), r);
   if (it != rects_.end()) {
     rects_.erase(it);

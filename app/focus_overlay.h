@@ -13,9 +13,10 @@ class FocusOverlay : public QWidget, public tw::FocusOverlay {
  public:
   explicit FocusOverlay(QWidget* window);
 
+  // A rectangle of the sheet, shown where the sheet stands in the window.
   void ToggleFocusRect(int left, int top, int right, int bottom) override;
   void Clear();
-  // The rectangles shown now, in the order they were drawn.
+  // The rectangles shown now, in the window's coordinates, in the order they were drawn.
   const std::vector<QRect>& shown() const { return rects_; }
   // The dotted rectangle around the selected object, kept apart from the toggled ones so that a
   // drag's guides never take it away; an empty rectangle for none.

@@ -5,15 +5,15 @@
 
 namespace tw::app {
 
-ImageControl::ImageControl(const QString& name, Surface* surface, int tag, QWidget* parent)
-    : QWidget(parent), surface_(surface), tag_(tag) {
+ImageControl::ImageControl(const QString& name, const Surface* surface, Place place, int tag, QWidget* parent)
+    : QWidget(parent), surface_(surface), place_(std::move(place)), tag_(tag) {
   setObjectName(name);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   Sync();
 }
 
 void ImageControl::Sync() {
-  setGeometry(surface_->left, surface_->top, surface_->width, surface_->height);
+  setGeometry(QRect(place_(), QSize(surface_->width, surface_->height)));
   update();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // An image control: shows a surface's picture at 1:1 from its top-left corner (nothing when it has
-// none) and passes the mouse on to the window's handlers.
+// none), where the window places it, and passes the mouse on to the window's handlers.
 #include <QWidget>
+#include <functional>
 
 #include "raster/surface.h"
 
@@ -10,11 +11,12 @@ namespace tw::app {
 class ImageControl : public QWidget {
   Q_OBJECT
  public:
-  ImageControl(const QString& name, Surface* surface, int tag, QWidget* parent);
+  using Place = std::function<QPoint()>;
+  ImageControl(const QString& name, const Surface* surface, Place place, int tag, QWidget* parent);
 
-  Surface* surface() const { return surface_; }
+  const Surface* surface() const { return surface_; }
   int tag() const { return tag_; }
-  // Takes the surface's place and size, and repaints.
+  // Takes its place in the window and the surface's size, and repaints.
   void Sync();
 
  signals:
@@ -31,7 +33,8 @@ class ImageControl : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent*) override;
 
  private:
-  Surface* surface_;
+  const Surface* surface_;
+  Place place_;
   int tag_;
 };
 

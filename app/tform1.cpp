@@ -20,6 +20,7 @@
 #include "app/frame_pictures.h"
 #include "app/qt_ports.h"
 #include "app/window_font.h"
+#include "app/window_view.h"
 #include "export/package_build.h"
 #include "export/paint_launch.h"
 #include "export/skin_export.h"
@@ -95,19 +96,24 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
 TForm1::~TForm1() { FormClose(); }
 
 void TForm1::BuildControls() {
-  auto image = [this](const char* name, Surface* surface, int tag = -1) {
-    auto* control = new ImageControl(QString::fromLatin1(name), surface, tag, this);
+  auto image = [this](const char* name, const Surface* surface, QPoint place, int tag = -1) {
+    auto* control = new ImageControl(QString::fromLatin1(name), surface, [place] { return place; }, tag, this);
     images_.push_back(control);
     return control;
   };
   // Painted in this order: later ones over earlier ones.
-  image("Image1001", &document_.buttonStaging);
-  image("Image1000", &document_.pictureStaging)->hide();
-  image("Image100", &image100_);
-  image("Image2", &document_.sheet);
+  image("Image1001", &buttonStaging_, kButtonStagingPlace);
+  image("Image1000", &pictureStaging_, kPictureStagingPlace)->hide();
+  image("Image100", &image100_, kSheetPlace);
+  image("Image2", &document_.sheet, kSheetPlace);
   static const char* kObjectNames[kObjectCount] = {"Image4", "Image5",  "Image6",  "Image7",  "Image8",  "Image9",
                                                    "Image10", "Image11", "Image12", "Image13", "Image14", "Image15"};
-  auto object = [&](int tag) { objectImages_[tag] = image(kObjectNames[tag], &document_.objects[tag], tag); };
+  auto object = [&](int tag) {
+    auto* control = new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture,
+                                     [this, tag] { return ObjectControlPlace(document_, tag); }, tag, this);
+    images_.push_back(control);
+    objectImages_[tag] = control;
+  };
   object(3);
   object(0);
   object(1);
@@ -122,14 +128,14 @@ void TForm1::BuildControls() {
     narrower.setPixelSize(10);
     label1_->setFont(narrower);
   }
-  image("Image1", &document_.column);
-  image("Image3", &document_.pictureTop);
+  image("Image1", &document_.column, kColumnPlace);
+  image("Image3", &document_.pictureTop, kPictureTopPlace);
   for (int tag = 4; tag < kObjectCount; ++tag) object(tag);
   for (int i = 0; i < 4; ++i) {
     const FramePicture& f = kFramePictures[i];
-    frames_[i] = Surface(f.left, f.top, f.width, f.height);
+    frames_[i] = Surface(f.width, f.height);
     frames_[i].SetPicture(LoadFramePicture(f));
-    image(f.name, &frames_[i]);
+    image(f.name, &frames_[i], QPoint(f.left, f.top));
   }
   label2_ = new QLabel(QStringLiteral("Label2"), this);
   label2_->setObjectName(QStringLiteral("Label2"));
@@ -365,9 +371,6 @@ void TForm1::FormActivate() {
   static const int kFillOrder[4] = {3, 1, 0, 2};  // Image200, Image201, Image202, Image203
   for (int i : kFillOrder) FillFrameSurround(frames_[i], kFramePictures[i]);
   Refresh();
-  document_.spriteBuffer = Bitmap();
-  document_.pictureBitmap = Bitmap();
-  document_.iconBitmap = Bitmap();
   // The working folders, the background, the panel, the column, Label2 and the first sheet.
   session_->StartUp(exeDir_.empty() ? fs::ExeDir() : exeDir_,
                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
@@ -381,9 +384,6 @@ void TForm1::FormClose() {
   // Closed by the user: the choice about unsaved changes is made. Closed by a signal or the
   // session's end: they stay in the autosave for the next start to offer.
   if (session_) session_->End(normalClose_ && !signalClose_);
-  document_.spriteBuffer = Bitmap();
-  document_.pictureBitmap = Bitmap();
-  document_.iconBitmap = Bitmap();
   RemoveWorkFolders(document_.folders);
 }
 
@@ -396,8 +396,16 @@ void TForm1::Button8Click() { tw::ExportSkin(document_); }
 void TForm1::Button4Click() { tw::BuildSkinPackage(document_, *ports_.save, *ports_.shell, *ports_.waiter); }
 
 // Every command that changes the skin is one undo step.
-void TForm1::Button2Click() { Step(step::Picture, [this] { tw::ImportBackground(document_, *ports_.openPicture1); }); }
-void TForm1::Button3Click() { Step(step::Button, [this] { tw::ImportButton(document_, *ports_.openPicture2); }); }
+void TForm1::Button2Click() {
+  Step(step::Picture, [this] {
+    if (auto staged = tw::ImportBackground(document_, *ports_.openPicture1)) pictureStaging_.SetPicture(*staged);
+  });
+}
+void TForm1::Button3Click() {
+  Step(step::Button, [this] {
+    if (auto staged = tw::ImportButton(document_, *ports_.openPicture2)) buttonStaging_.SetPicture(*staged);
+  });
+}
 void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::LightenIcons(document_); }); }
 void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::ChooseTextColour(document_, *ports_.color); }); }
 void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::ChooseTimerColour(document_, *ports_.color); }); }

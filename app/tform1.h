@@ -139,7 +139,10 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   std::unique_ptr<Waiter> ownWaiter_;
 
   std::array<Surface, 4> frames_;
-  Surface image100_{SheetLeft, SheetTop, SheetWidth, PlayAreaHeight};
+  Surface image100_{SheetWidth, PlayAreaHeight};
+  // The pictures the imports last scaled, shown under the button column and hidden.
+  Surface pictureStaging_{PictureWidth, PictureHeight};  // Image1000
+  Surface buttonStaging_{ButtonSize, ButtonSize};        // Image1001
   std::vector<ImageControl*> images_;
   std::array<ImageControl*, kObjectCount> objectImages_{};  // ObjectImages
   QLabel* label1_ = nullptr;

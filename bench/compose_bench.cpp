@@ -69,7 +69,7 @@ BENCHMARK(BM_SaveSheetAsPng)->Unit(benchmark::kMicrosecond);
 void BM_WriteSkinDescription(benchmark::State& state) {
   Prepared p;
   const std::string out = p.tmp.path() + "siemens_iw.txt";
-  for (auto _ : state) tw::WriteSkinDescription(p.document, out);
+  for (auto _ : state) tw::WriteSkinDescription(p.document.state, out);
 }
 BENCHMARK(BM_WriteSkinDescription)->Unit(benchmark::kMicrosecond);
 

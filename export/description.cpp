@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "export/text_lines.h"
+
 namespace tw {
 
 namespace {
@@ -47,15 +49,10 @@ std::vector<std::string> SkinDescriptionLines(const SkinState& s) {
   };
 }
 
-std::string SkinDescriptionText(Document& e) {
-  e.mmDst.Clear();
-  for (std::string& line : SkinDescriptionLines(e.state)) e.mmDst.Add(std::move(line));
-  return e.mmDst.Text();
-}
+std::string SkinDescriptionText(const SkinState& state) { return TextOfLines(SkinDescriptionLines(state)); }
 
-void WriteSkinDescription(Document& e, const std::string& path) {
-  SkinDescriptionText(e);
-  e.mmDst.SaveToFile(path);
+void WriteSkinDescription(const SkinState& state, const std::string& path) {
+  WriteLines(path, SkinDescriptionLines(state));
 }
 
 }  // namespace tw

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "skin/document.h"
+#include "skin/model.h"
 
 namespace tw {
 
 // The 22 lines for the state, without line ends. Whole-number arithmetic, no clamping.
 std::vector<std::string> SkinDescriptionLines(const SkinState& state);
 
-// Assembles the lines in the text buffer (cleared first) and gives its text.
-std::string SkinDescriptionText(Document& document);
+// The lines as the file holds them, each ended by CR LF.
+std::string SkinDescriptionText(const SkinState& state);
 
-// Assembles the lines in the text buffer (cleared first) and replaces the file with them.
-void WriteSkinDescription(Document& document, const std::string& path);
+// Replaces the file with the lines.
+void WriteSkinDescription(const SkinState& state, const std::string& path);
 
 }  // namespace tw

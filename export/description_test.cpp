@@ -40,11 +40,10 @@ std::string Read(const std::string& path) {
 TEST(SkinDescription, DefaultStateIsTheStockFile) {
   testing::DocumentFixture fx;
   const std::string path = fx.dir.path() + "siemens_iw.txt";
-  WriteSkinDescription(fx.document, path);
+  WriteSkinDescription(fx.document.state, path);
   EXPECT_EQ(Read(path), kDefault);
   EXPECT_EQ(Read(path).size(), 510u);
-  // The text buffer was cleared first: its old "mmDst" line is gone.
-  EXPECT_EQ(fx.document.mmDst.Lines().size(), 22u);
+  EXPECT_EQ(SkinDescriptionText(fx.document.state), kDefault);
 }
 
 TEST(SkinDescription, MovedObjectsAndColoursChangeOnlyTheirNumbers) {
@@ -68,10 +67,10 @@ TEST(SkinDescription, RewritesRatherThanAppendsAndFailsCleanly) {
   testing::DocumentFixture fx;
   const std::string path = fx.dir.path() + "siemens_iw.txt";
   fs::WriteFileReplacing(path, std::string(4000, 'x'));
-  WriteSkinDescription(fx.document, path);
-  WriteSkinDescription(fx.document, path);
+  WriteSkinDescription(fx.document.state, path);
+  WriteSkinDescription(fx.document.state, path);
   EXPECT_EQ(Read(path), kDefault);
-  EXPECT_THROW(WriteSkinDescription(fx.document, fx.dir.path() + "missing/siemens_iw.txt"), Error);
+  EXPECT_THROW(WriteSkinDescription(fx.document.state, fx.dir.path() + "missing/siemens_iw.txt"), Error);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "export/description.h"
 #include "export/package_check.h"
+#include "export/text_lines.h"
 #include "export/skin_export.h"
 #include "platform/batch.h"
 #include "platform/error.h"
@@ -51,18 +52,14 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
   // What an earlier build left must not pass for this one's result.
   fs::RemoveFile(fs::ResolvePath(dir, "MP3.SIS"));
   SaveSheetAsPng(e, dir + "siemens_iw.png");
-  WriteSkinDescription(e, dir + "siemens_iw.txt");
+  WriteSkinDescription(e.state, dir + "siemens_iw.txt");
 
   // A cancel goes on with the last name confirmed in this run.
   saveDialog.Execute();
   const std::string target = saveDialog.FileName() + ".SIS";
 
-  e.mmDst.Clear();
-  for (std::string& line : PackageScriptLines(dir)) e.mmDst.Add(std::move(line));
-  e.mmDst.SaveToFile(dir + "MP3.pkg");
-  e.mmDst.Clear();
-  e.mmDst.Add("makesis.exe MP3.pkg");
-  e.mmDst.SaveToFile(dir + "Startmakesis.bat");
+  WriteLines(dir + "MP3.pkg", PackageScriptLines(dir));
+  WriteLines(dir + "Startmakesis.bat", {"makesis.exe MP3.pkg"});
 
   batch::Started tool = shell.StartBatch("Startmakesis.bat", dir);
   if (!tool.child.Started()) throw Error("Пакет не создан. " + tool.error);

@@ -1,5 +1,6 @@
 #include "export/paint_launch.h"
 
+#include "export/text_lines.h"
 #include "platform/process.h"
 
 namespace tw {
@@ -18,9 +19,7 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
 
 void EditInPaint(Document& e, Shell& shell, const std::string& file) {
   RequireReady(e.folders);
-  e.mmDst.Clear();
-  e.mmDst.Add(PaintLauncherLine(PaintProgram(), AssetPath(e.folders, file)));
-  e.mmDst.SaveToFile(e.folders.PlayerDir + "StartPicture.bat");
+  WriteLines(e.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(PaintProgram(), AssetPath(e.folders, file))});
   if (!shell.RunBatch("StartPicture.bat", e.folders.PlayerDir)) {
     e.AppendInfo("Не удалось запустить графический редактор");
   }

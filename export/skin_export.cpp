@@ -43,7 +43,7 @@ void ExportSkinTo(Document& e, const std::string& folder) {
   fs::RemoveFile(fs::ResolvePath(e.folders.PlayerDir, "MP3.SIS"));
   // The phone reads the two as one skin: a new picture beside an old description is no skin.
   const std::vector<std::uint8_t> png = SheetPngBytes(e);
-  fs::ReplacePair(folder + "siemens_iw.png", png, folder + "siemens_iw.txt", SkinDescriptionText(e));
+  fs::ReplacePair(folder + "siemens_iw.png", png, folder + "siemens_iw.txt", SkinDescriptionText(e.state));
 }
 
 }  // namespace tw

@@ -44,9 +44,9 @@ Data Package(const std::string& scratch, const std::vector<std::pair<std::string
 
 // The sheet and description of a skin, composed in memory.
 std::pair<Data, Data> Pair(const SkinValue& v) {
-  Bitmap sheet(SheetWidth, SheetHeight), buffer;
+  Bitmap sheet(SheetWidth, SheetHeight);
   SkinState state = v.state;
-  ComposeSheet(sheet, buffer, state, [&](std::string_view name, bool transparent) {
+  ComposeSheet(sheet, state, [&](std::string_view name, bool transparent) {
     for (std::size_t i = 0; i < kSkinFileCount; ++i) {
       const auto same = [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));

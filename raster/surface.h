@@ -1,6 +1,6 @@
 #pragma once
-// An image control's drawing surface: a place on the window, a size and an optional picture.
-// The first drawing on a control without a picture gives it a white bitmap of its size.
+// A picture that something is drawn on: a size, and a bitmap once anything is drawn. The first
+// drawing gives it a white bitmap of its size; until then it shows nothing.
 #include <optional>
 #include <string>
 
@@ -19,7 +19,7 @@ struct Font {
 class Surface {
  public:
   Surface() = default;
-  Surface(int left, int top, int width, int height) : left(left), top(top), width(width), height(height) {}
+  Surface(int width, int height) : width(width), height(height) {}
 
   bool HasPicture() const { return picture_.has_value(); }
   // The picture shown; empty when the control has none.
@@ -35,7 +35,7 @@ class Surface {
   void SetPicture(Bitmap b) { picture_ = std::move(b); }
   void ClearPicture() { picture_.reset(); }
 
-  int left = 0, top = 0, width = 0, height = 0;
+  int width = 0, height = 0;
   Font font;
   Color brush = clWhite;
 

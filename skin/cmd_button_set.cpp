@@ -21,12 +21,14 @@ void CopySelectedToShared(Document& e) {
 
 }  // namespace
 
-void ImportButton(Document& e, OpenDialog& dialog) {
+std::optional<Bitmap> ImportButton(Document& e, OpenDialog& dialog) {
   const std::string target = AssetPath(e.folders, OwnButtonFile(e.state.SelectedButton));
-  if (!ImportPicture(dialog, e.buttonStaging, ButtonSize, ButtonSize, target)) return;
+  std::optional<Bitmap> staged = ImportPicture(dialog, ButtonSize, ButtonSize, target);
+  if (!staged) return std::nullopt;
   DrawButtonColumn(e, true);
   ComposeSkin(e);
   e.AppendInfo("Кнопка загружена!");
+  return staged;
 }
 
 void ChooseButton(Document& e, int n) {

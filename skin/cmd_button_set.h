@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "skin/document.h"
 #include "skin/ports.h"
 
@@ -6,8 +8,9 @@ namespace tw {
 
 // "Загрузить кнопку": imports a picture at 28 x 28 into the selected button's own file
 // ("Button<SelectedButton>.bmp", never "Buttonall.bmp"), redraws the column, recomposes and
-// reports. With the same-look box ticked the buttons keep showing "Buttonall.bmp".
-void ImportButton(Document& document, OpenDialog& dialog);
+// reports. With the same-look box ticked the buttons keep showing "Buttonall.bmp". Returns the
+// imported picture, for the window's staging control; nothing when cancelled.
+std::optional<Bitmap> ImportButton(Document& document, OpenDialog& dialog);
 
 // RadioButton1Click to RadioButton4Click, n = 1 to 4 ("Stop", "Play", "Back", "forward"): the
 // button the next import replaces. With own pictures per button, "Buttonall.bmp" follows the

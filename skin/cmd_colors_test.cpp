@@ -55,9 +55,9 @@ TEST_F(ColorsTest, TextColourGoesToItsSlotsAndTheCaptions) {
   EXPECT_EQ(Style()[11], 0);
   EXPECT_EQ(document.compositionCount, compositions + 1);
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Цвет текста изменен!"});
-  EXPECT_TRUE(HasPixel(document.objects[TrackName].Picture(), Rgb{255, 0, 0}));
-  EXPECT_TRUE(HasPixel(document.objects[FileInfo].Picture(), Rgb{255, 0, 0}));
-  EXPECT_FALSE(HasPixel(document.objects[TrackTime].Picture(), Rgb{255, 0, 0}));
+  EXPECT_TRUE(HasPixel(document.previews[TrackName].picture.Picture(), Rgb{255, 0, 0}));
+  EXPECT_TRUE(HasPixel(document.previews[FileInfo].picture.Picture(), Rgb{255, 0, 0}));
+  EXPECT_FALSE(HasPixel(document.previews[TrackTime].picture.Picture(), Rgb{255, 0, 0}));
 }
 
 TEST_F(ColorsTest, TimerColourAndTheDialogOpeningOnTheLastChoice) {
@@ -69,7 +69,7 @@ TEST_F(ColorsTest, TimerColourAndTheDialogOpeningOnTheLastChoice) {
   EXPECT_EQ((Components{Style()[7], Style()[9], Style()[11]}), (Components{40, 50, 60}));
   EXPECT_EQ((Components{Style()[6], Style()[8], Style()[10]}), (Components{1, 2, 3}));
   EXPECT_EQ(panel.lines, (std::vector<std::string>{"Цвет текста изменен!", "Цвет таймера изменен!"}));
-  EXPECT_TRUE(HasPixel(document.objects[TrackTime].Picture(), Rgb{40, 50, 60}));
+  EXPECT_TRUE(HasPixel(document.previews[TrackTime].picture.Picture(), Rgb{40, 50, 60}));
 }
 
 TEST_F(ColorsTest, CancelRecomposesWithoutALine) {

@@ -8,34 +8,37 @@
 
 namespace tw {
 
-bool ImportPicture(OpenDialog& dialog, Surface& staging, int width, int height, const std::string& target) {
+std::optional<Bitmap> ImportPicture(OpenDialog& dialog, int width, int height, const std::string& target) {
   const std::optional<std::string> chosen = dialog.Execute();
-  if (!chosen) return false;
+  if (!chosen) return std::nullopt;
   Bitmap picture = LoadPictureScaled(*chosen, width, height);
   picture.transparent = false;
-  StretchDraw(staging.Canvas(), RectAt(0, 0, width, height), picture);
-  SaveBmpFile(target, staging.Picture());
-  return true;
+  Bitmap staged(width, height, kWhite);
+  StretchDraw(staged, RectAt(0, 0, width, height), picture);
+  SaveBmpFile(target, staged);
+  return staged;
 }
 
-void ImportBackground(Document& e, OpenDialog& dialog) {
+std::optional<Bitmap> ImportBackground(Document& e, OpenDialog& dialog) {
   RequireReady(e.folders);
   const std::string path = AssetPath(e.folders, "Picture.bmp");
-  if (!ImportPicture(dialog, e.pictureStaging, PictureWidth, PictureHeight, path)) return;
+  std::optional<Bitmap> staged = ImportPicture(dialog, PictureWidth, PictureHeight, path);
+  if (!staged) return std::nullopt;
 
-  e.pictureBitmap.Assign(LoadBmpFile(path));
+  Bitmap picture = LoadBmpFile(path);
 
   // The watermark goes onto the freshly scaled picture, so importing again never doubles it.
   // TextOut paints only the glyphs: the text background is transparent.
   Font font;  // the picture bitmap's default font: MS Sans Serif in clWindowText
   font.size = 4;
-  TextOut(e.pictureBitmap, 159, 194, "Vantro", font);
+  TextOut(picture, 159, 194, "Vantro", font);
 
-  e.pictureBitmap.transparent = false;
-  Draw(e.pictureTop.Canvas(), 0, 0, e.pictureBitmap);
-  SaveBmpFile(path, e.pictureBitmap);
+  picture.transparent = false;
+  Draw(e.pictureTop.Canvas(), 0, 0, picture);
+  SaveBmpFile(path, picture);
   e.AppendInfo("Картинка загружена!");
   ComposeSkin(e);
+  return staged;
 }
 
 }  // namespace tw

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "raster/surface.h"
@@ -7,14 +8,15 @@
 
 namespace tw {
 
-// Lets the user choose a JPEG or BMP file, scales it to width x height onto the staging surface
-// (nearest-pixel, opaque, so nothing of an earlier import survives) and saves that as the BMP file
-// target. False when the dialog is cancelled: then nothing is read, drawn or written. The picture
-// is decoded whole before anything is touched, so a bad file (Error) changes nothing either.
-bool ImportPicture(OpenDialog& dialog, Surface& staging, int width, int height, const std::string& target);
+// Lets the user choose a JPEG or BMP file, scales it to width x height (nearest-pixel, opaque)
+// and saves that as the BMP file target; returns the scaled picture, for the window's staging
+// control. Nothing when the dialog is cancelled: then nothing is read, drawn or written. The
+// picture is decoded whole before anything is touched, so a bad file (Error) changes nothing either.
+std::optional<Bitmap> ImportPicture(OpenDialog& dialog, int width, int height, const std::string& target);
 
 // "Загрузить картинку": a new background picture "Picture.bmp" with the "Vantro" watermark in its
-// lower-right corner; Image3 shows its top 56 rows; reports and recomposes the sheet.
-void ImportBackground(Document& document, OpenDialog& dialog);
+// lower-right corner; the picture's top shows its top 56 rows; reports and recomposes the sheet.
+// Returns the imported picture as scaled, before its watermark; nothing when cancelled.
+std::optional<Bitmap> ImportBackground(Document& document, OpenDialog& dialog);
 
 }  // namespace tw

@@ -38,9 +38,12 @@ struct ImportTest : ::testing::Test, testing::DocumentFixture {
     fs::WriteFileReplacing(path, bytes);
     return path;
   }
-  void Import(const std::string& path) {
+  // The picture as the import scaled it, before its watermark.
+  Bitmap Import(const std::string& path) {
     testing::ScriptedOpen dialog({path});
-    ImportBackground(document, dialog);
+    std::optional<Bitmap> staged = ImportBackground(document, dialog);
+    EXPECT_TRUE(staged.has_value());
+    return staged.value_or(Bitmap());
   }
   Bitmap Background() const { return LoadBmpFile(Asset("Picture.bmp")); }
 };
@@ -61,9 +64,7 @@ TEST_F(ImportTest, ThePictureIsScaledByNearestSampling) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
     Bitmap source = PositionCoded(c.w, c.h);
     if (c.w == 1) source.SetPixel(0, 0, Rgb{90, 140, 190});
-    Import(Input("in.bmp", EncodeBmp(source)));
-
-    const Bitmap& staged = document.pictureStaging.Picture();
+    const Bitmap staged = Import(Input("in.bmp", EncodeBmp(source)));
     const Bitmap background = Background();
     ASSERT_EQ(staged.Width(), 176);
     ASSERT_EQ(staged.Height(), 200);
@@ -81,8 +82,9 @@ TEST_F(ImportTest, ThePictureIsScaledByNearestSampling) {
     EXPECT_EQ(wrong, 0);
   }
   // The squeeze keeps columns 0, 2, 4, ... 397 of 400.
-  EXPECT_EQ(document.pictureStaging.Picture().Pixel(1, 0).r, 2);
-  EXPECT_EQ(document.pictureStaging.Picture().Pixel(175, 0), PositionCoded(400, 100).Pixel(397, 0));
+  const Bitmap squeezed = Import(Input("in.bmp", EncodeBmp(PositionCoded(400, 100))));
+  EXPECT_EQ(squeezed.Pixel(1, 0).r, 2);
+  EXPECT_EQ(squeezed.Pixel(175, 0), PositionCoded(400, 100).Pixel(397, 0));
 }
 
 TEST_F(ImportTest, ImportingTwiceLeavesOneWatermarkInTheWindowTextColour) {
@@ -135,21 +137,18 @@ TEST_F(ImportTest, AJpegLoadsWhateverItsNameSays) {
   const std::vector<std::uint8_t> jpeg = testing::EncodeTestJpeg(PositionCoded(50, 60));
   for (const char* name : {"photo.jpeg", "photo.JPEG", "photo.bmp"}) {
     SCOPED_TRACE(name);
-    Import(Input(name, jpeg));
-    EXPECT_EQ(document.pictureStaging.Picture(), DecodeJpegScaled(jpeg, 176, 200));
+    EXPECT_EQ(Import(Input(name, jpeg)), DecodeJpegScaled(jpeg, 176, 200));
   }
-  Import(Input("really-a-bitmap.jpg", EncodeBmp(Bitmap(3, 3, Rgb{1, 2, 3}))));
-  EXPECT_EQ(document.pictureStaging.Picture(), Bitmap(176, 200, Rgb{1, 2, 3}));
+  EXPECT_EQ(Import(Input("really-a-bitmap.jpg", EncodeBmp(Bitmap(3, 3, Rgb{1, 2, 3})))), Bitmap(176, 200, Rgb{1, 2, 3}));
 }
 
 TEST_F(ImportTest, CancelDoesNothingAtAll) {
   const auto picture = fs::ReadFile(Asset("Picture.bmp"));
   const int before = document.compositionCount;
   testing::ScriptedOpen dialog;
-  ImportBackground(document, dialog);
+  EXPECT_FALSE(ImportBackground(document, dialog).has_value());
   EXPECT_EQ(dialog.shown, 1);
   EXPECT_EQ(fs::ReadFile(Asset("Picture.bmp")), picture);
-  EXPECT_FALSE(document.pictureStaging.HasPicture());
   EXPECT_FALSE(document.pictureTop.HasPicture());
   EXPECT_TRUE(panel.lines.empty());
   EXPECT_EQ(document.compositionCount, before);
@@ -158,7 +157,7 @@ TEST_F(ImportTest, CancelDoesNothingAtAll) {
 // Everything a failed import could have touched.
 struct Snapshot {
   std::map<std::string, std::vector<std::uint8_t>> files;
-  Bitmap top, sheet, column, pictureStaging, buttonStaging;
+  Bitmap top, sheet, column;
   std::vector<std::string> lines;
   int compositions = 0;
   bool operator==(const Snapshot&) const = default;
@@ -172,8 +171,6 @@ Snapshot Take(const ImportTest& t) {
   s.top = t.document.pictureTop.Picture();
   s.sheet = t.document.sheet.Picture();
   s.column = t.document.column.Picture();
-  s.pictureStaging = t.document.pictureStaging.Picture();
-  s.buttonStaging = t.document.buttonStaging.Picture();
   s.lines = t.panel.lines;
   s.compositions = t.document.compositionCount;
   return s;

@@ -29,9 +29,10 @@ void LightenBitmap(Bitmap& b) {
 void LightenIcons(Document& e) {
   RequireReady(e.folders);
   for (std::string_view name : ActionIconFiles) {
-    e.iconBitmap.Assign(LoadAsset(e.folders, name));
-    LightenBitmap(e.iconBitmap);
-    SaveBmpFile(AssetPath(e.folders, name), e.iconBitmap);
+    Bitmap icon = LoadAsset(e.folders, name);
+    icon.transparent = false;
+    LightenBitmap(icon);
+    SaveBmpFile(AssetPath(e.folders, name), icon);
   }
   DrawButtonColumn(e, false);
   ComposeSkin(e);

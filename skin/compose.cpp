@@ -7,12 +7,11 @@ namespace tw {
 
 namespace {
 
-// Copies a w x h region of the sheet at (sx, sy) into the sprite buffer and draws it back at
+// Copies a w x h region of the sheet at (sx, sy) into a sprite and draws it back at
 // (dx, dy). Where the source lies outside the sheet (an object one pixel from an edge), the
 // sprite holds white, the colour of the sheet's never-written regions.
-void CutRegion(Bitmap& sheet, Bitmap& buffer, int w, int h, int sx, int sy, int dx, int dy) {
-  buffer.SetSize(w, h);
-  buffer.Fill(kWhite);
+void CutRegion(Bitmap& sheet, int w, int h, int sx, int sy, int dx, int dy) {
+  Bitmap buffer(w, h, kWhite);
   CopyRect(buffer, RectAt(0, 0, w, h), sheet, RectAt(sx, sy, w, h));
   buffer.transparent = false;
   Draw(sheet, dx, dy, buffer);
@@ -23,7 +22,7 @@ void CutRegion(Bitmap& sheet, Bitmap& buffer, int w, int h, int sx, int sy, int 
 void ComposeSkin(Document& e) {
   RequireReady(e.folders);
   ++e.compositionCount;
-  ComposeSheet(e.sheet.Canvas(), e.spriteBuffer, e.state, [&e](std::string_view name, bool transparent) {
+  ComposeSheet(e.sheet.Canvas(), e.state, [&e](std::string_view name, bool transparent) {
     if (name == "Picture.bmp") {
       // The previews draw their background from the picture this composition loaded.
       e.loadedPicture = e.LoadAsset(name, transparent);
@@ -32,18 +31,18 @@ void ComposeSkin(Document& e) {
     return e.LoadAsset(name, transparent);
   });
 
-  // 8. The object controls over their places, each showing the finished sheet under it; the sheet
-  // counts as composed only once they are.
+  // The previews over their places, each showing the finished sheet under it; the sheet counts
+  // as composed only once they are.
   DrawObjectPreviews(e);
   e.sheetComposed = true;
 }
 
-void ComposeSheet(Bitmap& sheet, Bitmap& buffer, SkinState& state, const AssetLoader& load) {
+void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
   const auto& L = state.ObjectLeft;
   const auto& T = state.ObjectTop;
   const int d = state.DistinctButtons;
   auto draw = [&](std::string_view file, int x, int y) { Draw(sheet, x, y, load(file, true)); };
-  auto Cut = [&](int w, int h, int sx, int sy, int dx, int dy) { CutRegion(sheet, buffer, w, h, sx, sy, dx, dy); };
+  auto Cut = [&](int w, int h, int sx, int sy, int dx, int dy) { CutRegion(sheet, w, h, sx, sy, dx, dy); };
 
   // 1. Background: picture rows 56 to 199 become the play area.
   Draw(sheet, 0, -PictureOffset, load("Picture.bmp", false));

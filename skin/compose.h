@@ -16,6 +16,6 @@ void ComposeSkin(Document& document);
 // in whatever letter case the step spells it, marked transparent or not): what ComposeSkin
 // draws, for a skin held in memory. Sets SkinStyle slots 0 to 3 of `state`.
 using AssetLoader = std::function<Bitmap(std::string_view name, bool transparent)>;
-void ComposeSheet(Bitmap& sheet, Bitmap& spriteBuffer, SkinState& state, const AssetLoader& load);
+void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load);
 
 }  // namespace tw

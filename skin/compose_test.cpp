@@ -164,8 +164,9 @@ TEST_F(Compose, CutsFromBeyondTheEdgesHoldWhite) {
 
 TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
   ComposeSkin(document);
-  const std::array<int, 2> previewAt{document.objects[ShuffleMark].left, document.objects[ShuffleMark].top};
-  const Bitmap preview = document.objects[PlayButton].Picture();
+  const std::optional<SheetPoint> previewAt = document.previews[ShuffleMark].place;
+  ASSERT_TRUE(previewAt.has_value());
+  const Bitmap preview = document.previews[PlayButton].picture.Picture();
 
   document.state.ObjectTop[ShuffleMark] = 100;
   fs::RemoveFile(Asset("Shuffle.bmp"));
@@ -179,9 +180,8 @@ TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kRed);
   ExpectCut("shuffle background", 30, 11, 4, 100, 0, 212, kRed);
   // Previews keep their old look and place.
-  EXPECT_EQ(document.objects[ShuffleMark].left, previewAt[0]);
-  EXPECT_EQ(document.objects[ShuffleMark].top, previewAt[1]);
-  EXPECT_EQ(document.objects[PlayButton].Picture(), preview);
+  EXPECT_EQ(document.previews[ShuffleMark].place, previewAt);
+  EXPECT_EQ(document.previews[PlayButton].picture.Picture(), preview);
 }
 
 TEST_F(Compose, InvalidButtonPictureStopsAtTheButtons) {

@@ -7,7 +7,7 @@ namespace tw {
 
 namespace {
 
-Rect BoundsOf(const Surface& s) { return RectAt(s.left, s.top, s.width, s.height); }
+Rect BoundsOf(int object, SheetPoint p) { return RectAt(p.x, p.y, kObjectSizes[object].w, kObjectSizes[object].h); }
 
 }  // namespace
 
@@ -15,37 +15,27 @@ std::string CoordinatesText(int x, int y) {
   return "Координаты     X = " + std::to_string(x) + "\rобъекта            Y = " + std::to_string(y);
 }
 
-// The controls stand where the objects would: the model's rules, on their places in the sheet.
-bool ObjectsOverlap(const Document& e) {
-  std::array<std::int32_t, kObjectCount> left{}, top{};
-  for (int i = 0; i < kObjectCount; ++i) {
-    left[i] = e.objects[i].left - e.sheet.left;
-    top[i] = e.objects[i].top - e.sheet.top;
-  }
-  return AnyOverlap(left, top);
-}
-
-bool ObjectDrag::InsidePlayArea(int object, int left, int top) const {
-  return tw::InsidePlayArea(object, left - document_.sheet.left, top - document_.sheet.top);
-}
-
 void ObjectDrag::MouseDown(int object, MouseButton button, int x, int y) {
   if (!IsDraggable(object)) return;
   RequireReady(document_.folders);
+  // A control not yet over the sheet has no place there to start from.
+  if (!document_.previews[object].place) return;
   // Guides, so the user sees the free space; the repaint after the release wipes them.
-  Toggle(RectAt(document_.sheet.left, document_.sheet.top, document_.sheet.width, PlayAreaHeight));
-  for (const Surface& control : document_.objects) Toggle(BoundsOf(control));
+  Toggle(RectAt(0, 0, SheetWidth, PlayAreaHeight));
+  for (int i = 0; i < kObjectCount; ++i) {
+    if (const auto& at = document_.previews[i].place) Toggle(BoundsOf(i, *at));
+  }
 
   if (button != MouseButton::Left) {
     Dragging = false;
     return;
   }
-  const Surface& control = document_.objects[object];
+  const SheetPoint at = *document_.previews[object].place;
   Dragging = true;
   DragPoint = {x, y};
-  label_.SetText(CoordinatesText(control.left - document_.sheet.left, control.top - document_.sheet.top));
-  // The same rectangle as this control's guide: the first move removes the guide with it.
-  DragRect = BoundsOf(control);
+  label_.SetText(CoordinatesText(at.x, at.y));
+  // The same rectangle as this object's guide: the first move removes the guide with it.
+  DragRect = BoundsOf(object, at);
 }
 
 void ObjectDrag::MouseMove(int object, int x, int y) {
@@ -56,7 +46,7 @@ void ObjectDrag::MouseMove(int object, int x, int y) {
   // A move that leaves the play area in any direction is dropped whole, not clamped.
   if (InsidePlayArea(object, DragRect.left + dx, DragRect.top + dy)) {
     DragRect = RectAt(DragRect.left + dx, DragRect.top + dy, DragRect.Width(), DragRect.Height());
-    label_.SetText(CoordinatesText(DragRect.left - document_.sheet.left, DragRect.top - document_.sheet.top));
+    label_.SetText(CoordinatesText(DragRect.left, DragRect.top));
   }
   DragPoint = {x, y};
   Toggle(DragRect);
@@ -76,19 +66,26 @@ void ObjectDrag::MouseUp(int object, MouseButton, int x, int y) {
     left = DragRect.left;
     top = DragRect.top;
   }
-  Surface& control = document_.objects[object];
-  control.left = left;
-  control.top = top;
   Dragging = false;
 
-  if (ObjectsOverlap(document_)) {
-    // The composition puts every control back at its stored place.
+  // The others stand where their previews do; one not drawn yet stands where the state has it.
+  std::array<std::int32_t, kObjectCount> lefts = document_.state.ObjectLeft, tops = document_.state.ObjectTop;
+  for (int i = 0; i < kObjectCount; ++i) {
+    if (const auto& at = document_.previews[i].place) {
+      lefts[i] = at->x;
+      tops[i] = at->y;
+    }
+  }
+  lefts[object] = left;
+  tops[object] = top;
+  if (AnyOverlap(lefts, tops)) {
+    // The composition redraws every preview at its stored place.
     ComposeSkin(document_);
     document_.AppendInfo("Нельзя так близко друг к другу!");
     return;
   }
-  document_.state.ObjectLeft[object] = control.left - document_.sheet.left;
-  document_.state.ObjectTop[object] = control.top - document_.sheet.top;
+  document_.state.ObjectLeft[object] = left;
+  document_.state.ObjectTop[object] = top;
   DrawObjectPreviews(document_);
   ComposeSkin(document_);
 }

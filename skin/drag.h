@@ -17,14 +17,12 @@ inline constexpr std::string_view kCoordinatesAtRest = "Координаты\rо
 // Label2 during a drag, with the object's sheet position.
 std::string CoordinatesText(int x, int y);
 
-// True when any two of the twelve object controls overlap where they stand now (edges may touch).
-// All 132 ordered pairs are examined.
-bool ObjectsOverlap(const Document& document);
-
 // Image4MouseDown, Image4MouseMove and Image4MouseUp. `object` is the pressed control's Tag;
 // x and y are in that control's own coordinates (the mouse is captured, so they may lie outside
 // it). While dragging, a focus rectangle follows the mouse inside the play area and nothing else
 // changes; the release stores the new place and recomposes, or refuses an overlapping drop.
+// Objects are dragged from where their previews were drawn: one whose preview has no place on the
+// sheet yet is not dragged.
 class ObjectDrag {
  public:
   ObjectDrag(Document& document, FocusOverlay& overlay, TextLabel& label)
@@ -35,14 +33,13 @@ class ObjectDrag {
   void MouseUp(int object, MouseButton button, int x, int y);
 
   bool Dragging = false;
-  Rect DragRect;  // window coordinates
+  Rect DragRect;  // sheet coordinates
   struct Point {
     int x = 0, y = 0;
   } DragPoint;  // the pressed control's coordinates
 
  private:
   void Toggle(const Rect& r) { overlay_.ToggleFocusRect(r.left, r.top, r.right, r.bottom); }
-  bool InsidePlayArea(int object, int left, int top) const;
 
   Document& document_;
   FocusOverlay& overlay_;

@@ -43,10 +43,11 @@ struct DragTest : ::testing::Test, testing::DocumentFixture {
     drag.MouseUp(object, MouseButton::Left, drag.DragPoint.x, drag.DragPoint.y);
   }
   // The drag rectangle's place on the sheet.
-  std::pair<int, int> RectOnSheet() const { return {drag.DragRect.left - SheetLeft, drag.DragRect.top - SheetTop}; }
+  std::pair<int, int> RectOnSheet() const { return {drag.DragRect.left, drag.DragRect.top}; }
+  // Where the object's preview stands on the sheet.
   Key Bounds(int object) const {
-    const Surface& c = document.objects[object];
-    return {c.left, c.top, c.left + c.width, c.top + c.height};
+    const SheetPoint at = document.previews[object].place.value();
+    return {at.x, at.y, at.x + kObjectSizes[object].w, at.y + kObjectSizes[object].h};
   }
 };
 
@@ -94,7 +95,7 @@ TEST_F(DragTest, MovesRedrawOnlyTheOverlay) {
   EXPECT_EQ(document.compositionCount, compositions);
   EXPECT_EQ(document.sheet.Picture(), sheet);
   EXPECT_EQ(document.state.ObjectLeft, kDefaultLeft);
-  EXPECT_EQ(Bounds(TrackBar), (Key{56 + 51, 148 + 82, 56 + 51 + 65, 148 + 82 + 8}));
+  EXPECT_EQ(Bounds(TrackBar), (Key{51, 82, 51 + 65, 82 + 8}));
   EXPECT_TRUE(panel.lines.empty());
 }
 
@@ -122,13 +123,11 @@ TEST_F(DragTest, DropsOntoFreePlacesAreStoredAndOverlapsRefused) {
     const int y = before.ObjectTop[c.object] + (c.accepted ? c.dy : 0);
     EXPECT_EQ(document.state.ObjectLeft[c.object], x);
     EXPECT_EQ(document.state.ObjectTop[c.object], y);
-    // Accepted or not, the control ends at the stored place.
-    EXPECT_EQ(document.objects[c.object].left, SheetLeft + x);
-    EXPECT_EQ(document.objects[c.object].top, SheetTop + y);
+    // Accepted or not, the preview ends at the stored place.
+    EXPECT_EQ(document.previews[c.object].place, (SheetPoint{x, y}));
     EXPECT_EQ(document.compositionCount, compositions + 1);
     EXPECT_EQ(label.text, kCoordinatesAtRest);
-    EXPECT_EQ(document.objects[FileInfo].left, SheetLeft + 26);
-    EXPECT_EQ(document.objects[FileInfo].top, SheetTop + 11);
+    EXPECT_EQ(document.previews[FileInfo].place, (SheetPoint{26, 11}));
     if (c.accepted) {
       EXPECT_TRUE(panel.lines.empty());
       EXPECT_TRUE(PositionsValid(document.state));
@@ -168,7 +167,7 @@ TEST_F(DragTest, OtherButtonsDrawTheGuidesOnly) {
     drag.MouseDown(ShuffleMark, button, 4, 4);
     EXPECT_FALSE(drag.Dragging);
     EXPECT_EQ(overlay.toggles.size(), 13u);
-    EXPECT_EQ(overlay.toggles.count(Key{56, 148, 232, 292}), 1u);
+    EXPECT_EQ(overlay.toggles.count(Key{0, 0, 176, 144}), 1u);
     drag.MouseMove(ShuffleMark, 20, 20);
     drag.MouseUp(ShuffleMark, button, 20, 20);
     EXPECT_EQ(overlay.Shown().size(), 13u);  // nothing toggled by the move or the release
@@ -185,7 +184,7 @@ TEST_F(DragTest, FileInfoIsNeverDragged) {
   drag.MouseUp(FileInfo, MouseButton::Left, 30, 40);
   EXPECT_FALSE(drag.Dragging);
   EXPECT_TRUE(overlay.order.empty());
-  EXPECT_EQ(document.objects[FileInfo].left, SheetLeft + 26);
+  EXPECT_EQ(document.previews[FileInfo].place, (SheetPoint{26, 11}));
   EXPECT_EQ(document.state.ObjectTop, kDefaultTop);
 }
 
@@ -200,7 +199,7 @@ TEST_F(DragTest, TheMovingRectangleIsAlwaysRemovedAgain) {
   EXPECT_EQ(std::count(shown.begin(), shown.end(), Key{r.left, r.top, r.right, r.bottom}), 1);
 
   drag.MouseUp(RepeatMark, MouseButton::Left, drag.DragPoint.x, drag.DragPoint.y);
-  std::vector<Key> guides{{56, 148, 232, 292}};
+  std::vector<Key> guides{{0, 0, 176, 144}};
   for (int i = 0; i < kObjectCount; ++i) {
     if (i != RepeatMark) guides.push_back(Bounds(i));
   }
@@ -209,18 +208,22 @@ TEST_F(DragTest, TheMovingRectangleIsAlwaysRemovedAgain) {
   EXPECT_EQ(shown, guides);  // the composition's repaint wipes these
 }
 
-TEST_F(DragTest, OverlapIsJudgedFromTheControlsWhereTheyStand) {
-  EXPECT_FALSE(ObjectsOverlap(document));
-  document.objects[TrackBar].top += 1;  // one row into the track time
-  EXPECT_TRUE(ObjectsOverlap(document));
-  EXPECT_FALSE(AnyOverlap(document.state.ObjectLeft, document.state.ObjectTop));
-  document.objects[TrackBar].top -= 1;
-  // The shuffle mark right beside the Stop button, edge to edge, then one column into it.
-  document.objects[ShuffleMark].left = SheetLeft + 33;
-  document.objects[ShuffleMark].top = SheetTop + 25;
-  EXPECT_FALSE(ObjectsOverlap(document));
-  document.objects[ShuffleMark].left -= 1;
-  EXPECT_TRUE(ObjectsOverlap(document));
+// Before the first composition reaches an object, its control stands off the sheet: there is no
+// place on the sheet to drag it from, and the drop must not store one.
+TEST(DragBeforeComposition, AnObjectWithoutAPlaceIsNotDragged) {
+  testing::DocumentFixture fx;
+  testing::RecordingLabel label;
+  testing::CountingOverlay overlay;
+  ObjectDrag drag{fx.document, overlay, label};
+  drag.MouseDown(StopButton, MouseButton::Left, 5, 5);
+  drag.MouseMove(StopButton, 9, 7);
+  drag.MouseUp(StopButton, MouseButton::Left, 9, 7);
+  EXPECT_FALSE(drag.Dragging);
+  EXPECT_TRUE(overlay.order.empty());
+  EXPECT_EQ(label.sets, 0);
+  EXPECT_EQ(fx.document.state, SkinState{});
+  EXPECT_EQ(fx.document.compositionCount, 0);
+
 }
 
 }  // namespace

@@ -45,14 +45,14 @@ struct HistoryTest : ::testing::Test, testing::DocumentFixture {
   struct Shown {
     Bitmap sheet, top, column;
     std::array<Bitmap, kObjectCount> previews;
-    std::array<std::pair<int, int>, kObjectCount> places;
+    std::array<std::optional<SheetPoint>, kObjectCount> places;
     bool operator==(const Shown&) const = default;
   };
   Shown Screen() const {
     Shown s{document.sheet.Picture(), document.pictureTop.Picture(), document.column.Picture(), {}, {}};
     for (int i = 0; i < kObjectCount; ++i) {
-      s.previews[i] = document.objects[i].Picture();
-      s.places[i] = {document.objects[i].left, document.objects[i].top};
+      s.previews[i] = document.previews[i].picture.Picture();
+      s.places[i] = document.previews[i].place;
     }
     return s;
   }
@@ -184,12 +184,12 @@ TEST_F(HistoryTest, ARunOfNudgesOfOneObjectIsOneStep) {
   history.Undo(document);
   EXPECT_EQ(document.state.ObjectLeft[TrackName], x);
   EXPECT_EQ(document.state.ObjectTop[TrackName], y);
-  EXPECT_EQ(document.objects[TrackName].left, SheetLeft + x);
+  EXPECT_EQ(document.previews[TrackName].place, (SheetPoint{x, y}));
   // Redone, the merged step ends where the last nudge of its run left the object.
   history.Redo(document);
   EXPECT_EQ(document.state.ObjectLeft[TrackName], x + 3);
   EXPECT_EQ(document.state.ObjectTop[TrackName], y + 2);
-  EXPECT_EQ(document.objects[TrackName].top, SheetTop + y + 2);
+  EXPECT_EQ(document.previews[TrackName].place, (SheetPoint{x + 3, y + 2}));
 }
 
 TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {

@@ -33,9 +33,6 @@ constexpr int PictureOffset = 56;
 constexpr int PictureWidth = 176;
 constexpr int PictureHeight = 200;
 constexpr int ButtonSize = 28;
-// Where the sheet (Image2) stands on the window; object (x, y) is shown at (56 + x, 148 + y).
-constexpr int SheetLeft = 56;
-constexpr int SheetTop = 148;
 
 struct ObjectSize {
   int w, h;

@@ -27,8 +27,7 @@ TEST_F(NudgeTest, ThreeRightAndTwoDownMoveByThreeAndTwo) {
   EXPECT_EQ(At(TrackName), std::make_pair(x + 3, y + 2));
   EXPECT_EQ(label.text, CoordinatesText(x + 3, y + 2));
   EXPECT_EQ(document.compositionCount, 1 + 5);  // one composition for each accepted step
-  EXPECT_EQ(document.objects[TrackName].left, SheetLeft + x + 3);
-  EXPECT_EQ(document.objects[TrackName].top, SheetTop + y + 2);
+  EXPECT_EQ(document.previews[TrackName].place, (SheetPoint{x + 3, y + 2}));
   EXPECT_TRUE(panel.lines.empty());
 
   // The sheet is what the drop of the same object to the same place gives.

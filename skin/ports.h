@@ -107,8 +107,9 @@ struct TextLabel {
   virtual void SetText(const std::string& text) = 0;
 };
 
-// Dotted focus rectangles drawn over the window's controls by inverting pixels: drawing the same
-// rectangle again removes it. Window coordinates; right and bottom exclusive.
+// Dotted focus rectangles drawn over the sheet and its objects by inverting pixels: drawing the
+// same rectangle again removes it. Sheet coordinates (they may reach past the sheet); right and
+// bottom exclusive.
 struct FocusOverlay {
   virtual ~FocusOverlay() = default;
   virtual void ToggleFocusRect(int left, int top, int right, int bottom) = 0;

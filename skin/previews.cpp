@@ -11,9 +11,9 @@ void DrawObjectPreviews(Document& e) {
   const auto& L = e.state.ObjectLeft;
   const auto& T = e.state.ObjectTop;
   for (int i = 0; i < kObjectCount; ++i) {
-    Surface& control = e.objects[i];
-    control.left = e.sheet.left + L[i];
-    control.top = e.sheet.top + T[i];
+    ObjectPreview& preview = e.previews[i];
+    preview.place = SheetPoint{L[i], T[i]};
+    Surface& control = preview.picture;
     Bitmap& canvas = control.Canvas();
     if (i <= TrackTime) Draw(canvas, -L[i], -PictureOffset - T[i], e.loadedPicture);
     if (i <= ForwardButton) {

@@ -13,7 +13,7 @@ class Previews : public ::testing::Test, public testing::DocumentFixture {
  protected:
   // The control shows the picture under the object, then `over` where it is not see-through.
   void ExpectBackgroundWith(int object, const Bitmap* over) {
-    const Surface& c = document.objects[object];
+    const Surface& c = document.previews[object].picture;
     const int L = document.state.ObjectLeft[object], T = document.state.ObjectTop[object];
     int wrong = 0;
     for (int y = 0; y < c.height; ++y) {
@@ -29,13 +29,11 @@ class Previews : public ::testing::Test, public testing::DocumentFixture {
 
 TEST_F(Previews, ControlsStandOverTheirObjectsAndShowWhatLiesThere) {
   ComposeSkin(document);
-  EXPECT_EQ(document.objects[PlayButton].left, 199);
-  EXPECT_EQ(document.objects[PlayButton].top, 173);
-  EXPECT_EQ(document.objects[FileInfo].left, 82);
-  EXPECT_EQ(document.objects[FileInfo].top, 159);
+  EXPECT_EQ(document.previews[PlayButton].place, (SheetPoint{143, 25}));
+  EXPECT_EQ(document.previews[FileInfo].place, (SheetPoint{26, 11}));
   for (int i = 0; i < kObjectCount; ++i) {
-    EXPECT_EQ(document.objects[i].Picture().Width(), kObjectSizes[i].w);
-    EXPECT_EQ(document.objects[i].Picture().Height(), kObjectSizes[i].h);
+    EXPECT_EQ(document.previews[i].picture.Picture().Width(), kObjectSizes[i].w);
+    EXPECT_EQ(document.previews[i].picture.Picture().Height(), kObjectSizes[i].h);
   }
 
   // The Play preview is Button2 with the pause icon over the picture, as in the play area.
@@ -47,7 +45,7 @@ TEST_F(Previews, ControlsStandOverTheirObjectsAndShowWhatLiesThere) {
   Draw(expected, -143, -25 - PictureOffset, assets.at("Picture.bmp"));
   Draw(expected, 0, 0, play);
   Draw(expected, 9, 9, icon);
-  EXPECT_EQ(document.objects[PlayButton].Picture(), expected);
+  EXPECT_EQ(document.previews[PlayButton].picture.Picture(), expected);
   // ... and it matches the sheet under it.
   for (int y = 0; y < 28; ++y) {
     for (int x = 0; x < 28; ++x) ASSERT_EQ(expected.Pixel(x, y), document.sheet.Picture().Pixel(143 + x, 25 + y));
@@ -56,7 +54,7 @@ TEST_F(Previews, ControlsStandOverTheirObjectsAndShowWhatLiesThere) {
   ExpectBackgroundWith(ShuffleMark, &assets.at("Shuffle.bmp"));
   ExpectBackgroundWith(ListDownArrow, &assets.at("NextSong.bmp"));
   // The track bar is drawn opaque: its black key colour shows.
-  EXPECT_EQ(document.objects[TrackBar].Picture(), assets.at("Column.bmp"));
+  EXPECT_EQ(document.previews[TrackBar].picture.Picture(), assets.at("Column.bmp"));
 }
 
 TEST_F(Previews, SameLookShowsButtonallOnAllFour) {
@@ -64,7 +62,7 @@ TEST_F(Previews, SameLookShowsButtonallOnAllFour) {
   ComposeSkin(document);
   for (int i = 0; i < 4; ++i) {
     const Bitmap& b = assets.at("Buttonall.bmp");
-    const Bitmap& p = document.objects[i].Picture();
+    const Bitmap& p = document.previews[i].picture.Picture();
     EXPECT_EQ(p.Pixel(1, 0), b.Pixel(1, 0)) << i;  // an opaque pixel of the button, outside the icon
   }
 }
@@ -79,7 +77,7 @@ TEST_F(Previews, CaptionsUseTheTextAndTimerColours) {
     Rgb ink;
   } cases[] = {{TrackName, {255, 0, 0}}, {FileInfo, {255, 0, 0}}, {TrackTime, {0, 0, 255}}};
   for (const Case& c : cases) {
-    const Surface& s = document.objects[c.object];
+    const Surface& s = document.previews[c.object].picture;
     int ink = 0, other = 0;
     for (int y = 0; y < s.height; ++y) {
       for (int x = 0; x < s.width; ++x) {

@@ -689,9 +689,9 @@ int SheetDifference(const SkinValue& value, const Bitmap& sheet) {
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     pictures[lower] = value.files[i] ? DecodeBmp(*value.files[i]) : LoadBuiltinBitmap(AssetResourceNames[i]);
   }
-  Bitmap composed(SheetWidth, SheetHeight), buffer;
+  Bitmap composed(SheetWidth, SheetHeight);
   SkinState state = value.state;
-  ComposeSheet(composed, buffer, state, [&](std::string_view name, bool transparent) {
+  ComposeSheet(composed, state, [&](std::string_view name, bool transparent) {
     std::string lower(name);
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     Bitmap b = pictures.at(lower);
