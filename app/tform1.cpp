@@ -439,7 +439,7 @@ void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, 
 }
 
 void TForm1::ImageDblClick(int object) {
-  EditInPaint(document_, *ports_.shell, std::string(MarkFile(object)));
+  EditInPaint(document_, *ports_.shell, MarkFile(object));
 }
 
 }  // namespace tw::app

@@ -145,7 +145,7 @@ class FormTest : public QObject {
     TForm1 form(Ports(), Exe());
     Start(form);
     Document& e = form.document();
-    const std::string picture = AssetPath(e.folders, "Picture.bmp");
+    const std::string picture = AssetPath(e.folders, Asset::Picture);
     SaveBmpFile(picture, Bitmap(176, 200, Rgb{9, 8, 7}));
     const auto imported = fs::ReadFile(picture);
     // Coming back from a dialog or another program activates the window again.

@@ -113,8 +113,9 @@ void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir, const std::st
     fs::CreateDir(f.ButtonsDir, 0700);
     fs::CreateDir(f.PlayerDir, 0700);
 
-    for (std::size_t i = 0; i < AssetResourceNames.size(); ++i) {
-      SaveBmpFile(fs::ResolvePath(f.ButtonsDir, std::string(AssetFileNames[i])), LoadBuiltinBitmap(AssetResourceNames[i]));
+    for (std::size_t i = 0; i < kAssetCount; ++i) {
+      const Asset a = AssetAt(i);
+      SaveBmpFile(fs::ResolvePath(f.ButtonsDir, std::string(FileName(a))), LoadBuiltinBitmap(ResourceName(a)));
     }
     SaveBmpFile(fs::ResolvePath(f.ButtonsDir, "NullPicture.bmp"), LoadBuiltinBitmap("Picture"));
 
@@ -266,11 +267,11 @@ void RemoveWorkFolders(const WorkFolders& f) {
   fs::RemoveEmptyDir(f.TempRoot);
 }
 
-std::string AssetPath(const WorkFolders& f, std::string_view name) {
+std::string AssetPath(const WorkFolders& f, Asset asset) {
   RequireReady(f);
-  return fs::ResolvePath(f.ButtonsDir, std::string(name));
+  return fs::ResolvePath(f.ButtonsDir, std::string(FileName(asset)));
 }
 
-Bitmap LoadAsset(const WorkFolders& f, std::string_view name) { return LoadBmpFile(AssetPath(f, name)); }
+Bitmap LoadAsset(const WorkFolders& f, Asset asset) { return LoadBmpFile(AssetPath(f, asset)); }
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "assets/builtin.h"
 #include "platform/lock.h"
 #include "raster/bitmap.h"
 
@@ -73,8 +74,8 @@ void DeleteTree(const std::string& folder);
 // nor twice. Reports nothing.
 void RemoveWorkFolders(const WorkFolders& folders);
 
-// An asset of ButtonsDir by any spelling of its name.
-std::string AssetPath(const WorkFolders& folders, std::string_view name);
-Bitmap LoadAsset(const WorkFolders& folders, std::string_view name);
+// An asset file of ButtonsDir, found without regard to the letter case it stands under.
+std::string AssetPath(const WorkFolders& folders, Asset asset);
+Bitmap LoadAsset(const WorkFolders& folders, Asset asset);
 
 }  // namespace tw

@@ -104,9 +104,11 @@ TEST_F(WorkFoldersTest, WritesTheTwentyFourPictures) {
       EXPECT_EQ(c.r > 128, stroke) << x << "," << y;
     }
   }
-  // Any spelling reaches the file.
-  EXPECT_EQ(AssetPath(f, "backRed.bmp"), f.ButtonsDir + "Backred.bmp");
-  EXPECT_EQ(LoadAsset(f, "SHUFFLE.BMP").Width(), 30);
+  // A file standing under another letter case is the same asset.
+  fs::Rename(f.ButtonsDir + "Shuffle.bmp", f.ButtonsDir + "SHUFFLE.BMP");
+  EXPECT_EQ(AssetPath(f, Asset::Shuffle), f.ButtonsDir + "SHUFFLE.BMP");
+  EXPECT_EQ(LoadAsset(f, Asset::Shuffle).Width(), 30);
+  EXPECT_EQ(AssetPath(f, Asset::Backred), f.ButtonsDir + "Backred.bmp");
 }
 
 TEST_F(WorkFoldersTest, ARootLeftByAKilledRunIsTakenOverAsItIs) {
@@ -374,7 +376,7 @@ TEST_F(WorkFoldersTest, UnsafeRootsAreRefused) {
   EXPECT_FALSE(f.ready);
   EXPECT_NE(f.failure.find("символической ссылкой"), std::string::npos) << f.failure;
   try {
-    AssetPath(f, "Picture.bmp");
+    AssetPath(f, Asset::Picture);
     ADD_FAILURE() << "an asset path after a refused root";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "Рабочие папки не подготовлены: " + f.failure);
@@ -529,8 +531,8 @@ TEST_F(WorkFoldersTest, ARelativeRootIsTakenFromTheStartFolderOnce) {
   EXPECT_TRUE(f.ready);
   EXPECT_EQ(fs::CurrentDir(), exe + "MP3_Player/");
   // The current folder moved; the paths did not.
-  EXPECT_TRUE(fs::IsFile(AssetPath(f, "Picture.bmp")));
-  EXPECT_EQ(AssetPath(f, "Picture.bmp"), tmp.path() + "rel/Temp_MP3_Buttons/Picture.bmp");
+  EXPECT_TRUE(fs::IsFile(AssetPath(f, Asset::Picture)));
+  EXPECT_EQ(AssetPath(f, Asset::Picture), tmp.path() + "rel/Temp_MP3_Buttons/Picture.bmp");
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(CommandLine, NewImportsAsTheButtonsDo) {
   // The same clicks in a document of the test's own.
   testing::DocumentFixture f;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    fs::WriteFileReplacing(f.Asset(std::string(AssetFileNames[i])), *DefaultSkin().files[i]);
+    fs::WriteFileReplacing(f.AssetFile(std::string(AssetFileNames[i])), *DefaultSkin().files[i]);
   }
   f.document.state = DefaultSkin().state;
   ComposeSkin(f.document);

@@ -242,20 +242,20 @@ TEST_F(ExportFaults, ReadOnlyFilesFolderAndButtonsDir) {
 
 TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
   const Bitmap good = document.sheet.Picture();
-  const auto repeat = fs::ReadFile(Asset("Repeat.bmp"));
-  fs::WriteFileReplacing(Asset("Repeat.bmp"), std::string("BM\x10\x00garbage", 11));
+  const auto repeat = fs::ReadFile(AssetFile("Repeat.bmp"));
+  fs::WriteFileReplacing(AssetFile("Repeat.bmp"), std::string("BM\x10\x00garbage", 11));
   try {
     ComposeSkin(document);
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), kInvalidBitmap);
   }
-  fs::RemoveFile(Asset("Repeat.bmp"));
+  fs::RemoveFile(AssetFile("Repeat.bmp"));
   EXPECT_THROW(ComposeSkin(document), Error);
   // Export still writes the sheet as it stands.
   ExportSkin(document);
   EXPECT_TRUE(fs::IsFile(Files() + "siemens_iw.png"));
-  fs::WriteFileReplacing(Asset("Repeat.bmp"), repeat);
+  fs::WriteFileReplacing(AssetFile("Repeat.bmp"), repeat);
   ComposeSkin(document);
   EXPECT_EQ(document.sheet.Picture(), good);
 }

@@ -17,7 +17,7 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
   return program + " " + (quote ? "\"" + assetPath + "\"" : assetPath);
 }
 
-void EditInPaint(Document& e, Shell& shell, const std::string& file) {
+void EditInPaint(Document& e, Shell& shell, Asset file) {
   RequireReady(e.folders);
   WriteLines(e.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(PaintProgram(), AssetPath(e.folders, file))});
   if (!shell.RunBatch("StartPicture.bat", e.folders.PlayerDir)) {

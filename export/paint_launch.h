@@ -16,8 +16,8 @@ std::string PaintProgram();
 // holds spaces).
 std::string PaintLauncherLine(const std::string& program, const std::string& assetPath);
 
-// Image8DblClick to Image11DblClick: file is "Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp" or
-// "NextSong.bmp". Does not wait and does not compose.
-void EditInPaint(Document& document, Shell& shell, const std::string& file);
+// Image8DblClick to Image11DblClick: file is a mark's picture ("Shuffle.bmp", "Repeat.bmp",
+// "PreviousSong.bmp" or "NextSong.bmp"). Does not wait and does not compose.
+void EditInPaint(Document& document, Shell& shell, Asset file);
 
 }  // namespace tw

@@ -87,10 +87,11 @@ TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
   const ScopedPath path(bin.path());
   const std::string program = "pinta";
   const int before = fx.document.compositionCount;
-  for (const char* file : {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"}) {
+  for (const Asset file : MarkFiles) {
     EditInPaint(fx.document, shell, file);
     const auto b = fs::ReadFile(fx.document.folders.PlayerDir + "StartPicture.bat");
-    EXPECT_EQ(std::string(b.begin(), b.end()), program + " " + fx.document.folders.ButtonsDir + file + "\r\n");
+    EXPECT_EQ(std::string(b.begin(), b.end()),
+              program + " " + fx.document.folders.ButtonsDir + std::string(FileName(file)) + "\r\n");
   }
   ASSERT_EQ(shell.batches.size(), 4u);
   EXPECT_EQ(shell.batches[3], (std::pair<std::string, std::string>{"StartPicture.bat", fx.document.folders.PlayerDir}));
@@ -98,7 +99,7 @@ TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
   EXPECT_EQ(fx.document.compositionCount, before);
 
   shell.startable = false;
-  EditInPaint(fx.document, shell, "Shuffle.bmp");
+  EditInPaint(fx.document, shell, Asset::Shuffle);
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Не удалось запустить графический редактор"});
 }
 

@@ -46,21 +46,12 @@ Data Package(const std::string& scratch, const std::vector<std::pair<std::string
 std::pair<Data, Data> Pair(const SkinValue& v) {
   Bitmap sheet(SheetWidth, SheetHeight);
   SkinState state = v.state;
-  ComposeSheet(sheet, state, [&](std::string_view name, bool transparent) {
-    for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-      const auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-      };
-      if (std::equal(name.begin(), name.end(), AssetFileNames[i].begin(), AssetFileNames[i].end(), same)) {
-        Bitmap b = DecodeBmp(*v.files[i]);
-        b.transparent = transparent;
-        return b;
-      }
-    }
-    std::exit(2);
+  ComposeSheet(sheet, state, [&](Asset asset, bool transparent) {
+    Bitmap b = DecodeBmp(*v.files[IndexOf(asset)]);
+    b.transparent = transparent;
+    return b;
   });
-  std::string text;
-  for (const std::string& line : SkinDescriptionLines(state)) text += line + "\r\n";
+  const std::string text = SkinDescriptionText(state);
   return {EncodeSheetPng(sheet), Text(text)};
 }
 

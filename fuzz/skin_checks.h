@@ -91,8 +91,7 @@ inline bool SkinPairHolds(std::span<const std::uint8_t> in) {
     const Bitmap b = DecodeBmp(*s.value.files[i]);
     if (b.Width() != stock.Width() || b.Height() != stock.Height()) return false;
   }
-  std::string text;
-  for (const std::string& line : SkinDescriptionLines(s.value.state)) text += line + "\r\n";
+  const std::string text = SkinDescriptionText(s.value.state);
   const ImportedSkin again = DecodeSkinPair(EncodeSheetPng(s.sheet), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   return again.value.state.ObjectLeft == s.value.state.ObjectLeft && again.value.state.ObjectTop == s.value.state.ObjectTop;
 }

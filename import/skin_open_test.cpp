@@ -26,9 +26,7 @@ namespace {
 
 using testing::Bytes;
 
-std::size_t FileIndex(std::string_view name) {
-  return std::size_t(std::find(AssetFileNames.begin(), AssetFileNames.end(), name) - AssetFileNames.begin());
-}
+std::size_t FileIndex(Asset a) { return IndexOf(a); }
 
 // A photo: smooth light and shade with a little grain, as a camera gives.
 Bitmap Photo(int w, int h, int seed) {
@@ -53,7 +51,7 @@ Bitmap ImportedButton(int seed) {
   return b;
 }
 
-void Put(SkinValue& v, std::string_view name, const Bitmap& b) { v.files[FileIndex(name)] = EncodeBmp(b); }
+void Put(SkinValue& v, Asset name, const Bitmap& b) { v.files[FileIndex(name)] = EncodeBmp(b); }
 
 struct Case {
   const char* what;
@@ -77,7 +75,7 @@ std::vector<Case> Skins() {
   cases.push_back({"moved objects", moved});
 
   SkinValue photo = DefaultSkin();
-  Put(photo, "Picture.bmp", Photo(PictureWidth, PictureHeight, 1));
+  Put(photo, Asset::Picture, Photo(PictureWidth, PictureHeight, 1));
   cases.push_back({"photo background", photo});
 
   SkinValue buttons = photo;
@@ -85,8 +83,8 @@ std::vector<Case> Skins() {
   cases.push_back({"distinct imported buttons", buttons});
 
   SkinValue light = photo;
-  for (std::string_view name : ActionIconFiles) {
-    Bitmap icon = LoadBuiltinBitmap(AssetResourceNames[FileIndex(name)]);
+  for (const Asset name : ActionIconFiles) {
+    Bitmap icon = LoadBuiltinBitmap(ResourceName(name));
     LightenBitmap(icon);
     LightenBitmap(icon);
     Put(light, name, icon);
@@ -105,7 +103,7 @@ std::vector<Case> Skins() {
   cases.push_back({"one look for all buttons", shared});
 
   SkinValue sharedImported = shared;
-  Put(sharedImported, "Buttonall.bmp", ImportedButton(3));
+  Put(sharedImported, Asset::Buttonall, ImportedButton(3));
   cases.push_back({"one imported look for all buttons", sharedImported});
   return cases;
 }
@@ -155,11 +153,11 @@ TEST_F(SkinOpen, ExportedOpenedAndExportedAgainGivesTheSameFiles) {
       EXPECT_EQ(std::string(again.txt.begin(), again.txt.end()), std::string(first.txt.begin(), first.txt.end()));
       EXPECT_EQ(opened.value.state.DistinctButtons, c.skin.state.DistinctButtons);
       // Pictures the stock ones explain, lightened or not, come back as they were.
-      for (std::string_view name : ActionIconFiles) {
-        EXPECT_TRUE(opened.value.files[FileIndex(name)] == c.skin.files[FileIndex(name)]) << name;
+      for (const Asset name : ActionIconFiles) {
+        EXPECT_TRUE(opened.value.files[FileIndex(name)] == c.skin.files[FileIndex(name)]) << FileName(name);
       }
-      for (std::string_view name : {"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"}) {
-        EXPECT_TRUE(opened.value.files[FileIndex(name)] == c.skin.files[FileIndex(name)]) << name;
+      for (const Asset name : MarkFiles) {
+        EXPECT_TRUE(opened.value.files[FileIndex(name)] == c.skin.files[FileIndex(name)]) << FileName(name);
       }
       // The buttons the sheet shows keep which pixels are transparent, but where that cannot be
       // seen: a picture of a button's own, not a stock one.
@@ -181,9 +179,9 @@ TEST_F(SkinOpen, ExportedOpenedAndExportedAgainGivesTheSameFiles) {
           }
         }
         if (own) {
-          EXPECT_EQ(transparent, 1) << ButtonFiles[k];
+          EXPECT_EQ(transparent, 1) << FileName(ButtonFiles[k]);
         } else {
-          EXPECT_EQ(differ, 0) << ButtonFiles[k];
+          EXPECT_EQ(differ, 0) << FileName(ButtonFiles[k]);
         }
       }
     }
@@ -198,7 +196,7 @@ TEST_F(SkinOpen, AMovedButtonLeavesNoCopyOfItselfBehind) {
     }
     SCOPED_TRACE(c.what);
     const Exported first = Export(c.skin);
-    const Bitmap truth = DecodeBmp(*c.skin.files[FileIndex("Picture.bmp")]);
+    const Bitmap truth = DecodeBmp(*c.skin.files[FileIndex(Asset::Picture)]);
     SkinValue opened = DecodeSkinPair(first.png, first.txt).value;
     for (int button = 0; button < 4; ++button) {
       SCOPED_TRACE(button);
@@ -367,7 +365,7 @@ TEST_F(DamagedSkins, TheSessionOpensASkinAsOneUnsavedStepOrNotAtAll) {
 
   SkinValue moved = DefaultSkin();
   moved.state.ObjectLeft[TrackBar] = 60;
-  Put(moved, "Picture.bmp", Photo(PictureWidth, PictureHeight, 5));
+  Put(moved, Asset::Picture, Photo(PictureWidth, PictureHeight, 5));
   const Exported skin = Export(moved);
   fs::WriteFileReplacing(work.path() + "siemens_iw.png", skin.png);
   fs::WriteFileReplacing(work.path() + "siemens_iw.txt", Bytes("buttonright: 1 2 3 4\r\n"));

@@ -11,7 +11,7 @@ namespace tw {
 
 namespace {
 
-std::string OwnButtonFile(int n) { return "Button" + std::to_string(n) + ".bmp"; }
+Asset OwnButtonFile(int n) { return ButtonFiles[std::size_t(n)]; }
 
 // Read as a picture and written as a BMP file, not copied byte for byte.
 void CopySelectedToShared(Document& e) {

@@ -44,7 +44,7 @@ struct ButtonSetTest : ::testing::Test, testing::DocumentFixture {
     testing::ScriptedOpen dialog({importFile});
     ImportButton(document, dialog);
   }
-  Bitmap File(const std::string& name) const { return LoadBmpFile(Asset(name)); }
+  Bitmap File(const std::string& name) const { return LoadBmpFile(AssetFile(name)); }
 };
 
 // Every pixel of the picture that is not its key colour is shown at (x0, y0) of `shown`, apart
@@ -115,7 +115,8 @@ TEST_F(ButtonSetTest, WhichPictureEachButtonShows) {
        {"Button1.bmp", "Button2.bmp", "Button3.bmp", "Button4.bmp"},
        {1, 2, 3, 4}},
   };
-  const std::vector<std::string> buttonFiles(ButtonFiles.begin(), ButtonFiles.end());
+  std::vector<std::string> buttonFiles;
+  for (const Asset a : ButtonFiles) buttonFiles.emplace_back(FileName(a));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Each case starts as a fresh run does.

@@ -21,7 +21,7 @@ std::optional<Bitmap> ImportPicture(OpenDialog& dialog, int width, int height, c
 
 std::optional<Bitmap> ImportBackground(Document& e, OpenDialog& dialog) {
   RequireReady(e.folders);
-  const std::string path = AssetPath(e.folders, "Picture.bmp");
+  const std::string path = AssetPath(e.folders, Asset::Picture);
   std::optional<Bitmap> staged = ImportPicture(dialog, PictureWidth, PictureHeight, path);
   if (!staged) return std::nullopt;
 

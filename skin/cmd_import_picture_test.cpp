@@ -45,7 +45,7 @@ struct ImportTest : ::testing::Test, testing::DocumentFixture {
     EXPECT_TRUE(staged.has_value());
     return staged.value_or(Bitmap());
   }
-  Bitmap Background() const { return LoadBmpFile(Asset("Picture.bmp")); }
+  Bitmap Background() const { return LoadBmpFile(AssetFile("Picture.bmp")); }
 };
 
 bool InWatermarkCorner(int x, int y) { return x >= 159 && y >= 194; }
@@ -143,12 +143,12 @@ TEST_F(ImportTest, AJpegLoadsWhateverItsNameSays) {
 }
 
 TEST_F(ImportTest, CancelDoesNothingAtAll) {
-  const auto picture = fs::ReadFile(Asset("Picture.bmp"));
+  const auto picture = fs::ReadFile(AssetFile("Picture.bmp"));
   const int before = document.compositionCount;
   testing::ScriptedOpen dialog;
   EXPECT_FALSE(ImportBackground(document, dialog).has_value());
   EXPECT_EQ(dialog.shown, 1);
-  EXPECT_EQ(fs::ReadFile(Asset("Picture.bmp")), picture);
+  EXPECT_EQ(fs::ReadFile(AssetFile("Picture.bmp")), picture);
   EXPECT_FALSE(document.pictureTop.HasPicture());
   EXPECT_TRUE(panel.lines.empty());
   EXPECT_EQ(document.compositionCount, before);

@@ -28,7 +28,7 @@ void LightenBitmap(Bitmap& b) {
 
 void LightenIcons(Document& e) {
   RequireReady(e.folders);
-  for (std::string_view name : ActionIconFiles) {
+  for (const Asset name : ActionIconFiles) {
     Bitmap icon = LoadAsset(e.folders, name);
     icon.transparent = false;
     LightenBitmap(icon);

@@ -60,9 +60,9 @@ TEST_F(LightenTest, RewritesTheTwelveIconsAndNothingElse) {
   for (const auto& [name, picture] : assets) {
     Bitmap want = picture;
     bool icon = false;
-    for (std::string_view n : ActionIconFiles) icon |= n == name;
+    for (const Asset n : ActionIconFiles) icon |= FileName(n) == name;
     if (icon) LightenBitmap(want);
-    EXPECT_EQ(LoadBmpFile(Asset(name)), want) << name;
+    EXPECT_EQ(LoadBmpFile(AssetFile(name)), want) << name;
   }
   EXPECT_EQ(document.column.Picture().Pixel(0, 0), (Rgb{255, 0, 255}));
   EXPECT_EQ(document.compositionCount, compositions + 1);
@@ -71,29 +71,29 @@ TEST_F(LightenTest, RewritesTheTwelveIconsAndNothingElse) {
 
 TEST_F(LightenTest, SeventeenClicksLeaveEveryIconWhite) {
   for (int click = 0; click < 17; ++click) LightenIcons(document);
-  for (std::string_view name : ActionIconFiles) {
-    EXPECT_EQ(LoadBmpFile(Asset(std::string(name))), Bitmap(10, 9, kWhite)) << name;
+  for (const Asset name : ActionIconFiles) {
+    EXPECT_EQ(LoadBmpFile(AssetFile(name)), Bitmap(10, 9, kWhite)) << FileName(name);
   }
 }
 
 TEST_F(LightenTest, AFailingIconStopsTheCommandThere) {
   const std::string junk = "not a picture";
-  fs::WriteFileReplacing(Asset("PauseBlue.bmp"), junk);
+  fs::WriteFileReplacing(AssetFile("PauseBlue.bmp"), junk);
   const Bitmap column = document.column.Picture();
   const Bitmap sheet = document.sheet.Picture();
   const int compositions = document.compositionCount;
   EXPECT_THROW(LightenIcons(document), Error);
   bool failed = false;
-  for (std::string_view n : ActionIconFiles) {
-    const std::string name(n);
+  for (const Asset n : ActionIconFiles) {
+    const std::string name(FileName(n));
     if (name == "PauseBlue.bmp") {
       failed = true;
-      EXPECT_EQ(fs::ReadFile(Asset(name)), std::vector<std::uint8_t>(junk.begin(), junk.end()));
+      EXPECT_EQ(fs::ReadFile(AssetFile(name)), std::vector<std::uint8_t>(junk.begin(), junk.end()));
       continue;
     }
     Bitmap want = assets.at(name);
     if (!failed) LightenBitmap(want);
-    EXPECT_EQ(LoadBmpFile(Asset(name)), want) << name;
+    EXPECT_EQ(LoadBmpFile(AssetFile(name)), want) << name;
   }
   EXPECT_EQ(document.column.Picture(), column);
   EXPECT_EQ(document.sheet.Picture(), sheet);

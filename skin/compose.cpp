@@ -22,13 +22,13 @@ void CutRegion(Bitmap& sheet, int w, int h, int sx, int sy, int dx, int dy) {
 void ComposeSkin(Document& e) {
   RequireReady(e.folders);
   ++e.compositionCount;
-  ComposeSheet(e.sheet.Canvas(), e.state, [&e](std::string_view name, bool transparent) {
-    if (name == "Picture.bmp") {
+  ComposeSheet(e.sheet.Canvas(), e.state, [&e](Asset asset, bool transparent) {
+    if (asset == Asset::Picture) {
       // The previews draw their background from the picture this composition loaded.
-      e.loadedPicture = e.LoadAsset(name, transparent);
+      e.loadedPicture = e.LoadAsset(asset, transparent);
       return e.loadedPicture;
     }
-    return e.LoadAsset(name, transparent);
+    return e.LoadAsset(asset, transparent);
   });
 
   // The previews over their places, each showing the finished sheet under it; the sheet counts
@@ -41,11 +41,11 @@ void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
   const auto& L = state.ObjectLeft;
   const auto& T = state.ObjectTop;
   const int d = state.DistinctButtons;
-  auto draw = [&](std::string_view file, int x, int y) { Draw(sheet, x, y, load(file, true)); };
+  auto draw = [&](Asset file, int x, int y) { Draw(sheet, x, y, load(file, true)); };
   auto Cut = [&](int w, int h, int sx, int sy, int dx, int dy) { CutRegion(sheet, w, h, sx, sy, dx, dy); };
 
   // 1. Background: picture rows 56 to 199 become the play area.
-  Draw(sheet, 0, -PictureOffset, load("Picture.bmp", false));
+  Draw(sheet, 0, -PictureOffset, load(Asset::Picture, false));
 
   // 2. The four buttons with their resting icons.
   for (int i = 0; i < 4; ++i) {
@@ -57,7 +57,7 @@ void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
   }
 
   // 3. The six states of the Play button, each cut from a freshly redrawn button.
-  const std::string_view playPicture = ButtonFiles[2 * d];
+  const Asset playPicture = ButtonFiles[2 * d];
   for (int n = 0; n < 6; ++n) {
     draw(playPicture, L[1], T[1]);
     draw(PlayStateIconFiles[n], L[1] + 9, T[1] + 9);
@@ -67,11 +67,11 @@ void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
   // 4. Highlights: Play still shows "PauseRed.bmp"; the others get their red icon just before
   // their cut.
   Cut(36, 50, L[1] - 3, T[1] - 12, 72, 162);
-  draw("stopred.bmp", L[0] + 9, T[0] + 9);
+  draw(Asset::StopRed, L[0] + 9, T[0] + 9);
   Cut(36, 50, L[0] - 5, T[0] - 12, 108, 162);
-  draw("backRed.bmp", L[2] + 9, T[2] + 9);
+  draw(Asset::Backred, L[2] + 9, T[2] + 9);
   Cut(36, 50, L[2] - 4, T[2] - 12, 36, 162);
-  draw("forwardRed.bmp", L[3] + 9, T[3] + 9);
+  draw(Asset::ForwardRed, L[3] + 9, T[3] + 9);
   Cut(36, 50, L[3] - 3, T[3] - 12, 0, 162);
 
   // 5. Backgrounds under the marks; the arrows' cuts stand one column right of their pictures.

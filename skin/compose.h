@@ -12,10 +12,10 @@ namespace tw {
 // drawn stays, and the previews are not redrawn.
 void ComposeSkin(Document& document);
 
-// The sheet's drawing alone, steps 1 to 7, with the pictures handed out by `load` (by asset name,
-// in whatever letter case the step spells it, marked transparent or not): what ComposeSkin
-// draws, for a skin held in memory. Sets SkinStyle slots 0 to 3 of `state`.
-using AssetLoader = std::function<Bitmap(std::string_view name, bool transparent)>;
+// The sheet's drawing alone, steps 1 to 7, with the pictures handed out by `load` (marked
+// transparent or not): what ComposeSkin draws, for a skin held in memory. Sets SkinStyle slots
+// 0 to 3 of `state`.
+using AssetLoader = std::function<Bitmap(Asset asset, bool transparent)>;
 void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load);
 
 }  // namespace tw

@@ -27,7 +27,7 @@ Rgb PlayArea(const std::map<std::string, Bitmap>& a, const SkinState& s, const I
     if (!(p == b.Pixel(0, b.Height() - 1))) c = p;
   };
   for (int i = 0; i < 4; ++i) {
-    over(a.at(std::string(ButtonFiles[(i + 1) * s.DistinctButtons])), s.ObjectLeft[i], s.ObjectTop[i]);
+    over(a.at(std::string(FileName(ButtonFiles[(i + 1) * s.DistinctButtons]))), s.ObjectLeft[i], s.ObjectTop[i]);
     over(a.at(icons[i]), s.ObjectLeft[i] + 9, s.ObjectTop[i] + 9);
   }
   return c;
@@ -79,7 +79,7 @@ TEST_F(Compose, DefaultSheetFollowsTheLayout) {
   EXPECT_EQ(Sheet().Pixel(0, 0), (Rgb{0, 56, 77}));
 
   for (int n = 0; n < 6; ++n) {
-    const Icons icons{"StopBlue.bmp", std::string(PlayStateIconFiles[n]), "BackBlue.bmp", "ForwardBlue.bmp"};
+    const Icons icons{"StopBlue.bmp", std::string(FileName(PlayStateIconFiles[n])), "BackBlue.bmp", "ForwardBlue.bmp"};
     ExpectCut("state", 23, 18, L[1] - 3, T[1] + 4, 23 * n, 144, icons);
   }
   EXPECT_EQ(L[1] - 3, 140);
@@ -110,7 +110,7 @@ TEST_F(Compose, SameLookButtonsUseButtonallEverywhere) {
   ComposeSkin(document);
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
   for (int n = 0; n < 6; ++n) {
-    const Icons icons{"StopBlue.bmp", std::string(PlayStateIconFiles[n]), "BackBlue.bmp", "ForwardBlue.bmp"};
+    const Icons icons{"StopBlue.bmp", std::string(FileName(PlayStateIconFiles[n])), "BackBlue.bmp", "ForwardBlue.bmp"};
     ExpectCut("state", 23, 18, 140, 29, 23 * n, 144, icons);
   }
   for (int i = 0; i < 4; ++i) EXPECT_EQ(document.state.SkinStyle[i], 0);
@@ -169,7 +169,7 @@ TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
   const Bitmap preview = document.previews[PlayButton].picture.Picture();
 
   document.state.ObjectTop[ShuffleMark] = 100;
-  fs::RemoveFile(Asset("Shuffle.bmp"));
+  fs::RemoveFile(AssetFile("Shuffle.bmp"));
   try {
     ComposeSkin(document);
     FAIL() << "composition went on without Shuffle.bmp";
@@ -185,7 +185,7 @@ TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
 }
 
 TEST_F(Compose, InvalidButtonPictureStopsAtTheButtons) {
-  fs::WriteFileReplacing(Asset("Button3.bmp"), std::string("BM not really"));
+  fs::WriteFileReplacing(AssetFile("Button3.bmp"), std::string("BM not really"));
   try {
     ComposeSkin(document);
     FAIL();

@@ -51,7 +51,7 @@ struct Document {
   void AppendInfo(const std::string& line) {
     if (panel) panel->AppendLine(line);
   }
-  Bitmap LoadAsset(std::string_view name, bool transparent) const;
+  Bitmap LoadAsset(Asset asset, bool transparent) const;
 };
 
 }  // namespace tw

@@ -160,7 +160,7 @@ TEST_F(HistoryTest, KeepsTheLastStepsAndOnlyWhatEachChanged) {
   History pictures;
   RunAsStep(document, pictures, step::Lighten, [&] { LightenIcons(document); });
   std::size_t icons = 0;
-  for (std::string_view n : ActionIconFiles) icons += 2 * fs::ReadFile(Asset(std::string(n))).size();
+  for (const Asset n : ActionIconFiles) icons += 2 * fs::ReadFile(AssetFile(n)).size();
   EXPECT_LT(pictures.HeldBytes(), icons + 1024);
 }
 
@@ -197,12 +197,12 @@ TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {
   Step(step::Lighten, [&] { LightenIcons(document); });
   const SkinValue lightened = TakeSkin(document);
   // A folder where an icon goes: it cannot be written back.
-  fs::RemoveFile(Asset("StopRed.bmp"));
-  fs::CreateDir(Asset("StopRed.bmp"));
+  fs::RemoveFile(AssetFile("StopRed.bmp"));
+  fs::CreateDir(AssetFile("StopRed.bmp"));
   EXPECT_THROW(history.Undo(document), Error);
   EXPECT_TRUE(history.CanUndo());
   EXPECT_FALSE(history.CanRedo());
-  fs::RemoveEmptyDir(Asset("StopRed.bmp"));
+  fs::RemoveEmptyDir(AssetFile("StopRed.bmp"));
   PutSkinFile(document, 16, lightened.files[16]);
   EXPECT_TRUE(TakeSkin(document) == lightened);  // the icons written before the failure went back
   history.Undo(document);
@@ -221,7 +221,7 @@ TEST_F(HistoryTest, PuttingASkinThatFailsPartWayPutsBackTheFilesWritten) {
   }
   ASSERT_GE(changed.size(), 2u);
   // A folder where the last changed file goes: the ones before it are written first.
-  const std::string last = Asset(std::string(AssetFileNames[changed.back()]));
+  const std::string last = AssetFile(std::string(AssetFileNames[changed.back()]));
   fs::RemoveFile(last);
   fs::CreateDir(last);
   EXPECT_THROW(PutSkin(document, lightened), Error);
@@ -232,15 +232,15 @@ TEST_F(HistoryTest, PuttingASkinThatFailsPartWayPutsBackTheFilesWritten) {
 
 TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
   // Lightening stops at the broken icon, after the icons before it were written.
-  fs::WriteFileReplacing(Asset("PauseBlue.bmp"), std::string("not a picture"));
+  fs::WriteFileReplacing(AssetFile("PauseBlue.bmp"), std::string("not a picture"));
   const SkinValue broken = TakeSkin(document);
   EXPECT_THROW(Step(step::Lighten, [&] { LightenIcons(document); }), Error);
   EXPECT_TRUE(TakeSkin(document) == broken);
   EXPECT_FALSE(history.CanUndo());
 
   // The same for a state change whose composition fails.
-  fs::WriteFileReplacing(Asset("PauseBlue.bmp"), EncodeBmp(LoadBuiltinBitmap("PauseBlue")));
-  fs::WriteFileReplacing(Asset("Button1.bmp"), std::string("not a picture"));  // copied over Buttonall.bmp
+  fs::WriteFileReplacing(AssetFile("PauseBlue.bmp"), EncodeBmp(LoadBuiltinBitmap("PauseBlue")));
+  fs::WriteFileReplacing(AssetFile("Button1.bmp"), std::string("not a picture"));  // copied over Buttonall.bmp
   const SkinValue before = TakeSkin(document);
   EXPECT_THROW(Step(step::ButtonLook, [&] { SetSameButtonLook(document, true); }), Error);
   EXPECT_EQ(document.state.DistinctButtons, 1);
@@ -253,12 +253,12 @@ TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
 TEST_F(HistoryTest, AnUnreadableFileIsNotTakenForAMissingOne) {
   SaveBmpFile(dir.path() + "photo.bmp", Bitmap(40, 30, Rgb{1, 2, 3}));
   testing::AsUnprivilegedUser({dir.path()}, [&] {
-    ASSERT_EQ(::chmod(Asset("Picture.bmp").c_str(), 0), 0);
-    ASSERT_THROW(fs::ReadFile(Asset("Picture.bmp")), Error);  // the case is real
+    ASSERT_EQ(::chmod(AssetFile("Picture.bmp").c_str(), 0), 0);
+    ASSERT_THROW(fs::ReadFile(AssetFile("Picture.bmp")), Error);  // the case is real
     testing::ScriptedOpen open({dir.path() + "photo.bmp"});
     EXPECT_THROW(Step(step::Picture, [&] { ImportBackground(document, open); }), Error);
     EXPECT_FALSE(history.CanUndo());
-    EXPECT_EQ(fs::KindOf(Asset("Picture.bmp")), fs::Kind::File);
+    EXPECT_EQ(fs::KindOf(AssetFile("Picture.bmp")), fs::Kind::File);
   });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "assets/builtin.h"
 #include "raster/color.h"
 
 namespace tw {
@@ -60,23 +61,25 @@ struct SkinState {
   friend bool operator==(const SkinState&, const SkinState&) = default;
 };
 
-constexpr std::array<std::string_view, 5> ButtonFiles{"Buttonall.bmp", "Button1.bmp", "Button2.bmp",
-                                                      "Button3.bmp", "Button4.bmp"};
-constexpr std::array<std::string_view, 4> ButtonIconFiles{"StopBlue.bmp", "PauseBlue.bmp", "BackBlue.bmp",
-                                                          "ForwardBlue.bmp"};
+// The button pictures: 0 the shared one, 1 to 4 each button's own.
+constexpr std::array<Asset, 5> ButtonFiles{Asset::Buttonall, Asset::Button1, Asset::Button2, Asset::Button3,
+                                           Asset::Button4};
+// The resting icons of the Stop, Play, Back and Forward buttons.
+constexpr std::array<Asset, 4> ButtonIconFiles{Asset::StopBlue, Asset::PauseBlue, Asset::BackBlue, Asset::ForwardBlue};
 // The pictures of the marks and list arrows, objects ShuffleMark to ListDownArrow in order.
-constexpr std::array<std::string_view, 4> MarkFiles{"Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp", "NextSong.bmp"};
-constexpr std::string_view MarkFile(int object) { return MarkFiles[std::size_t(object - ShuffleMark)]; }
-constexpr std::array<std::string_view, 6> PlayStateIconFiles{"PlayPauseBlue.bmp", "PlayBlue.bmp",
-                                                             "PauseBlue.bmp",     "PlayPauseRed.bmp",
-                                                             "PlayRed.bmp",       "PauseRed.bmp"};
+constexpr std::array<Asset, 4> MarkFiles{Asset::Shuffle, Asset::Repeat, Asset::PreviousSong, Asset::NextSong};
+constexpr Asset MarkFile(int object) { return MarkFiles[std::size_t(object - ShuffleMark)]; }
+// The six states of the Play button's icon.
+constexpr std::array<Asset, 6> PlayStateIconFiles{Asset::PlayPauseBlue, Asset::PlayBlue, Asset::PauseBlue,
+                                                  Asset::PlayPauseRed,  Asset::PlayRed,  Asset::PauseRed};
 // Captions of objects 8 to 10.
 constexpr std::array<std::string_view, 3> ObjectCaptions{"Информация о названии песни", "Информация о файле",
                                                          " Время песни "};
-constexpr std::array<std::string_view, 12> ActionIconFiles{
-    "BackBlue.bmp",     "Backred.bmp",       "ForwardBlue.bmp",  "ForwardRed.bmp",
-    "PauseBlue.bmp",    "PauseRed.bmp",      "PlayBlue.bmp",     "PlayPauseBlue.bmp",
-    "PlayPauseRed.bmp", "PlayRed.bmp",       "StopBlue.bmp",     "StopRed.bmp"};
+// The icons that " Светлее" lightens, in the order it goes through them.
+constexpr std::array<Asset, 12> ActionIconFiles{
+    Asset::BackBlue,     Asset::Backred,      Asset::ForwardBlue, Asset::ForwardRed,
+    Asset::PauseBlue,    Asset::PauseRed,     Asset::PlayBlue,    Asset::PlayPauseBlue,
+    Asset::PlayPauseRed, Asset::PlayRed,      Asset::StopBlue,    Asset::StopRed};
 
 struct ObjectRect {
   int left, top, right, bottom;

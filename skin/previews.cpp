@@ -29,7 +29,7 @@ void DrawObjectPreviews(Document& e) {
       control.font.bold = false;
       control.font.size = 8;
     } else {
-      Draw(canvas, 0, 0, e.LoadAsset("Column.bmp", false));
+      Draw(canvas, 0, 0, e.LoadAsset(Asset::Column, false));
     }
   }
 }

@@ -318,7 +318,7 @@ TEST_F(ProjectTest, NewProjectIsTheStockSkin) {
   EXPECT_TRUE(v == DefaultSkin());
   EXPECT_EQ(v.state.DistinctButtons, 1);
   EXPECT_EQ(v.state.DialogColour, clBlack);
-  EXPECT_EQ(LoadBmpFile(Asset("Button3.bmp")), LoadBuiltinBitmap("Button3"));
+  EXPECT_EQ(LoadBmpFile(AssetFile("Button3.bmp")), LoadBuiltinBitmap("Button3"));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ std::uint64_t Session::NewDocument(std::string path) {
 void Session::StartUp(const std::string& exeDir, const std::string& documentsDir, TextLabel& label) {
   try {
     PrepareWorkFolders(document_.folders, exeDir, documentsDir);
-    const Bitmap picture = LoadBmpFile(AssetPath(document_.folders, "Picture.bmp"));
+    const Bitmap picture = LoadBmpFile(AssetPath(document_.folders, Asset::Picture));
     Draw(document_.sheet.Canvas(), 0, -PictureOffset, picture);
     Draw(document_.pictureTop.Canvas(), 0, 0, picture);
     if (document_.panel) document_.panel->Clear();

@@ -530,7 +530,7 @@ TEST_F(SessionTest, ARestoreThatCannotBeWrittenKeepsTheAutosave) {
   r.question.recoveryAnswers = {RecoveryAnswer::Restore};
   r.Start(false);
   // The working folder refuses the picture: a folder stands where the file must be written.
-  const std::string picture = AssetPath(r.document.folders, "Picture.bmp");
+  const std::string picture = AssetPath(r.document.folders, Asset::Picture);
   fs::RemoveFile(picture);
   ASSERT_TRUE(fs::CreateDir(picture));
   r.session->OfferRecovery();

@@ -226,19 +226,20 @@ Bitmap PictureOf(int w, int h, const std::vector<bool>& opaque, const std::vecto
   return b;
 }
 
-const Bitmap& Stock(std::string_view file) {
+const Bitmap& Stock(Asset file) {
   // Decoded once: the built-in pictures never change.
-  static std::map<std::string, Bitmap, std::less<>> decoded;
+  static std::map<Asset, Bitmap> decoded;
   const auto found = decoded.find(file);
   if (found != decoded.end()) return found->second;
-  const auto it = std::find(AssetFileNames.begin(), AssetFileNames.end(), file);
-  return decoded[std::string(file)] = LoadBuiltinBitmap(AssetResourceNames[std::size_t(it - AssetFileNames.begin())]);
+  return decoded[file] = LoadBuiltinBitmap(ResourceName(file));
 }
+
+std::string Quoted(Asset file) { return "\"" + std::string(FileName(file)) + "\""; }
 
 // The stock icon and its lightened versions, palest last: lightening may have been pressed any
 // number of times.
-const std::vector<Bitmap>& IconCandidates(std::string_view file) {
-  static std::map<std::string, std::vector<Bitmap>, std::less<>> made;
+const std::vector<Bitmap>& IconCandidates(Asset file) {
+  static std::map<Asset, std::vector<Bitmap>> made;
   const auto found = made.find(file);
   if (found != made.end()) return found->second;
   std::vector<Bitmap> c{Stock(file)};
@@ -248,14 +249,14 @@ const std::vector<Bitmap>& IconCandidates(std::string_view file) {
     if (next == c.back()) break;
     c.push_back(std::move(next));
   }
-  return made[std::string(file)] = std::move(c);
+  return made[file] = std::move(c);
 }
 
 struct Recovery {
   Recovery(const Bitmap& sheet, const SkinState& state) : S(sheet), st(state) {}
   const Bitmap& S;
   const SkinState& st;
-  std::map<std::string, Bitmap> files;
+  std::map<Asset, Bitmap> files;
   std::vector<std::string> notes;
   // The background picture and which of its pixels the sheet shows.
   Bitmap picture{PictureWidth, PictureHeight};
@@ -342,9 +343,9 @@ struct Recovery {
     const bool sharedMade = d == 0 && !d0;
     if (sharedMade) generic = {true, true, true, true};
     PlayIcons(*button[1], generic[1]);
-    IconsOf(0, "StopBlue.bmp", "StopRed.bmp", *button[0], generic[0]);
-    IconsOf(2, "BackBlue.bmp", "Backred.bmp", *button[2], generic[2]);
-    IconsOf(3, "ForwardBlue.bmp", "ForwardRed.bmp", *button[3], generic[3]);
+    IconsOf(0, Asset::StopBlue, Asset::StopRed, *button[0], generic[0]);
+    IconsOf(2, Asset::BackBlue, Asset::Backred, *button[2], generic[2]);
+    IconsOf(3, Asset::ForwardBlue, Asset::ForwardRed, *button[3], generic[3]);
     if (sharedMade) {
       Bitmap shared = *button[1];
       for (int y = 0; y < kIconH; ++y) {
@@ -376,17 +377,17 @@ struct Recovery {
       }
     }
     if (d == 1) {
-      for (int i = 0; i < 4; ++i) files[std::string(ButtonFiles[i + 1])] = *button[i];
+      for (int i = 0; i < 4; ++i) files[ButtonFiles[i + 1]] = *button[i];
       notes.push_back("Картинка \"Buttonall.bmp\" в листе не участвует (у каждой кнопки свой вид): взята стандартная.");
     } else {
-      files[std::string(ButtonFiles[0])] = *button[0];
+      files[ButtonFiles[0]] = *button[0];
       notes.push_back("Картинки \"Button1.bmp\" - \"Button4.bmp\" в листе не участвуют (у кнопок одинаковый вид): "
                       "взяты стандартные.");
     }
     for (int i = 0; i < 4; ++i) {
       if (generic[i] && d == 1) {
-        notes.push_back("Кнопка \"" + std::string(ButtonFiles[i + 1]) +
-                        "\" не стандартная, и какие её точки прозрачны, по листу не узнать (под ними виден тот же фон): "
+        notes.push_back("Кнопка " + Quoted(ButtonFiles[i + 1]) +
+                        " не стандартная, и какие её точки прозрачны, по листу не узнать (под ними виден тот же фон): "
                         "она взята непрозрачной, кроме левой нижней точки.");
       }
     }
@@ -428,7 +429,7 @@ struct Recovery {
 
   // Stop, Back, Forward: the blue icon lies over the red one at the end; the highlight shows the
   // red one over the blue.
-  void IconsOf(int i, const char* blueFile, const char* redFile, Bitmap& button, bool generic) {
+  void IconsOf(int i, Asset blueFile, Asset redFile, Bitmap& button, bool generic) {
     const std::vector<Bitmap>&blues = IconCandidates(blueFile), &reds = IconCandidates(redFile);
     auto beneath = [&](int x, int y) { return button.Pixel(kIconX + x, kIconY + y); };
     auto buttonOpaque = [&](int x, int y) { return Opaque(button, kIconX + x, kIconY + y); };
@@ -478,8 +479,8 @@ struct Recovery {
       }
       files[blueFile] = PictureOf(kIconW, kIconH, bo, bc);
       files[redFile] = PictureOf(kIconW, kIconH, ro, rc);
-      notes.push_back("Значки \"" + std::string(blueFile) + "\" и \"" + redFile +
-                      "\" не стандартные: собраны по тем точкам, где лист показывает их над кнопкой.");
+      notes.push_back("Значки " + Quoted(blueFile) + " и " + Quoted(redFile) +
+                      " не стандартные: собраны по тем точкам, где лист показывает их над кнопкой.");
     }
     if (generic) FillCovered(button, cover);
     iconCover[i] = cover;
@@ -537,7 +538,7 @@ struct Recovery {
       for (int y = 0; y < kIconH; ++y) {
         for (int x = 0; x < kIconW; ++x) cover[y * kIconW + x] = cover[y * kIconW + x] || Opaque(*icon[n], x, y);
       }
-      files[std::string(PlayStateIconFiles[n])] = *icon[n];
+      files[PlayStateIconFiles[n]] = *icon[n];
     }
     if (generic) Inpaint(button, hidden);
     if (!allStock) notes.push_back("Значки кнопки Play не стандартные: собраны по шести спрайтам её состояний.");
@@ -562,13 +563,13 @@ struct Recovery {
   // Shuffle and repeat marks stand on their own background; the list arrows one column left of it.
   void Marks() {
     struct Mark {
-      const char* file;
+      Asset file;
       int object, x, w, h, shift;  // shift: the background cut stands this many columns right
     };
-    const Mark marks[] = {{MarkFile(ShuffleMark).data(), ShuffleMark, 0, 30, 11, 0},
-                          {MarkFile(RepeatMark).data(), RepeatMark, 30, 30, 11, 0},
-                          {MarkFile(ListUpArrow).data(), ListUpArrow, 60, 12, 7, 1},
-                          {MarkFile(ListDownArrow).data(), ListDownArrow, 73, 12, 7, 1}};
+    const Mark marks[] = {{MarkFile(ShuffleMark), ShuffleMark, 0, 30, 11, 0},
+                          {MarkFile(RepeatMark), RepeatMark, 30, 30, 11, 0},
+                          {MarkFile(ListUpArrow), ListUpArrow, 60, 12, 7, 1},
+                          {MarkFile(ListDownArrow), ListDownArrow, 73, 12, 7, 1}};
     for (const Mark& m : marks) {
       auto under = [&](int x, int y) {
         const int bx = x - m.shift;
@@ -592,8 +593,8 @@ struct Recovery {
         }
       }
       files[m.file] = PictureOf(m.w, m.h, o, c);
-      notes.push_back("Картинка \"" + std::string(m.file) +
-                      "\" не стандартная: прозрачны те её точки, где полоса значков показывает фон.");
+      notes.push_back("Картинка " + Quoted(m.file) +
+                      " не стандартная: прозрачны те её точки, где полоса значков показывает фон.");
     }
   }
 
@@ -609,7 +610,7 @@ struct Recovery {
     for (int y = 0; y < PictureOffset; ++y) {
       for (int x = 0; x < PictureWidth; ++x) picture.SetPixel(x, y, picture.Pixel(x, PictureOffset));
     }
-    files["Picture.bmp"] = picture;
+    files[Asset::Picture] = picture;
     notes.push_back("Строки 0-55 фоновой картинки (видны над листом) в лист скина не входят: они заполнены повтором строки 56.");
     if (hidden) {
       notes.push_back("Под непрозрачными точками кнопок и их значков фон не виден ни в одной части листа: "
@@ -668,10 +669,7 @@ ImportedSkin RecoverSkin(const Bitmap& sheet, const SkinDescription& description
   out.value.state = description.state;
   out.value.state.DistinctButtons = r.stateOfDistinct;
   for (int i = 0; i < 4; ++i) out.value.state.SkinStyle[i] = (i + 1) * r.stateOfDistinct;
-  for (const auto& [name, bitmap] : r.files) {
-    const auto it = std::find(AssetFileNames.begin(), AssetFileNames.end(), name);
-    out.value.files[std::size_t(it - AssetFileNames.begin())] = EncodeBmp(bitmap);
-  }
+  for (const auto& [asset, bitmap] : r.files) out.value.files[IndexOf(asset)] = EncodeBmp(bitmap);
   out.notes = description.notes;
   out.notes.insert(out.notes.end(), r.notes.begin(), r.notes.end());
   const int differ = SheetDifference(out.value, sheet);
@@ -683,18 +681,14 @@ ImportedSkin RecoverSkin(const Bitmap& sheet, const SkinDescription& description
 }
 
 int SheetDifference(const SkinValue& value, const Bitmap& sheet) {
-  std::map<std::string, Bitmap, std::less<>> pictures;
+  std::array<Bitmap, kSkinFileCount> pictures;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    std::string lower(AssetFileNames[i]);
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    pictures[lower] = value.files[i] ? DecodeBmp(*value.files[i]) : LoadBuiltinBitmap(AssetResourceNames[i]);
+    pictures[i] = value.files[i] ? DecodeBmp(*value.files[i]) : LoadBuiltinBitmap(ResourceName(AssetAt(i)));
   }
   Bitmap composed(SheetWidth, SheetHeight);
   SkinState state = value.state;
-  ComposeSheet(composed, state, [&](std::string_view name, bool transparent) {
-    std::string lower(name);
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    Bitmap b = pictures.at(lower);
+  ComposeSheet(composed, state, [&](Asset asset, bool transparent) {
+    Bitmap b = pictures[IndexOf(asset)];
     b.transparent = transparent;
     return b;
   });

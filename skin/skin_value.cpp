@@ -21,14 +21,14 @@ std::optional<Bytes> ReadIfThere(const std::string& path) {
 SkinValue TakeSkin(const Document& e) {
   SkinValue v;
   v.state = e.state;
-  for (std::size_t i = 0; i < kSkinFileCount; ++i) v.files[i] = ReadIfThere(AssetPath(e.folders, AssetFileNames[i]));
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) v.files[i] = ReadIfThere(AssetPath(e.folders, AssetAt(i)));
   return v;
 }
 
 SkinValue DefaultSkin() {
   static const SkinValue stock = [] {
     SkinValue v;
-    for (std::size_t i = 0; i < kSkinFileCount; ++i) v.files[i] = EncodeBmp(LoadBuiltinBitmap(AssetResourceNames[i]));
+    for (std::size_t i = 0; i < kSkinFileCount; ++i) v.files[i] = EncodeBmp(LoadBuiltinBitmap(ResourceName(AssetAt(i))));
     // As the first composition after start-up leaves it.
     for (int i = 0; i < 4; ++i) v.state.SkinStyle[i] = i + 1;
     return v;
@@ -37,7 +37,7 @@ SkinValue DefaultSkin() {
 }
 
 void PutSkinFile(Document& e, std::size_t index, const std::optional<Bytes>& bytes) {
-  const std::string path = AssetPath(e.folders, AssetFileNames[index]);
+  const std::string path = AssetPath(e.folders, AssetAt(index));
   if (bytes) {
     fs::WriteFileReplacing(path, *bytes);
   } else {
@@ -46,7 +46,7 @@ void PutSkinFile(Document& e, std::size_t index, const std::optional<Bytes>& byt
 }
 
 void Recompose(Document& e) {
-  Draw(e.pictureTop.Canvas(), 0, 0, e.LoadAsset("Picture.bmp", false));
+  Draw(e.pictureTop.Canvas(), 0, 0, e.LoadAsset(Asset::Picture, false));
   DrawButtonColumn(e, true);
   ComposeSkin(e);
 }

@@ -15,7 +15,7 @@
 namespace tw {
 
 using Bytes = std::vector<std::uint8_t>;
-// The asset files of a skin, indexed as AssetFileNames.
+// The asset files of a skin, indexed as the assets (IndexOf).
 constexpr std::size_t kSkinFileCount = AssetFileNames.size();
 
 struct SkinValue {

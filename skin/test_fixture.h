@@ -81,7 +81,8 @@ struct DocumentFixture {
   void WriteAssets() {
     for (const auto& [name, picture] : assets) SaveBmpFile(document.folders.ButtonsDir + name, picture);
   }
-  std::string Asset(const std::string& name) const { return document.folders.ButtonsDir + name; }
+  std::string AssetFile(const std::string& name) const { return document.folders.ButtonsDir + name; }
+  std::string AssetFile(tw::Asset a) const { return AssetFile(std::string(FileName(a))); }
 };
 
 }  // namespace tw::testing
