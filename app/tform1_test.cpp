@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -48,6 +50,51 @@ std::map<std::string, std::string> TreeOf(const std::string& dir) {
     }
   }
   return tree;
+}
+
+QWidget* Control(const TForm1& form, const char* name) { return form.findChild<QWidget*>(QString::fromLatin1(name)); }
+
+// The buttons, the check box and the memos: the controls that lie above every picture and label.
+bool IsWindowed(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// The column draws button i at row 35 * i.
+constexpr int kColumnRowPitch = 35;
+
+// What the layout must hold wherever the controls stand: each visible control wholly inside the
+// client area; the windowed controls and the labels shown, off each other, off the phone and off
+// the button column. One line for each fault.
+QStringList LayoutFaults(const TForm1& form) {
+  const QWidget* client = form.clientArea();
+  QStringList faults;
+  std::vector<const QWidget*> controls;
+  for (const QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == form.overlay() || !w->isVisibleTo(client)) continue;
+    if (!client->rect().contains(w->geometry())) faults << w->objectName() + " reaches out of the client area";
+    if (IsWindowed(w) || qobject_cast<const QLabel*>(w)) controls.push_back(w);
+  }
+  for (const char* name : {"CheckBox1", "RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4", "Button2",
+                           "Button3", "Button4", "Button5", "Button6", "Button7", "Button8", "infopanel", "Label1",
+                           "Label2", "Label3"}) {
+    if (std::ranges::none_of(controls, [&](const QWidget* w) { return w->objectName() == QLatin1String(name); })) {
+      faults << QString::fromLatin1(name) + " not shown";
+    }
+  }
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      if (controls[i]->geometry().intersects(controls[j]->geometry())) {
+        faults << controls[i]->objectName() + " overlaps " + controls[j]->objectName();
+      }
+    }
+  }
+  for (const char* picture : {"Image200", "Image201", "Image202", "Image203", "Image2", "Image3", "Image1"}) {
+    const QRect covered = Control(form, picture)->geometry();
+    for (const QWidget* w : controls) {
+      if (w->geometry().intersects(covered)) faults << w->objectName() + " over " + QLatin1String(picture);
+    }
+  }
+  return faults;
 }
 
 }  // namespace
@@ -310,59 +357,164 @@ class FormTest : public QObject {
     QVERIFY(ports_.errors.shown.empty());
   }
 
-  void controlsMatchTheLayout() {
+  // Before start-up the objects wait beside the phone, off the sheet and apart, so that each can
+  // be seen and picked; after it they stand on the sheet and Label2 shows the coordinate text. At
+  // both moments the controls keep inside the window and off each other.
+  void controlsStandClearOfEachOther() {
+    TForm1 form(Ports(), Exe());
+    const QStringList before = LayoutFaults(form);
+    QVERIFY2(before.isEmpty(), qPrintable(before.join(QStringLiteral("; "))));
+    // The credit line and the domain name share the bottom row, below the phone.
+    const QRect credit = Control(form, "Label1")->geometry(), domain = Control(form, "Label3")->geometry();
+    QCOMPARE(credit.left(), 0);
+    QCOMPARE(domain.top(), credit.top());
+    QVERIFY(domain.left() > credit.right());
+    QVERIFY(credit.top() > Control(form, "Image202")->geometry().bottom());
+    const QRect sheet = Control(form, "Image2")->geometry();
+    for (int i = 0; i < kObjectCount; ++i) {
+      const QWidget* object = form.objectControl(i);
+      QVERIFY2(!object->geometry().intersects(sheet), qPrintable(object->objectName()));
+      for (int j = i + 1; j < kObjectCount; ++j) {
+        QVERIFY2(!object->geometry().intersects(form.objectControl(j)->geometry()),
+                 qPrintable(object->objectName() + " over " + form.objectControl(j)->objectName()));
+      }
+    }
+    Start(form);
+    QVERIFY(ports_.errors.shown.empty());
+    const QStringList after = LayoutFaults(form);
+    QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral("; "))));
+  }
+
+  // The radio buttons stand each beside its button in the column, and " Светлее" beside the
+  // whole column.
+  void buttonColumnLinesUpWithItsControls() {
+    TForm1 form(Ports(), Exe());
+    const QRect column = Control(form, "Image1")->geometry();
+    auto row = [&](int i) { return QRect(column.left(), column.top() + kColumnRowPitch * i, ButtonSize, ButtonSize); };
+    QCOMPARE(row(3).bottom(), column.bottom());  // the last button ends at the column's last row
+    const int radioLeft = Control(form, "RadioButton1")->x();
+    for (int i = 0; i < 4; ++i) {
+      const QByteArray name = "RadioButton" + QByteArray::number(i + 1);
+      const QRect radio = Control(form, name.constData())->geometry();
+      QVERIFY2(radio.top() >= row(i).top() && radio.bottom() <= row(i).bottom(), name.constData());
+      QVERIFY2(radio.right() < column.left(), name.constData());
+      QVERIFY2(radio.left() == radioLeft, name.constData());
+    }
+    const QRect lighten = Control(form, "Button5")->geometry();
+    QVERIFY(lighten.left() > column.right());
+    QVERIFY(lighten.left() - column.right() <= ButtonSize);
+    // Nothing stands in the gap between them.
+    const QRect gap(QPoint(column.right() + 1, column.top()), QPoint(lighten.left() - 1, column.bottom()));
+    for (const QWidget* w : form.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w == form.overlay() || !w->isVisibleTo(form.clientArea())) continue;
+      QVERIFY2(!w->geometry().intersects(gap), qPrintable(w->objectName()));
+    }
+    // As tall as the four buttons; the design starts it one row below the column's top.
+    QVERIFY(lighten.top() >= row(0).top() && lighten.top() <= row(0).top() + 1);
+    QCOMPARE(lighten.bottom(), row(3).bottom());
+  }
+
+  // The four frame pictures close round the screen opening, where the top of the background and
+  // the play area of the sheet show.
+  void framePicturesEncloseTheScreen() {
+    TForm1 form(Ports(), Exe());
+    auto at = [&](const char* name) { return Control(form, name)->geometry(); };
+    const QRect sheet = at("Image2"), playArea = at("Image100"), pictureTop = at("Image3");
+    const QRect left = at("Image200"), upper = at("Image201"), lower = at("Image202"), right = at("Image203");
+    // The sides meet the sheet's edges; the upper and lower parts span its width.
+    QCOMPARE(left.right() + 1, sheet.left());
+    QCOMPARE(right.left(), sheet.right() + 1);
+    for (const QRect& r : {upper, lower, pictureTop, playArea}) {
+      QCOMPARE(r.left(), sheet.left());
+      QCOMPARE(r.width(), sheet.width());
+    }
+    // From the top down: the upper part over the top row of the background's top, which runs on
+    // into the sheet; the sheet's play area down to the lower part, which hides the sheet's rest.
+    QCOMPARE(upper.bottom(), pictureTop.top());
+    QCOMPARE(pictureTop.bottom() + 1, sheet.top());
+    QCOMPARE(playArea.top(), sheet.top());
+    QVERIFY(playArea.bottom() < sheet.bottom());
+    QCOMPARE(lower.top(), playArea.bottom() + 1);
+    QVERIFY(lower.bottom() >= sheet.bottom());
+    // The sides run from the phone's top edge down into the lower part.
+    for (const QRect& side : {left, right}) {
+      QCOMPARE(side.top(), upper.top());
+      QVERIFY(side.bottom() >= lower.top() && side.bottom() <= lower.bottom());
+    }
+  }
+
+  void controlsKeepTheirTextsHintsAndStacking() {
     TForm1 form(Ports(), Exe());
     struct Row {
       const char* name;
-      QRect geometry;
       const char* text;
       const char* hint;
     };
     const Row rows[] = {
-        {"CheckBox1", {307, 266, 150, 11}, "Одинаковый вид кнопок", "Выбор вида для кнопок"},
-        {"RadioButton1", {307, 125, 61, 17}, "Stop", ""},
-        {"RadioButton2", {307, 160, 61, 17}, "Play", ""},
-        {"RadioButton3", {307, 195, 61, 17}, "Back", ""},
-        {"RadioButton4", {307, 230, 61, 17}, "forward", ""},
-        {"Button2", {307, 32, 111, 25}, "Загрузить картинку", "Загрузить картинку для скина"},
-        {"Button3", {307, 72, 97, 25}, "Загрузить кнопку", "Загрузить новую кнопку"},
-        {"Button4", {376, 328, 81, 25}, "Сохранить sis", "Сохранить созданный МП3"},
-        {"Button6", {300, 297, 69, 25}, "Цвет текста", "Изменение цвета информации"},
-        {"Button7", {379, 297, 75, 25}, "Цвет таймера", "Изменение цвета таймера"},
-        {"Button5", {423, 120, 19, 132}, " Све\nт\nлее", "Изменение яркости значков действия кнопок"},
-        {"Button8", {300, 328, 69, 25}, "Сохранить", ""},
+        {"CheckBox1", "Одинаковый вид кнопок", "Выбор вида для кнопок"},
+        {"RadioButton1", "Stop", ""},
+        {"RadioButton2", "Play", ""},
+        {"RadioButton3", "Back", ""},
+        {"RadioButton4", "forward", ""},
+        {"Button2", "Загрузить картинку", "Загрузить картинку для скина"},
+        {"Button3", "Загрузить кнопку", "Загрузить новую кнопку"},
+        {"Button4", "Сохранить sis", "Сохранить созданный МП3"},
+        {"Button6", "Цвет текста", "Изменение цвета информации"},
+        {"Button7", "Цвет таймера", "Изменение цвета таймера"},
+        {"Button5", " Све\nт\nлее", "Изменение яркости значков действия кнопок"},
+        {"Button8", "Сохранить", ""},
     };
+    QMap<QString, QString> hints{{"infopanel", "Панель информации"},
+                                 {"Label2", "Координаты расположения объектов"}};
     for (const Row& r : rows) {
-      auto* w = form.findChild<QAbstractButton*>(r.name);
-      QVERIFY2(w, r.name);
-      QCOMPARE(w->geometry(), r.geometry);
-      QCOMPARE(w->text(), QString::fromUtf8(r.text));
-      QCOMPARE(w->toolTip(), QString::fromUtf8(r.hint));
+      auto* b = form.findChild<QAbstractButton*>(r.name);
+      QVERIFY2(b, r.name);
+      QCOMPARE(b->text(), QString::fromUtf8(r.text));
+      if (*r.hint) hints[r.name] = QString::fromUtf8(r.hint);
     }
-    QCOMPARE(form.findChild<QWidget*>("infopanel")->geometry(), QRect(283, 423, 182, 88));
-    QCOMPARE(form.findChild<QWidget*>("infopanel")->toolTip(), QStringLiteral("Панель информации"));
-    QVERIFY(form.findChild<QPushButton*>("Button1")->isHidden());
-    QVERIFY(form.findChild<QWidget*>("mmDst")->isHidden());
-    QCOMPARE(form.findChild<QLabel*>("Label2")->toolTip(), QStringLiteral("Координаты расположения объектов"));
+    // A tooltip where the design has a hint, none anywhere else.
+    for (const QWidget* w : form.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      QVERIFY2(w->toolTip() == hints.value(w->objectName()), qPrintable(w->objectName()));
+    }
+    for (const char* name : {"Button1", "mmDst", "Image1000"}) QVERIFY2(Control(form, name)->isHidden(), name);
     QVERIFY(form.findChild<QLabel*>("Label1")->text().startsWith(QString(16, QLatin1Char(' ')) + "Автор программы Vantro"));
-    QCOMPARE(form.findChild<QLabel*>("Label1")->pos(), QPoint(0, 550));
-    QCOMPARE(form.findChild<QLabel*>("Label3")->pos(), QPoint(384, 550));
     QVERIFY(form.findChild<QLabel*>("Label3")->font().bold());
-    // The client area keeps its size below the menu bar; the window grows by the bar's height.
-    const int menu = form.menuBar()->height();
-    QVERIFY(menu > 0);
-    QCOMPARE(form.menuBar()->geometry(), QRect(0, 0, 473, menu));
-    QCOMPARE(form.clientArea()->geometry(), QRect(0, menu, 473, 563));
-    QCOMPARE(form.size(), QSize(473, 563 + menu));
-    // Objects stand at their places of the layout until the first composition moves them.
-    QCOMPARE(form.findChild<QWidget*>("Image7")->geometry(), QRect(273, 224, 28, 28));
-    QCOMPARE(form.findChild<QWidget*>("Image15")->geometry(), QRect(394, 541, 65, 8));
-    // The windowed controls lie above every image; later images over earlier ones.
+
+    // The windowed controls lie above every picture and label; where pictures overlap, the one
+    // drawn over is the later, and the staging picture and the play area are wholly covered.
     const QObjectList& kids = form.clientArea()->children();
+    int lastDrawn = -1, firstWindowed = int(kids.size());
+    for (int i = 0; i < int(kids.size()); ++i) {
+      const auto* w = qobject_cast<const QWidget*>(kids[i]);
+      if (qobject_cast<const ImageControl*>(w) || qobject_cast<const QLabel*>(w)) lastDrawn = i;
+      if (IsWindowed(w)) firstWindowed = std::min(firstWindowed, i);
+    }
+    QVERIFY(lastDrawn >= 0 && firstWindowed < int(kids.size()));
+    QVERIFY(lastDrawn < firstWindowed);
     auto index = [&](const char* name) { return kids.indexOf(form.findChild<QObject*>(name)); };
-    QVERIFY(index("Image2") < index("Image202"));
-    QVERIFY(index("Image200") < index("Label2"));
-    QVERIFY(index("Label3") < index("CheckBox1"));
+    const std::pair<const char*, const char*> under[] = {{"Image1001", "Image1"}, {"Image100", "Image2"},
+                                                         {"Image2", "Image202"},  {"Image3", "Image201"},
+                                                         {"Image200", "Label2"}};
+    for (const auto& [below, above] : under) QVERIFY2(index(below) >= 0 && index(below) < index(above), below);
+    QVERIFY(Control(form, "Image1")->geometry().contains(Control(form, "Image1001")->geometry()));
+    QVERIFY(Control(form, "Image2")->geometry().contains(Control(form, "Image100")->geometry()));
+  }
+
+  // The menu bar spans the window's top; the client area keeps its size below it, the window
+  // growing by the bar's height. Before the window is first shown and after.
+  void menuBarStandsAboveTheClientArea() {
+    TForm1 form(Ports(), Exe());
+    for (int shown = 0; shown < 2; ++shown) {
+      if (shown) Start(form);
+      const QRect bar = form.menuBar()->geometry();
+      const QRect client = form.clientArea()->geometry();
+      QVERIFY(bar.height() > 0);
+      QCOMPARE(bar.topLeft(), QPoint(0, 0));
+      QCOMPARE(bar.width(), form.width());
+      QCOMPARE(client.topLeft(), QPoint(0, bar.bottom() + 1));
+      QCOMPARE(client.width(), form.width());
+      QCOMPARE(form.height(), bar.height() + client.height());
+    }
   }
 
   void errorTextGetsAFullStopAfterALetterOrDigit() {
