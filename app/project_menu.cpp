@@ -128,6 +128,7 @@ void TForm1::BuildMenu() {
   sp.errors = ports_.errors;
   sp.clock = &SystemClock();
   sp.timer = autosaveTimer_.get();
+  sp.panel = this;
   session_ = std::make_unique<Session>(document_, sp, AutosaveFolder());
   qApp->installEventFilter(this);
   SyncSession();
@@ -180,7 +181,7 @@ void TForm1::Nudge(int dx, int dy) {
   const int object = selected_;
   Run([&] {
     RequireWorkFolders();
-    Step(step::Move, [&] { NudgeObject(document_, static_cast<TextLabel&>(*this), object, dx, dy); },
+    Step(step::Move, [&] { NudgeObject(document_, static_cast<TextLabel&>(*this), Panel(), object, dx, dy); },
          "nudge " + std::to_string(object));
   });
 }
@@ -252,7 +253,7 @@ void TForm1::TakePlayerFilesClick() {
       default: return ReplaceAnswer::Cancel;
     }
   });
-  if (!r.cancelled) document_.AppendInfo(PlayerFilesReport(r));
+  if (!r.cancelled) AppendLine(PlayerFilesReport(r));
 }
 
 void TForm1::OpenProjectFile(const std::string& path) {

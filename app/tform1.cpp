@@ -84,7 +84,6 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
   if (!ports_.errors) ports_.errors = (ownErrors_ = std::make_unique<QtErrorBox>(this)).get();
   if (!ports_.shell) ports_.shell = (ownShell_ = std::make_unique<ProcessShell>()).get();
   if (!ports_.waiter) ports_.waiter = (ownWaiter_ = std::make_unique<QtWaiter>(this)).get();
-  document_.panel = this;
 
   BuildControls();
   resize(473, 563);
@@ -240,7 +239,7 @@ void TForm1::BuildControls() {
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   overlay_ = new FocusOverlay(this);
-  drag_ = std::make_unique<ObjectDrag>(document_, *overlay_, *static_cast<TextLabel*>(this));
+  drag_ = std::make_unique<ObjectDrag>(document_, *overlay_, *static_cast<TextLabel*>(this), Panel());
 
   inputs_ = {label1_, label3_, checkBox1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3, b4, b5, b6, b7, b8};
   for (ImageControl* c : objectImages_) inputs_.push_back(c);
@@ -393,22 +392,22 @@ void TForm1::Button1Click() { tw::ComposeSkin(document_); }
 
 void TForm1::Button8Click() { tw::ExportSkin(document_); }
 
-void TForm1::Button4Click() { tw::BuildSkinPackage(document_, *ports_.save, *ports_.shell, *ports_.waiter); }
+void TForm1::Button4Click() { tw::BuildSkinPackage(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel()); }
 
 // Every command that changes the skin is one undo step.
 void TForm1::Button2Click() {
   Step(step::Picture, [this] {
-    if (auto staged = tw::ImportBackground(document_, *ports_.openPicture1)) pictureStaging_.SetPicture(*staged);
+    if (auto staged = tw::ImportBackground(document_, *ports_.openPicture1, Panel())) pictureStaging_.SetPicture(*staged);
   });
 }
 void TForm1::Button3Click() {
   Step(step::Button, [this] {
-    if (auto staged = tw::ImportButton(document_, *ports_.openPicture2)) buttonStaging_.SetPicture(*staged);
+    if (auto staged = tw::ImportButton(document_, *ports_.openPicture2, Panel())) buttonStaging_.SetPicture(*staged);
   });
 }
-void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::LightenIcons(document_); }); }
-void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::ChooseTextColour(document_, *ports_.color); }); }
-void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::ChooseTimerColour(document_, *ports_.color); }); }
+void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::LightenIcons(document_, Panel()); }); }
+void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::ChooseTextColour(document_, *ports_.color, Panel()); }); }
+void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::ChooseTimerColour(document_, *ports_.color, Panel()); }); }
 void TForm1::RadioButtonClick(int n) { Step(step::ButtonChoice, [this, n] { tw::ChooseButton(document_, n); }); }
 void TForm1::CheckBox1Click() {
   Step(step::ButtonLook, [this] { tw::SetSameButtonLook(document_, checkBox1_->isChecked()); });
@@ -439,7 +438,7 @@ void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, 
 }
 
 void TForm1::ImageDblClick(int object) {
-  EditInPaint(document_, *ports_.shell, MarkFile(object));
+  EditInPaint(document_, *ports_.shell, Panel(), MarkFile(object));
 }
 
 }  // namespace tw::app

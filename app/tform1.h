@@ -114,6 +114,8 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // The information panel, as the commands report to it.
+  InfoPanel& Panel() { return *this; }
   void AppendLine(const std::string& line) override;
   void Clear() override;
   void SetText(const std::string& text) override;

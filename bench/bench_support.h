@@ -19,11 +19,18 @@
 
 namespace tw::bench {
 
+// An information panel nobody reads.
+struct QuietPanel : tw::InfoPanel {
+  void AppendLine(const std::string&) override {}
+  void Clear() override {}
+};
+
 // The working folders as the program makes them at start-up, under a private root, with the
 // sheet composed once.
 struct Prepared {
   tw::testing::TempDir tmp;
   tw::Document document;
+  QuietPanel panel;
   Prepared() {
     setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "root").c_str(), 1);
     tw::fs::CreateDir(tmp.path() + "exe");

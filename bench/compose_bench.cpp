@@ -41,7 +41,7 @@ void BM_DragRelease(benchmark::State& state) {
   Prepared p;
   NoOverlay overlay;
   NoLabel label;
-  tw::ObjectDrag drag(p.document, overlay, label);
+  tw::ObjectDrag drag(p.document, overlay, label, p.panel);
   int dx = 1;
   for (auto _ : state) {
     state.PauseTiming();

@@ -95,8 +95,8 @@ BENCHMARK(BM_ImportBmp24MP)->Unit(benchmark::kMillisecond);
 void Button2(benchmark::State& state, const std::string& path) {
   tw::bench::Prepared p;
   FixedOpen dialog(path);
-  tw::bench::ReportPeak(state, tw::bench::PeakMiBInChild([&] { tw::ImportBackground(p.document, dialog); }));
-  for (auto _ : state) tw::ImportBackground(p.document, dialog);
+  tw::bench::ReportPeak(state, tw::bench::PeakMiBInChild([&] { tw::ImportBackground(p.document, dialog, p.panel); }));
+  for (auto _ : state) tw::ImportBackground(p.document, dialog, p.panel);
 }
 
 void BM_Button2ClickJpeg24MP(benchmark::State& state) { Button2(state, ThePhotos().jpeg); }

@@ -23,7 +23,7 @@ void UndoRedoOfADrop(benchmark::State& state, bool undo) {
   Prepared p;
   NoOverlay overlay;
   NoLabel label;
-  tw::ObjectDrag drag(p.document, overlay, label);
+  tw::ObjectDrag drag(p.document, overlay, label, p.panel);
   tw::History history;
   tw::RunAsStep(p.document, history, tw::step::Move, [&] {
     drag.MouseDown(tw::StopButton, tw::MouseButton::Left, 5, 5);
@@ -58,7 +58,7 @@ void BM_NudgeStep(benchmark::State& state) {
   for (auto _ : state) {
     tw::RunAsStep(p.document, history, tw::step::Move,
                   [&] {
-                    if (tw::NudgeObject(p.document, label, tw::TrackName, dx, 0) != tw::NudgeResult::Moved) {
+                    if (tw::NudgeObject(p.document, label, p.panel, tw::TrackName, dx, 0) != tw::NudgeResult::Moved) {
                       state.SkipWithError("the step was refused");
                     }
                   },

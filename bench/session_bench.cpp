@@ -38,7 +38,7 @@ void BM_SessionChange(benchmark::State& state) {
   int dx = 1;
   for (auto _ : state) {
     session.Step(tw::step::Move, [&] {
-      if (tw::NudgeObject(p.document, label, tw::TrackName, dx, 0) != tw::NudgeResult::Moved) {
+      if (tw::NudgeObject(p.document, label, p.panel, tw::TrackName, dx, 0) != tw::NudgeResult::Moved) {
         state.SkipWithError("the step was refused");
       }
     }, "nudge");

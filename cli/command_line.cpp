@@ -80,7 +80,6 @@ struct Workspace {
   Document document;
   PrintedPanel panel;
   Workspace(const std::string& exeDir, std::ostream& out) : panel(out) {
-    document.panel = &panel;
     PrepareWorkFolders(document.folders, exeDir, UserDocumentsFolder());
     ComposeSkin(document);
   }
@@ -159,7 +158,7 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
       g_waiter = nullptr;
     }
   } restore{&oldInt, &oldTerm};
-  BuildSkinPackage(w.document, save, shell, waiter);
+  BuildSkinPackage(w.document, save, shell, waiter, w.panel);
   if (!fs::IsFile(name + ".SIS")) throw Error("Пакет не создан: сборка прервана");
 }
 
@@ -172,12 +171,12 @@ void NewProject(const NewPictures& pictures, const std::string& project, const s
   Workspace w(exeDir, out);
   if (!background.empty()) {
     GivenFile file(background);
-    ImportBackground(w.document, file);
+    ImportBackground(w.document, file, w.panel);
   }
   for (const auto& [n, path] : buttons) {
     ChooseButton(w.document, n);
     GivenFile file(path);
-    ImportButton(w.document, file);
+    ImportButton(w.document, file, w.panel);
   }
   SaveProjectFile(target, TakeSkin(w.document));
 }

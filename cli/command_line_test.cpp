@@ -109,9 +109,10 @@ TEST_F(CommandLine, NewImportsAsTheButtonsDo) {
   f.document.state = DefaultSkin().state;
   ComposeSkin(f.document);
   testing::ScriptedOpen photo({dir.path() + "photo.bmp"}), red({dir.path() + "red.bmp"});
-  ImportBackground(f.document, photo);
+  testing::RecordingPanel panel;
+  ImportBackground(f.document, photo, panel);
   ChooseButton(f.document, 3);
-  ImportButton(f.document, red);
+  ImportButton(f.document, red, panel);
   EXPECT_TRUE(made == TakeSkin(f.document));
   EXPECT_FALSE(made == DefaultSkin());
   EXPECT_NE(out.str().find("Картинка загружена!"), std::string::npos) << out.str();

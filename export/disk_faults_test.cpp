@@ -139,7 +139,8 @@ class ExportFaults : public ::testing::Test, public testing::DocumentFixture {
     testing::BatchShell shell;
     testing::PollingWaiter waiter;
     waiter.cancelAfterPolls = 300;
-    BuildSkinPackage(document, save, shell, waiter, waitMs);
+    testing::RecordingPanel panel;
+    BuildSkinPackage(document, save, shell, waiter, panel, waitMs);
   }
 };
 
@@ -262,7 +263,6 @@ TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
 
 TEST_F(ExportFaults, CrashingPackageToolEndsTheWaitWithAnError) {
   testing::RecordingPanel panel;
-  document.panel = &panel;
   const std::string crash = ErrorOf([&] { BuildPackage("\"$R\" MP3.pkg; kill -SEGV $$", dir.path() + "Skin", 20000); });
   EXPECT_NE(crash.find("остановлена сигналом 11"), std::string::npos) << crash;
   EXPECT_FALSE(fs::IsFile(dir.path() + "Skin.SIS"));

@@ -20,12 +20,11 @@ struct HistoryExport : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   testing::RecordingLabel label;
   testing::CountingOverlay overlay;
-  ObjectDrag drag{document, overlay, label};
+  ObjectDrag drag{document, overlay, label, panel};
   History history;
   testing::TempDir inputs;
 
   HistoryExport() {
-    document.panel = &panel;
     Recompose(document);
     Bitmap photo(90, 70);
     for (int y = 0; y < 70; ++y) {
@@ -54,10 +53,10 @@ TEST_F(HistoryExport, UndoAndRedoGiveByteIdenticalExports) {
          drag.MouseMove(TrackBar, 5, 5 - 25);
          drag.MouseUp(TrackBar, MouseButton::Left, 5, 5 - 25);
        }},
-      {step::Picture, [&] { open.answers = {inputs.path() + "photo.bmp"}, ImportBackground(document, open); }},
-      {step::Button, [&] { open.answers = {inputs.path() + "photo.bmp"}, ImportButton(document, open); }},
+      {step::Picture, [&] { open.answers = {inputs.path() + "photo.bmp"}, ImportBackground(document, open, panel); }},
+      {step::Button, [&] { open.answers = {inputs.path() + "photo.bmp"}, ImportButton(document, open, panel); }},
       {step::ButtonLook, [&] { SetSameButtonLook(document, true); }},
-      {step::Lighten, [&] { LightenIcons(document); }},
+      {step::Lighten, [&] { LightenIcons(document, panel); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
@@ -74,15 +73,14 @@ TEST_F(HistoryExport, UndoAndRedoGiveByteIdenticalExports) {
 
 TEST_F(HistoryExport, AnOpenedProjectExportsWhatTheSavedOneDid) {
   testing::ScriptedOpen open({inputs.path() + "photo.bmp"});
-  ImportBackground(document, open);
+  ImportBackground(document, open, panel);
   SetSameButtonLook(document, true);
-  LightenIcons(document);
+  LightenIcons(document, panel);
   const Bytes exported = Export();
   const std::string path = inputs.path() + "skin.taliwen";
   SaveProjectFile(path, TakeSkin(document));
 
   testing::DocumentFixture next;  // another run, from the stock pictures
-  next.document.panel = &panel;
   Recompose(next.document);
   History h;
   RunAsStep(next.document, h, step::OpenProject, [&] { OpenProject(next.document, path); });

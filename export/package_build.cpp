@@ -36,7 +36,7 @@ std::vector<std::string> MissingPlayerFiles(const std::string& folder) {
   return missing;
 }
 
-void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, int waitMs) {
+void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel, int waitMs) {
   RequireComposedSheet(e);
   const std::string& dir = e.folders.PlayerDir;
   // Without the player's own files no package can be built: said before a name is asked for.
@@ -63,9 +63,9 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
 
   batch::Started tool = shell.StartBatch("Startmakesis.bat", dir);
   if (!tool.child.Started()) throw Error("Пакет не создан. " + tool.error);
-  e.AppendInfo("Создаётся пакет...");
+  panel.AppendLine("Создаётся пакет...");
   auto notMade = [&](const std::string& why) {
-    e.AppendInfo("Пакет не создан!");
+    panel.AppendLine("Пакет не создан!");
     const std::string said = batch::LogTail(tool.log);
     return Error("Пакет не создан: " + why + ". " +
                  (said.empty() ? "Программа makesis ничего не сообщила" : "Сообщения программы makesis:\n" + said));
@@ -77,12 +77,12 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
   if (waited == WaitResult::Cancelled) {
     // The program is closing: no error box may hold it up.
     tool.child.Stop();
-    e.AppendInfo("Пакет не создан!");
+    panel.AppendLine("Пакет не создан!");
     return;
   }
   if (waited == WaitResult::TimedOut) {
     tool.child.Stop();
-    e.AppendInfo("Пакет не создан!");
+    panel.AppendLine("Пакет не создан!");
     throw Error("Пакет не создан: программа makesis не закончила работу за " + std::to_string(waitMs / 1000) +
                 " с и остановлена");
   }
@@ -104,7 +104,7 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
   } catch (const Error& err) {
     throw Error("Пакет создан, но не скопирован. " + std::string(err.what()) + ". Он остался в " + package);
   }
-  e.AppendInfo("Файл сохранен!");
+  panel.AppendLine("Файл сохранен!");
 }
 
 }  // namespace tw

@@ -19,7 +19,7 @@ std::vector<std::string> PackageScriptLines(const std::string& playerDir);
 // How long the command waits for the package tool to end.
 constexpr int kPackageWaitMs = 60000;
 
-void BuildSkinPackage(Document& document, SaveDialog& saveDialog, Shell& shell, Waiter& waiter,
-                  int waitMs = kPackageWaitMs);
+void BuildSkinPackage(Document& document, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel,
+                      int waitMs = kPackageWaitMs);
 
 }  // namespace tw

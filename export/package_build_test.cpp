@@ -20,7 +20,6 @@ namespace {
 class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
  protected:
   void SetUp() override {
-    document.panel = &panel;
     for (const std::string_view name : kPlayerFileNames) {
       const std::string f(name);
       fs::WriteFileReplacing(document.folders.PlayerDir + f, "player file " + f);
@@ -47,7 +46,7 @@ class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
     const auto b = fs::ReadFile(path);
     return {b.begin(), b.end()};
   }
-  void Build(int waitMs = 20000) { BuildSkinPackage(document, save, shell, waiter, waitMs); }
+  void Build(int waitMs = 20000) { BuildSkinPackage(document, save, shell, waiter, panel, waitMs); }
 
   testing::RecordingPanel panel;
   testing::ScriptedSave save;
@@ -193,7 +192,7 @@ TEST_F(PackageBuild, AToolThatCannotBeFoundIsReportedBeforeAnyWait) {
   testing::RecordingShell noTool;
   save.answers = {out + "Skin"};
   try {
-    BuildSkinPackage(document, save, noTool, waiter, 20000);
+    BuildSkinPackage(document, save, noTool, waiter, panel, 20000);
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("not started"), std::string::npos) << e.what();

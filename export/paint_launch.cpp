@@ -17,11 +17,11 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
   return program + " " + (quote ? "\"" + assetPath + "\"" : assetPath);
 }
 
-void EditInPaint(Document& e, Shell& shell, Asset file) {
+void EditInPaint(Document& e, Shell& shell, InfoPanel& panel, Asset file) {
   RequireReady(e.folders);
   WriteLines(e.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(PaintProgram(), AssetPath(e.folders, file))});
   if (!shell.RunBatch("StartPicture.bat", e.folders.PlayerDir)) {
-    e.AppendInfo("Не удалось запустить графический редактор");
+    panel.AppendLine("Не удалось запустить графический редактор");
   }
 }
 

@@ -18,6 +18,6 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
 
 // Image8DblClick to Image11DblClick: file is a mark's picture ("Shuffle.bmp", "Repeat.bmp",
 // "PreviousSong.bmp" or "NextSong.bmp"). Does not wait and does not compose.
-void EditInPaint(Document& document, Shell& shell, Asset file);
+void EditInPaint(Document& document, Shell& shell, InfoPanel& panel, Asset file);
 
 }  // namespace tw

@@ -80,7 +80,6 @@ TEST(PaintLaunch, TheFirstPaintProgramOnPathIsChosenInItsOwnOrder) {
 TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
   testing::DocumentFixture fx;
   testing::RecordingPanel panel;
-  fx.document.panel = &panel;
   testing::RecordingShell shell;
   testing::TempDir bin;
   StandIn(bin.path() + "pinta");
@@ -88,7 +87,7 @@ TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
   const std::string program = "pinta";
   const int before = fx.document.compositionCount;
   for (const Asset file : MarkFiles) {
-    EditInPaint(fx.document, shell, file);
+    EditInPaint(fx.document, shell, panel, file);
     const auto b = fs::ReadFile(fx.document.folders.PlayerDir + "StartPicture.bat");
     EXPECT_EQ(std::string(b.begin(), b.end()),
               program + " " + fx.document.folders.ButtonsDir + std::string(FileName(file)) + "\r\n");
@@ -99,7 +98,7 @@ TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
   EXPECT_EQ(fx.document.compositionCount, before);
 
   shell.startable = false;
-  EditInPaint(fx.document, shell, Asset::Shuffle);
+  EditInPaint(fx.document, shell, panel, Asset::Shuffle);
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Не удалось запустить графический редактор"});
 }
 

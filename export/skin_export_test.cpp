@@ -152,8 +152,9 @@ TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
     testing::ScriptedSave save;
     testing::RecordingShell shell;
     testing::PollingWaiter waiter;
+    testing::RecordingPanel panel;
     EXPECT_THROW(ExportSkin(e), Error);
-    EXPECT_THROW(BuildSkinPackage(e, save, shell, waiter), Error);
+    EXPECT_THROW(BuildSkinPackage(e, save, shell, waiter, panel), Error);
     EXPECT_EQ(e.sheet.HasPicture(), c.composeFails);
     EXPECT_EQ(e.compositionCount, c.composeFails ? 1 : 0);
     EXPECT_EQ(fs::KindOf(e.folders.ExeDir + "Files"), fs::Kind::Missing);

@@ -78,7 +78,8 @@ TEST_F(TakePlayer, FilesComeBackByteForByteAndThePackageBuildWorksAtOnce) {
   save.answers = {dir.path() + "Skin"};
   testing::BatchShell shell;
   testing::PollingWaiter waiter;
-  BuildSkinPackage(document, save, shell, waiter, 20000);
+  testing::RecordingPanel panel;
+  BuildSkinPackage(document, save, shell, waiter, panel, 20000);
   const std::vector<std::uint8_t> built = fs::ReadFile(dir.path() + "Skin.SIS");
   const Package p = ReadPackage(built);
   for (const PackagedFile& f : files) {

@@ -353,12 +353,11 @@ TEST_F(DamagedSkins, TheSessionOpensASkinAsOneUnsavedStepOrNotAtAll) {
   const std::string cwd = fs::CurrentDir();
   Document e;
   testing::RecordingPanel panel;
-  e.panel = &panel;
   testing::ScriptedQuestion question;
   testing::RecordingErrors errors;
   testing::FakeClock clock;
   testing::FakeTimer timer(&clock);
-  Session session(e, SessionPorts{&question, nullptr, nullptr, &errors, &clock, &timer}, work.path() + "autosave/");
+  Session session(e, SessionPorts{&question, nullptr, nullptr, &errors, &clock, &timer, &panel}, work.path() + "autosave/");
   testing::RecordingLabel label;
   fs::CreateDir(work.path() + "exe");
   session.StartUp(work.path() + "exe/", work.path() + "docs/", label);

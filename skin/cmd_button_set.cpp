@@ -21,13 +21,13 @@ void CopySelectedToShared(Document& e) {
 
 }  // namespace
 
-std::optional<Bitmap> ImportButton(Document& e, OpenDialog& dialog) {
+std::optional<Bitmap> ImportButton(Document& e, OpenDialog& dialog, InfoPanel& panel) {
   const std::string target = AssetPath(e.folders, OwnButtonFile(e.state.SelectedButton));
   std::optional<Bitmap> staged = ImportPicture(dialog, ButtonSize, ButtonSize, target);
   if (!staged) return std::nullopt;
   DrawButtonColumn(e, true);
   ComposeSkin(e);
-  e.AppendInfo("Кнопка загружена!");
+  panel.AppendLine("Кнопка загружена!");
   return staged;
 }
 

@@ -10,7 +10,7 @@ namespace tw {
 // ("Button<SelectedButton>.bmp", never "Buttonall.bmp"), redraws the column, recomposes and
 // reports. With the same-look box ticked the buttons keep showing "Buttonall.bmp". Returns the
 // imported picture, for the window's staging control; nothing when cancelled.
-std::optional<Bitmap> ImportButton(Document& document, OpenDialog& dialog);
+std::optional<Bitmap> ImportButton(Document& document, OpenDialog& dialog, InfoPanel& panel);
 
 // RadioButton1Click to RadioButton4Click, n = 1 to 4 ("Stop", "Play", "Back", "forward"): the
 // button the next import replaces. With own pictures per button, "Buttonall.bmp" follows the

@@ -32,7 +32,6 @@ struct ButtonSetTest : ::testing::Test, testing::DocumentFixture {
   std::string importFile = inputs.path() + "button.bmp";
 
   ButtonSetTest() {
-    document.panel = &panel;
     // A larger picture, so the import has to scale it: each pixel becomes a 2 x 2 block.
     Bitmap big(56, 56);
     StretchDraw(big, RectAt(0, 0, 56, 56), Imported());
@@ -42,7 +41,7 @@ struct ButtonSetTest : ::testing::Test, testing::DocumentFixture {
   }
   void Import() {
     testing::ScriptedOpen dialog({importFile});
-    ImportButton(document, dialog);
+    ImportButton(document, dialog, panel);
   }
   Bitmap File(const std::string& name) const { return LoadBmpFile(AssetFile(name)); }
 };
@@ -178,7 +177,7 @@ TEST_F(ButtonSetTest, CancelledImportDoesNothing) {
   const Bitmap column = document.column.Picture();
   const int compositions = document.compositionCount;
   testing::ScriptedOpen cancel;
-  ImportButton(document, cancel);
+  ImportButton(document, cancel, panel);
   EXPECT_EQ(File("Button1.bmp"), assets.at("Button1.bmp"));
   EXPECT_EQ(document.column.Picture(), column);
   EXPECT_EQ(document.compositionCount, compositions);

@@ -22,7 +22,7 @@ std::array<std::int32_t, 3> ColorComponents(std::int32_t colour) {
 
 namespace {
 
-void ChooseColour(Document& e, ColorDialog& dialog, int colourSlot, const char* line) {
+void ChooseColour(Document& e, ColorDialog& dialog, InfoPanel& panel, int colourSlot, const char* line) {
   RequireReady(e.folders);
   auto& style = e.state.SkinStyle;
   dialog.SetCurrent(e.state.DialogColour);
@@ -35,13 +35,17 @@ void ChooseColour(Document& e, ColorDialog& dialog, int colourSlot, const char* 
   // The text colour's components go to 6, 8, 10, the timer's to 7, 9, 11.
   for (int c = 0; c < 3; ++c) style[colourSlot + 2 + 2 * c] = rgb[c];
   ComposeSkin(e);
-  if (chosen) e.AppendInfo(line);
+  if (chosen) panel.AppendLine(line);
 }
 
 }  // namespace
 
-void ChooseTextColour(Document& e, ColorDialog& dialog) { ChooseColour(e, dialog, 4, "Цвет текста изменен!"); }
+void ChooseTextColour(Document& e, ColorDialog& dialog, InfoPanel& panel) {
+  ChooseColour(e, dialog, panel, 4, "Цвет текста изменен!");
+}
 
-void ChooseTimerColour(Document& e, ColorDialog& dialog) { ChooseColour(e, dialog, 5, "Цвет таймера изменен!"); }
+void ChooseTimerColour(Document& e, ColorDialog& dialog, InfoPanel& panel) {
+  ChooseColour(e, dialog, panel, 5, "Цвет таймера изменен!");
+}
 
 }  // namespace tw

@@ -30,7 +30,6 @@ struct ColorsTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   testing::ScriptedColor dialog;  // one dialog for both commands, as in the window
   ColorsTest() {
-    document.panel = &panel;
     ComposeSkin(document);
   }
   const std::array<std::int32_t, 12>& Style() const { return document.state.SkinStyle; }
@@ -48,7 +47,7 @@ bool HasPixel(const Bitmap& b, Rgb c) {
 TEST_F(ColorsTest, TextColourGoesToItsSlotsAndTheCaptions) {
   dialog.answers = {MakeColor(255, 0, 0)};
   const int compositions = document.compositionCount;
-  ChooseTextColour(document, dialog);
+  ChooseTextColour(document, dialog, panel);
   EXPECT_EQ(Style()[4], 255);
   EXPECT_EQ((Components{Style()[6], Style()[8], Style()[10]}), (Components{255, 0, 0}));
   EXPECT_EQ((Components{Style()[5], Style()[7], Style()[9]}), (Components{0, 0, 0}));
@@ -62,8 +61,8 @@ TEST_F(ColorsTest, TextColourGoesToItsSlotsAndTheCaptions) {
 
 TEST_F(ColorsTest, TimerColourAndTheDialogOpeningOnTheLastChoice) {
   dialog.answers = {MakeColor(1, 2, 3), MakeColor(40, 50, 60)};
-  ChooseTextColour(document, dialog);
-  ChooseTimerColour(document, dialog);
+  ChooseTextColour(document, dialog, panel);
+  ChooseTimerColour(document, dialog, panel);
   EXPECT_EQ(dialog.openedWith, (std::vector<Color>{clBlack, MakeColor(1, 2, 3)}));
   EXPECT_EQ(Style()[5], std::int32_t(MakeColor(40, 50, 60)));
   EXPECT_EQ((Components{Style()[7], Style()[9], Style()[11]}), (Components{40, 50, 60}));
@@ -76,8 +75,8 @@ TEST_F(ColorsTest, CancelRecomposesWithoutALine) {
   // A colour whose components are stale: a cancel derives them again from the colour.
   document.state.SkinStyle[4] = std::int32_t(MakeColor(12, 11, 10));
   const int compositions = document.compositionCount;
-  ChooseTextColour(document, dialog);
-  ChooseTimerColour(document, dialog);
+  ChooseTextColour(document, dialog, panel);
+  ChooseTimerColour(document, dialog, panel);
   EXPECT_EQ(Style()[4], std::int32_t(MakeColor(12, 11, 10)));
   EXPECT_EQ((Components{Style()[6], Style()[8], Style()[10]}), (Components{12, 11, 10}));
   EXPECT_EQ(Style()[5], 0);

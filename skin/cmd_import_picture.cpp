@@ -19,7 +19,7 @@ std::optional<Bitmap> ImportPicture(OpenDialog& dialog, int width, int height, c
   return staged;
 }
 
-std::optional<Bitmap> ImportBackground(Document& e, OpenDialog& dialog) {
+std::optional<Bitmap> ImportBackground(Document& e, OpenDialog& dialog, InfoPanel& panel) {
   RequireReady(e.folders);
   const std::string path = AssetPath(e.folders, Asset::Picture);
   std::optional<Bitmap> staged = ImportPicture(dialog, PictureWidth, PictureHeight, path);
@@ -36,7 +36,7 @@ std::optional<Bitmap> ImportBackground(Document& e, OpenDialog& dialog) {
   picture.transparent = false;
   Draw(e.pictureTop.Canvas(), 0, 0, picture);
   SaveBmpFile(path, picture);
-  e.AppendInfo("Картинка загружена!");
+  panel.AppendLine("Картинка загружена!");
   ComposeSkin(e);
   return staged;
 }

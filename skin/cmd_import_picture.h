@@ -17,6 +17,6 @@ std::optional<Bitmap> ImportPicture(OpenDialog& dialog, int width, int height, c
 // "Загрузить картинку": a new background picture "Picture.bmp" with the "Vantro" watermark in its
 // lower-right corner; the picture's top shows its top 56 rows; reports and recomposes the sheet.
 // Returns the imported picture as scaled, before its watermark; nothing when cancelled.
-std::optional<Bitmap> ImportBackground(Document& document, OpenDialog& dialog);
+std::optional<Bitmap> ImportBackground(Document& document, OpenDialog& dialog, InfoPanel& panel);
 
 }  // namespace tw

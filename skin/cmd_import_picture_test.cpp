@@ -30,7 +30,6 @@ struct ImportTest : ::testing::Test, testing::DocumentFixture {
   testing::TempDir inputs;
 
   ImportTest() {
-    document.panel = &panel;
     ComposeSkin(document);
   }
   std::string Input(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -41,7 +40,7 @@ struct ImportTest : ::testing::Test, testing::DocumentFixture {
   // The picture as the import scaled it, before its watermark.
   Bitmap Import(const std::string& path) {
     testing::ScriptedOpen dialog({path});
-    std::optional<Bitmap> staged = ImportBackground(document, dialog);
+    std::optional<Bitmap> staged = ImportBackground(document, dialog, panel);
     EXPECT_TRUE(staged.has_value());
     return staged.value_or(Bitmap());
   }
@@ -146,7 +145,7 @@ TEST_F(ImportTest, CancelDoesNothingAtAll) {
   const auto picture = fs::ReadFile(AssetFile("Picture.bmp"));
   const int before = document.compositionCount;
   testing::ScriptedOpen dialog;
-  EXPECT_FALSE(ImportBackground(document, dialog).has_value());
+  EXPECT_FALSE(ImportBackground(document, dialog, panel).has_value());
   EXPECT_EQ(dialog.shown, 1);
   EXPECT_EQ(fs::ReadFile(AssetFile("Picture.bmp")), picture);
   EXPECT_FALSE(document.pictureTop.HasPicture());
@@ -180,7 +179,7 @@ TEST_F(ImportTest, ADamagedPictureChangesNothing) {
   // Both imports have run once, so every surface holds a picture that a failure could spoil.
   Import(Input("good.bmp", EncodeBmp(PositionCoded(176, 200))));
   testing::ScriptedOpen buttonDialog({Input("button.bmp", EncodeBmp(PositionCoded(28, 28)))});
-  ImportButton(document, buttonDialog);
+  ImportButton(document, buttonDialog, panel);
 
   const auto jpeg = testing::EncodeTestJpeg(PositionCoded(300, 300));
   const auto bmp = EncodeBmp(PositionCoded(300, 300));
@@ -225,14 +224,14 @@ TEST_F(ImportTest, ADamagedPictureChangesNothing) {
       const std::string expected = locked ? OpenError(path, EACCES).what() : "";
       const Snapshot before = Take(*this);
       testing::ScriptedOpen pictureDialog({path});
-      const std::string picture = refusal([&] { ImportBackground(document, pictureDialog); });
+      const std::string picture = refusal([&] { ImportBackground(document, pictureDialog, panel); });
       EXPECT_NE(picture, "");
       if (locked) {
         EXPECT_EQ(picture, expected);
       }
       EXPECT_TRUE(Take(*this) == before);
       testing::ScriptedOpen buttonAgain({path});
-      const std::string button = refusal([&] { ImportButton(document, buttonAgain); });
+      const std::string button = refusal([&] { ImportButton(document, buttonAgain, panel); });
       EXPECT_NE(button, "");
       if (locked) {
         EXPECT_EQ(button, expected);

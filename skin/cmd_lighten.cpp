@@ -26,7 +26,7 @@ void LightenBitmap(Bitmap& b) {
   }
 }
 
-void LightenIcons(Document& e) {
+void LightenIcons(Document& e, InfoPanel& panel) {
   RequireReady(e.folders);
   for (const Asset name : ActionIconFiles) {
     Bitmap icon = LoadAsset(e.folders, name);
@@ -36,7 +36,7 @@ void LightenIcons(Document& e) {
   }
   DrawButtonColumn(e, false);
   ComposeSkin(e);
-  e.AppendInfo("Значки действия стали светлее!");
+  panel.AppendLine("Значки действия стали светлее!");
 }
 
 }  // namespace tw

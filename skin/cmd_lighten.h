@@ -1,6 +1,7 @@
 #pragma once
 #include "raster/bitmap.h"
 #include "skin/document.h"
+#include "skin/ports.h"
 
 namespace tw {
 
@@ -11,6 +12,6 @@ void LightenBitmap(Bitmap& bitmap);
 // The lightening button: rewrites the twelve action icon files lightened, redraws the column
 // without fill, recomposes and reports. A file that fails stops it there (Error); the icons before
 // it stay lightened.
-void LightenIcons(Document& document);
+void LightenIcons(Document& document, InfoPanel& panel);
 
 }  // namespace tw

@@ -46,7 +46,6 @@ TEST(LightenBitmap, SeventeenTimesTakesBlackToWhite) {
 struct LightenTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   LightenTest() {
-    document.panel = &panel;
     DrawButtonColumn(document, true);
     ComposeSkin(document);
   }
@@ -56,7 +55,7 @@ TEST_F(LightenTest, RewritesTheTwelveIconsAndNothingElse) {
   // (0, 0) is see-through in the test buttons: without a fill the column keeps this pixel.
   document.column.Canvas().SetPixel(0, 0, Rgb{255, 0, 255});
   const int compositions = document.compositionCount;
-  LightenIcons(document);
+  LightenIcons(document, panel);
   for (const auto& [name, picture] : assets) {
     Bitmap want = picture;
     bool icon = false;
@@ -70,7 +69,7 @@ TEST_F(LightenTest, RewritesTheTwelveIconsAndNothingElse) {
 }
 
 TEST_F(LightenTest, SeventeenClicksLeaveEveryIconWhite) {
-  for (int click = 0; click < 17; ++click) LightenIcons(document);
+  for (int click = 0; click < 17; ++click) LightenIcons(document, panel);
   for (const Asset name : ActionIconFiles) {
     EXPECT_EQ(LoadBmpFile(AssetFile(name)), Bitmap(10, 9, kWhite)) << FileName(name);
   }
@@ -82,7 +81,7 @@ TEST_F(LightenTest, AFailingIconStopsTheCommandThere) {
   const Bitmap column = document.column.Picture();
   const Bitmap sheet = document.sheet.Picture();
   const int compositions = document.compositionCount;
-  EXPECT_THROW(LightenIcons(document), Error);
+  EXPECT_THROW(LightenIcons(document, panel), Error);
   bool failed = false;
   for (const Asset n : ActionIconFiles) {
     const std::string name(FileName(n));

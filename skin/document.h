@@ -9,7 +9,6 @@
 #include "assets/work_folders.h"
 #include "raster/surface.h"
 #include "skin/model.h"
-#include "skin/ports.h"
 
 namespace tw {
 
@@ -45,12 +44,6 @@ struct Document {
   // A composition has run to its end: only then is there a sheet to export.
   bool sheetComposed = false;
 
-  // Filled by the window (or a test).
-  InfoPanel* panel = nullptr;
-
-  void AppendInfo(const std::string& line) {
-    if (panel) panel->AppendLine(line);
-  }
   Bitmap LoadAsset(Asset asset, bool transparent) const;
 };
 

@@ -81,7 +81,7 @@ void ObjectDrag::MouseUp(int object, MouseButton, int x, int y) {
   if (AnyOverlap(lefts, tops)) {
     // The composition redraws every preview at its stored place.
     ComposeSkin(document_);
-    document_.AppendInfo("Нельзя так близко друг к другу!");
+    panel_.AppendLine("Нельзя так близко друг к другу!");
     return;
   }
   document_.state.ObjectLeft[object] = left;

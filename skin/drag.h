@@ -25,8 +25,8 @@ std::string CoordinatesText(int x, int y);
 // sheet yet is not dragged.
 class ObjectDrag {
  public:
-  ObjectDrag(Document& document, FocusOverlay& overlay, TextLabel& label)
-      : document_(document), overlay_(overlay), label_(label) {}
+  ObjectDrag(Document& document, FocusOverlay& overlay, TextLabel& label, InfoPanel& panel)
+      : document_(document), overlay_(overlay), label_(label), panel_(panel) {}
 
   void MouseDown(int object, MouseButton button, int x, int y);
   void MouseMove(int object, int x, int y);
@@ -44,6 +44,7 @@ class ObjectDrag {
   Document& document_;
   FocusOverlay& overlay_;
   TextLabel& label_;
+  InfoPanel& panel_;
 };
 
 }  // namespace tw

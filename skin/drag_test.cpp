@@ -26,11 +26,10 @@ struct DragTest : ::testing::Test, testing::DocumentFixture {
   OrderPanel panel;
   testing::RecordingLabel label;
   testing::CountingOverlay overlay;
-  ObjectDrag drag{document, overlay, label};
+  ObjectDrag drag{document, overlay, label, panel};
 
   DragTest() {
     panel.document = &document;
-    document.panel = &panel;
     ComposeSkin(document);
   }
   // Presses at (5, 5) of the control and moves the mouse by (dx, dy) in `steps` equal moves.
@@ -214,7 +213,8 @@ TEST(DragBeforeComposition, AnObjectWithoutAPlaceIsNotDragged) {
   testing::DocumentFixture fx;
   testing::RecordingLabel label;
   testing::CountingOverlay overlay;
-  ObjectDrag drag{fx.document, overlay, label};
+  testing::RecordingPanel panel;
+  ObjectDrag drag{fx.document, overlay, label, panel};
   drag.MouseDown(StopButton, MouseButton::Left, 5, 5);
   drag.MouseMove(StopButton, 9, 7);
   drag.MouseUp(StopButton, MouseButton::Left, 9, 7);

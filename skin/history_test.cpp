@@ -24,11 +24,10 @@ struct HistoryTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   testing::RecordingLabel label;
   testing::CountingOverlay overlay;
-  ObjectDrag drag{document, overlay, label};
+  ObjectDrag drag{document, overlay, label, panel};
   History history;
 
   HistoryTest() {
-    document.panel = &panel;
     Recompose(document);
   }
   void Step(std::string_view name, const std::function<void()>& command, std::string_view run = {}) {
@@ -70,13 +69,13 @@ TEST_F(HistoryTest, UndoAndRedoOfEachKindOfStep) {
     std::string_view name;
     std::function<void()> command;
   } cases[] = {
-      {step::Picture, [&] { open.answers = {inputs.path() + "in.bmp"}, ImportBackground(document, open); }},
-      {step::Button, [&] { open.answers = {inputs.path() + "in.bmp"}, ImportButton(document, open); }},
+      {step::Picture, [&] { open.answers = {inputs.path() + "in.bmp"}, ImportBackground(document, open, panel); }},
+      {step::Button, [&] { open.answers = {inputs.path() + "in.bmp"}, ImportButton(document, open, panel); }},
       {step::ButtonChoice, [&] { ChooseButton(document, 3); }},
       {step::ButtonLook, [&] { SetSameButtonLook(document, true); }},
-      {step::Lighten, [&] { LightenIcons(document); }},
-      {step::TextColour, [&] { colour.answers = {MakeColor(1, 2, 3)}, ChooseTextColour(document, colour); }},
-      {step::TimerColour, [&] { colour.answers = {MakeColor(200, 100, 50)}, ChooseTimerColour(document, colour); }},
+      {step::Lighten, [&] { LightenIcons(document, panel); }},
+      {step::TextColour, [&] { colour.answers = {MakeColor(1, 2, 3)}, ChooseTextColour(document, colour, panel); }},
+      {step::TimerColour, [&] { colour.answers = {MakeColor(200, 100, 50)}, ChooseTimerColour(document, colour, panel); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
@@ -115,9 +114,9 @@ TEST_F(HistoryTest, WhatMakesNoStep) {
   Drop(StopButton, 0, 28);  // onto BackButton: refused
   ASSERT_EQ(panel.lines, std::vector<std::string>{"Нельзя так близко друг к другу!"});
   testing::ScriptedOpen cancel;
-  Step(step::Picture, [&] { ImportBackground(document, cancel); });
+  Step(step::Picture, [&] { ImportBackground(document, cancel, panel); });
   testing::ScriptedColor cancelColour;
-  Step(step::TextColour, [&] { ChooseTextColour(document, cancelColour); });
+  Step(step::TextColour, [&] { ChooseTextColour(document, cancelColour, panel); });
   EXPECT_FALSE(history.CanUndo());
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(history.Revision(), 0u);
@@ -133,7 +132,7 @@ TEST_F(HistoryTest, ANewStepAfterAnUndoDropsTheRedoSteps) {
   EXPECT_EQ(history.Revision(), revision);  // the same skin: a saved mark would hold again
   history.Undo(document);
   ASSERT_TRUE(history.CanRedo());
-  Step(step::Lighten, [&] { LightenIcons(document); });
+  Step(step::Lighten, [&] { LightenIcons(document, panel); });
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(history.UndoName(), step::Lighten);
   history.Undo(document);
@@ -158,7 +157,7 @@ TEST_F(HistoryTest, KeepsTheLastStepsAndOnlyWhatEachChanged) {
 
   // A picture step holds the one file it changed, before and after.
   History pictures;
-  RunAsStep(document, pictures, step::Lighten, [&] { LightenIcons(document); });
+  RunAsStep(document, pictures, step::Lighten, [&] { LightenIcons(document, panel); });
   std::size_t icons = 0;
   for (const Asset n : ActionIconFiles) icons += 2 * fs::ReadFile(AssetFile(n)).size();
   EXPECT_LT(pictures.HeldBytes(), icons + 1024);
@@ -167,7 +166,7 @@ TEST_F(HistoryTest, KeepsTheLastStepsAndOnlyWhatEachChanged) {
 TEST_F(HistoryTest, ARunOfNudgesOfOneObjectIsOneStep) {
   const int x = document.state.ObjectLeft[TrackName], y = document.state.ObjectTop[TrackName];
   auto nudge = [&](int object, int dx, int dy) {
-    Step(step::Move, [&] { NudgeObject(document, label, object, dx, dy); }, "nudge " + std::to_string(object));
+    Step(step::Move, [&] { NudgeObject(document, label, panel, object, dx, dy); }, "nudge " + std::to_string(object));
   };
   for (int i = 0; i < 3; ++i) nudge(TrackName, 1, 0);
   for (int i = 0; i < 2; ++i) nudge(TrackName, 0, 1);
@@ -194,7 +193,7 @@ TEST_F(HistoryTest, ARunOfNudgesOfOneObjectIsOneStep) {
 
 TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {
   const SkinValue before = TakeSkin(document);
-  Step(step::Lighten, [&] { LightenIcons(document); });
+  Step(step::Lighten, [&] { LightenIcons(document, panel); });
   const SkinValue lightened = TakeSkin(document);
   // A folder where an icon goes: it cannot be written back.
   fs::RemoveFile(AssetFile("StopRed.bmp"));
@@ -212,7 +211,7 @@ TEST_F(HistoryTest, AFailedUndoKeepsTheStep) {
 
 TEST_F(HistoryTest, PuttingASkinThatFailsPartWayPutsBackTheFilesWritten) {
   const SkinValue before = TakeSkin(document);
-  LightenIcons(document);
+  LightenIcons(document, panel);
   const SkinValue lightened = TakeSkin(document);
   PutSkin(document, before);
   std::vector<std::size_t> changed;
@@ -234,7 +233,7 @@ TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
   // Lightening stops at the broken icon, after the icons before it were written.
   fs::WriteFileReplacing(AssetFile("PauseBlue.bmp"), std::string("not a picture"));
   const SkinValue broken = TakeSkin(document);
-  EXPECT_THROW(Step(step::Lighten, [&] { LightenIcons(document); }), Error);
+  EXPECT_THROW(Step(step::Lighten, [&] { LightenIcons(document, panel); }), Error);
   EXPECT_TRUE(TakeSkin(document) == broken);
   EXPECT_FALSE(history.CanUndo());
 
@@ -256,7 +255,7 @@ TEST_F(HistoryTest, AnUnreadableFileIsNotTakenForAMissingOne) {
     ASSERT_EQ(::chmod(AssetFile("Picture.bmp").c_str(), 0), 0);
     ASSERT_THROW(fs::ReadFile(AssetFile("Picture.bmp")), Error);  // the case is real
     testing::ScriptedOpen open({dir.path() + "photo.bmp"});
-    EXPECT_THROW(Step(step::Picture, [&] { ImportBackground(document, open); }), Error);
+    EXPECT_THROW(Step(step::Picture, [&] { ImportBackground(document, open, panel); }), Error);
     EXPECT_FALSE(history.CanUndo());
     EXPECT_EQ(fs::KindOf(AssetFile("Picture.bmp")), fs::Kind::File);
   });

@@ -6,7 +6,7 @@
 
 namespace tw {
 
-NudgeResult NudgeObject(Document& e, TextLabel& label, int object, int dx, int dy) {
+NudgeResult NudgeObject(Document& e, TextLabel& label, InfoPanel& panel, int object, int dx, int dy) {
   if (!IsDraggable(object)) return NudgeResult::OutsidePlayArea;
   auto left = e.state.ObjectLeft;
   auto top = e.state.ObjectTop;
@@ -14,7 +14,7 @@ NudgeResult NudgeObject(Document& e, TextLabel& label, int object, int dx, int d
   top[object] += dy;
   if (!InsidePlayArea(object, left[object], top[object])) return NudgeResult::OutsidePlayArea;
   if (AnyOverlap(left, top)) {
-    e.AppendInfo("Нельзя так близко друг к другу!");
+    panel.AppendLine("Нельзя так близко друг к другу!");
     return NudgeResult::TooClose;
   }
   e.state.ObjectLeft = left;

@@ -12,6 +12,6 @@ enum class NudgeResult { Moved, OutsidePlayArea, TooClose };
 // is dropped without a word, as a drag's move is; one that would overlap another object adds
 // "Нельзя так близко друг к другу!" to the panel. Either refusal changes nothing else. An accepted
 // step stores the place, shows it in Label2 as a drag does and recomposes the sheet.
-NudgeResult NudgeObject(Document& document, TextLabel& label, int object, int dx, int dy);
+NudgeResult NudgeObject(Document& document, TextLabel& label, InfoPanel& panel, int object, int dx, int dy);
 
 }  // namespace tw

@@ -14,7 +14,6 @@ struct NudgeTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   testing::RecordingLabel label;
   NudgeTest() {
-    document.panel = &panel;
     ComposeSkin(document);
   }
   std::pair<int, int> At(int object) const { return {document.state.ObjectLeft[object], document.state.ObjectTop[object]}; }
@@ -22,8 +21,8 @@ struct NudgeTest : ::testing::Test, testing::DocumentFixture {
 
 TEST_F(NudgeTest, ThreeRightAndTwoDownMoveByThreeAndTwo) {
   const auto [x, y] = At(TrackName);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(NudgeObject(document, label, TrackName, 1, 0), NudgeResult::Moved);
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(NudgeObject(document, label, TrackName, 0, 1), NudgeResult::Moved);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(NudgeObject(document, label, panel, TrackName, 1, 0), NudgeResult::Moved);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(NudgeObject(document, label, panel, TrackName, 0, 1), NudgeResult::Moved);
   EXPECT_EQ(At(TrackName), std::make_pair(x + 3, y + 2));
   EXPECT_EQ(label.text, CoordinatesText(x + 3, y + 2));
   EXPECT_EQ(document.compositionCount, 1 + 5);  // one composition for each accepted step
@@ -67,7 +66,7 @@ TEST_F(NudgeTest, RefusedStepsChangeNothing) {
     const Bitmap sheet = document.sheet.Picture();
     const int compositions = document.compositionCount;
 
-    EXPECT_EQ(NudgeObject(document, label, c.object, c.dx, c.dy), c.result);
+    EXPECT_EQ(NudgeObject(document, label, panel, c.object, c.dx, c.dy), c.result);
     EXPECT_TRUE(document.state == state);
     EXPECT_EQ(document.sheet.Picture(), sheet);
     EXPECT_EQ(document.compositionCount, compositions);
@@ -79,10 +78,10 @@ TEST_F(NudgeTest, RefusedStepsChangeNothing) {
 
 TEST_F(NudgeTest, EdgesMayTouch) {
   // TrackBar (rows 82 to 89) sits on TrackTime (from row 90): one up and back down again.
-  EXPECT_EQ(NudgeObject(document, label, TrackBar, 0, -1), NudgeResult::Moved);
-  EXPECT_EQ(NudgeObject(document, label, TrackBar, 0, 1), NudgeResult::Moved);
+  EXPECT_EQ(NudgeObject(document, label, panel, TrackBar, 0, -1), NudgeResult::Moved);
+  EXPECT_EQ(NudgeObject(document, label, panel, TrackBar, 0, 1), NudgeResult::Moved);
   EXPECT_EQ(At(TrackBar), std::make_pair(kDefaultLeft[TrackBar], kDefaultTop[TrackBar]));
-  EXPECT_EQ(NudgeObject(document, label, TrackName, -9, 0), NudgeResult::Moved);  // to x = 1
+  EXPECT_EQ(NudgeObject(document, label, panel, TrackName, -9, 0), NudgeResult::Moved);  // to x = 1
   EXPECT_EQ(At(TrackName).first, 1);
 }
 

@@ -83,7 +83,6 @@ Bytes Patch(Bytes b, std::string_view from, std::string_view to) {
 struct ProjectTest : ::testing::Test, testing::DocumentFixture {
   testing::RecordingPanel panel;
   ProjectTest() {
-    document.panel = &panel;
     Recompose(document);
   }
   // A changed skin: moved, lightened, coloured, same-look buttons.
@@ -94,7 +93,7 @@ struct ProjectTest : ::testing::Test, testing::DocumentFixture {
     document.state.SkinStyle[4] = int(MakeColor(1, 2, 3));
     document.state.SkinStyle[6] = 1, document.state.SkinStyle[8] = 2, document.state.SkinStyle[10] = 3;
     document.state.DialogColour = MakeColor(1, 2, 3);
-    LightenIcons(document);
+    LightenIcons(document, panel);
     SkinValue v = TakeSkin(document);
     return v;
   }
@@ -125,7 +124,6 @@ TEST_F(ProjectTest, SaveAndOpenGiveTheSameSkin) {
   }
 
   testing::DocumentFixture other;
-  other.document.panel = &panel;
   Recompose(other.document);
   OpenProject(other.document, path);
   EXPECT_TRUE(TakeSkin(other.document) == saved);

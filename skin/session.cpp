@@ -64,7 +64,7 @@ void Session::StartUp(const std::string& exeDir, const std::string& documentsDir
     const Bitmap picture = LoadBmpFile(AssetPath(document_.folders, Asset::Picture));
     Draw(document_.sheet.Canvas(), 0, -PictureOffset, picture);
     Draw(document_.pictureTop.Canvas(), 0, 0, picture);
-    if (document_.panel) document_.panel->Clear();
+    if (ports_.panel) ports_.panel->Clear();
     DrawButtonColumn(document_, true);
     label.SetText(std::string(kCoordinatesAtRest));
     ComposeSkin(document_);
@@ -212,8 +212,8 @@ bool Session::ReplaceWithSkin(const std::string& path) {
   // Read and checked whole before anything changes.
   const ImportedSkin skin = ReadSkin(path);
   Replace(step::OpenSkin, skin.value, {}, false);
-  document_.AppendInfo("Скин открыт: " + FileName(path));
-  for (const std::string& note : skin.notes) document_.AppendInfo(note);
+  Report("Скин открыт: " + FileName(path));
+  for (const std::string& note : skin.notes) Report(note);
   return true;
 }
 
@@ -325,7 +325,7 @@ void Session::WriteAutosave() {
   autosaved_ = std::make_pair(history_.Revision(), current_);
   if (!autosaveProblem_.empty()) {
     autosaveProblem_.clear();
-    document_.AppendInfo("Автосохранение снова работает.");
+    Report("Автосохранение снова работает.");
   }
   if (recovered_) recovered_->Remove(), recovered_.reset();
 }
@@ -333,7 +333,7 @@ void Session::WriteAutosave() {
 void Session::AutosaveTrouble(const std::string& why) {
   if (!autosaveProblem_.empty()) return;
   autosaveProblem_ = why;
-  document_.AppendInfo("Автосохранение не удалось: " + why);
+  Report("Автосохранение не удалось: " + why);
 }
 
 void Session::End(bool userDecided) {

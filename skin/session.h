@@ -24,6 +24,7 @@ struct SessionPorts {
   ErrorBox* errors = nullptr;
   Clock* clock = nullptr;
   Timer* timer = nullptr;
+  InfoPanel* panel = nullptr;
 };
 
 inline constexpr std::string_view kSaveQuestion = "Сохранить изменения в проекте?";
@@ -106,6 +107,9 @@ class Session {
   DocumentFile& Current() { return documents_.at(current_); }
   std::uint64_t NewDocument(std::string path);
   void MarkSaved(const std::string& path);
+  void Report(const std::string& line) {
+    if (ports_.panel) ports_.panel->AppendLine(line);
+  }
   // Replaces the skin with `value` as one step into a new document named `path`.
   void Replace(std::string_view name, const SkinValue& value, const std::string& path, bool saved);
   // Every change passes here: the autosave is scheduled, or removed when nothing is unsaved.

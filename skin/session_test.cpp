@@ -70,8 +70,7 @@ struct Copy {
   std::unique_ptr<Session> session;
 
   Copy(FakeClock& c, const std::string& autosaveFolder) : clock(c), timer(&c) {
-    document.panel = &panel;
-    SessionPorts p{&question, &open, &save, &errors, &clock, &timer};
+    SessionPorts p{&question, &open, &save, &errors, &clock, &timer, &panel};
     session = std::make_unique<Session>(document, p, autosaveFolder);
     fs::CreateDir(work.path() + "exe");
   }
@@ -344,7 +343,7 @@ TEST_F(SessionTest, AutosaveTroubleIsToldOnceAndItsEndToo) {
 TEST_F(SessionTest, WithNoHomeAtAllTheAutosaveSaysSo) {
   NewRun();
   Copy& r = *runs.back();
-  r.session = std::make_unique<Session>(r.document, SessionPorts{&r.question, &r.open, &r.save, &r.errors, &clock, &r.timer},
+  r.session = std::make_unique<Session>(r.document, SessionPorts{&r.question, &r.open, &r.save, &r.errors, &clock, &r.timer, &r.panel},
                                         std::string());
   r.Start();
   ASSERT_EQ(r.panel.lines.size(), 1u);
