@@ -16,6 +16,7 @@
 #include "platform/test_support.h"
 #include "skin/compose.h"
 #include "skin/document.h"
+#include "skin/ports.h"
 
 namespace tw::bench {
 
