@@ -234,7 +234,12 @@ const Bitmap& Stock(Asset file) {
   return decoded[file] = LoadBuiltinBitmap(ResourceName(file));
 }
 
-std::string Quoted(Asset file) { return "\"" + std::string(FileName(file)) + "\""; }
+std::string Quoted(Asset file) {
+  std::string q(1, '"');
+  q += FileName(file);
+  q += '"';
+  return q;
+}
 
 // The stock icon and its lightened versions, palest last: lightening may have been pressed any
 // number of times.
