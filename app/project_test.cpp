@@ -361,8 +361,12 @@ class ProjectTest : public QObject {
     QVERIFY(!fs::IsDirectory(tmp_->path() + "root"));
     fs::CreateDir(tmp_->path() + "elsewhere");
     QCOMPARE(::symlink((tmp_->path() + "elsewhere").c_str(), (tmp_->path() + "root").c_str()), 0);
-    const std::string cwd = fs::CurrentDir();
-    const std::size_t entries = fs::List(cwd).size();
+    // A current folder of the test's own: the build folder is shared with tests running beside it.
+    const std::string before = fs::CurrentDir();
+    const std::string cwd = tmp_->path() + "cwd/";
+    fs::CreateDir(cwd);
+    QVERIFY(fs::ChangeDir(cwd));
+    auto back = qScopeGuard([&] { fs::ChangeDir(before); });
     form_ = std::make_unique<TForm1>(ports_->Ports(), tmp_->path() + "exe/");
     form_->show();
     QTRY_COMPARE(int(ports_->errors.shown.size()), 1);
@@ -375,7 +379,7 @@ class ProjectTest : public QObject {
     QCOMPARE(ports_->saveProject.shown, 0);
     QVERIFY(!fs::IsFile(tmp_->path() + "p.taliwen"));
     QVERIFY(fs::List(tmp_->path() + "elsewhere").empty());
-    QCOMPARE(fs::List(cwd).size(), entries);
+    QVERIFY(fs::List(cwd).empty());
     QVERIFY(!fs::IsFile(Autosave()));
   }
 
