@@ -3,6 +3,7 @@
 // the sheet only; the sheet itself stands at kSheetPlace, so object (x, y) shows at
 // (56 + x, 148 + y).
 #include <QPoint>
+#include <QRect>
 #include <array>
 
 #include "skin/document.h"
