@@ -123,6 +123,24 @@ class ExportFaults : public ::testing::Test, public testing::DocumentFixture {
  protected:
   void SetUp() override { ComposeSkin(document); }
   std::string Files() const { return document.folders.ExeDir + "Files/"; }
+  // The pair "Сохранить" wrote last.
+  struct Pair {
+    std::vector<std::uint8_t> png;
+    std::string txt;
+  };
+  Pair Exported() const { return {fs::ReadFile(Files() + "siemens_iw.png"), Read(Files() + "siemens_iw.txt")}; }
+  // Another skin to export: a moved object over another picture.
+  void ChangeTheSkin() {
+    document.state.ObjectLeft[TrackBar] = 60;
+    assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
+    WriteAssets();
+    ComposeSkin(document);
+  }
+  void ExpectKept(const Pair& earlier) const {
+    EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), earlier.png);
+    EXPECT_EQ(Read(Files() + "siemens_iw.txt"), earlier.txt);
+    EXPECT_EQ(TempFilesIn(Files()), 0);
+  }
   // "Сохранить sis" with a stand-in package tool in the player folder, saving to target.
   // $R in the script is our real package tool. The waiter gives up after 300 polls (3 s), so a
   // copy that is retried for as long as the wait allows ends without an error.
@@ -149,25 +167,19 @@ TEST_F(ExportFaults, FullDiskKeepsTheEarlierExport) {
     SmallDisk disk(document.folders.ExeDir + "Files", 512);
     REQUIRE_DISK(disk);
     ExportSkin(document);
-    const auto png = fs::ReadFile(Files() + "siemens_iw.png");
-    const std::string txt = Read(Files() + "siemens_iw.txt");
+    const Pair earlier = Exported();
     disk.Fill();
-    document.state.ObjectLeft[TrackBar] = 60;
-    assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
-    WriteAssets();
-    ComposeSkin(document);
+    ChangeTheSkin();
     const std::string full = ErrorOf([&] { ExportSkin(document); });
     EXPECT_NE(full.find("нет места на диске"), std::string::npos) << full;
-    EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
-    EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
-    EXPECT_EQ(TempFilesIn(Files()), 0);
+    ExpectKept(earlier);
     // Still usable: the sheet composes, and the export works once there is room again.
     ComposeSkin(document);
     for (const auto& e : fs::List(Files())) {
       if (e.name.rfind("filler", 0) == 0) fs::RemoveFile(Files() + e.name);
     }
     ExportSkin(document);
-    EXPECT_NE(Read(Files() + "siemens_iw.txt"), txt);
+    EXPECT_NE(Read(Files() + "siemens_iw.txt"), earlier.txt);
   });
 }
 
@@ -177,12 +189,8 @@ TEST_F(ExportFaults, ADiskWithRoomForThePictureOnlyKeepsTheEarlierPair) {
     SmallDisk disk(document.folders.ExeDir + "Files", 512);
     REQUIRE_DISK(disk);
     ExportSkin(document);
-    const auto png = fs::ReadFile(Files() + "siemens_iw.png");
-    const std::string txt = Read(Files() + "siemens_iw.txt");
-    document.state.ObjectLeft[TrackBar] = 60;
-    assets["Picture.bmp"] = testing::Sparse(176, 200, Rgb{1, 2, 3});
-    WriteAssets();
-    ComposeSkin(document);
+    const Pair earlier = Exported();
+    ChangeTheSkin();
     // Exactly the pages the new picture takes are left free.
     const std::size_t pages = (EncodeSheetPng(document.sheet.Picture()).size() + 4095) / 4096;
     fs::WriteFileReplacing(Files() + "reserve", std::string(pages * 4096, 'r'));
@@ -190,9 +198,7 @@ TEST_F(ExportFaults, ADiskWithRoomForThePictureOnlyKeepsTheEarlierPair) {
     fs::RemoveFile(Files() + "reserve");
     const std::string full = ErrorOf([&] { ExportSkin(document); });
     EXPECT_NE(full.find("siemens_iw.txt\": нет места на диске"), std::string::npos) << full;
-    EXPECT_EQ(fs::ReadFile(Files() + "siemens_iw.png"), png);
-    EXPECT_EQ(Read(Files() + "siemens_iw.txt"), txt);
-    EXPECT_EQ(TempFilesIn(Files()), 0);
+    ExpectKept(earlier);
   });
 }
 

@@ -449,9 +449,9 @@ TEST(Jpeg, FiftyMegapixelProgressiveImportsWithinTheBudget) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Runs in a death-test child: exits 0 when the scaled decode fails with the expected message while
-// the address space may grow by no more than 64 MiB (running out there is another message).
-[[noreturn]] void DecodeUnderMemoryLimit(const Bytes& jpeg, const std::string& expected) {
+// In a death-test child: lets the address space grow by no more than 64 MiB from here; exits 2
+// when the limit cannot be set.
+void LimitAddressSpaceGrowth() {
   long pages = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
@@ -460,6 +460,12 @@ TEST(Jpeg, FiftyMegapixelProgressiveImportsWithinTheBudget) {
   const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
   const rlimit r{limit, limit};
   if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0) std::_Exit(2);
+}
+
+// Runs in a death-test child: exits 0 when the scaled decode fails with the expected message while
+// the address space may grow by no more than 64 MiB (running out there is another message).
+[[noreturn]] void DecodeUnderMemoryLimit(const Bytes& jpeg, const std::string& expected) {
+  LimitAddressSpaceGrowth();
   try {
     DecodeJpegScaled(jpeg, 16, 16);
   } catch (const Error& e) {
@@ -473,14 +479,7 @@ TEST(Jpeg, FiftyMegapixelProgressiveImportsWithinTheBudget) {
 // 110 MB of APP1 blocks before the picture: the one that turns it is found, and what the others
 // hold is read and let go, not kept (the whole run may grow by 64 MiB beyond the file).
 [[noreturn]] void DecodeManyBlocksUnderMemoryLimit(const Bytes& jpeg, const Bitmap& expected) {
-  long pages = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
-  const rlimit r{limit, limit};
-  if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0) std::_Exit(2);
+  LimitAddressSpaceGrowth();
   try {
     std::_Exit(DecodeJpegScaled(jpeg, 8, 8) == expected ? 0 : 4);
   } catch (const Error&) {
