@@ -14,6 +14,9 @@ namespace tw {
 // picture is decoded whole before anything is touched, so a bad file (Error) changes nothing either.
 std::optional<Bitmap> ImportPicture(OpenDialog& dialog, int width, int height, const std::string& target);
 
+// The same without saving: the chosen picture scaled to width x height, opaque.
+std::optional<Bitmap> ChoosePicture(OpenDialog& dialog, int width, int height);
+
 // "Загрузить картинку": a new background picture "Picture.bmp" with the "Vantro" watermark in its
 // lower-right corner; the picture's top shows its top 56 rows; reports and recomposes the sheet.
 // Returns the imported picture as scaled, before its watermark; nothing when cancelled.
