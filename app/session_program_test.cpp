@@ -72,7 +72,7 @@ class SessionProgramTest : public QObject {
     QVERIFY(p.waitForFinished(5000));
   }
   void Terminate(QProcess& p) {
-    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(app::testing::SignalChild(p, SIGTERM));
     QVERIFY(p.waitForFinished(10000));
   }
   QString Title() {
@@ -367,7 +367,7 @@ class SessionProgramTest : public QObject {
     Key("ctrl+q");
     QVERIFY(x_->WaitForWindow("^Taliwen$"));
     QTest::qWait(300);
-    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(app::testing::SignalChild(p, SIGTERM));
     QVERIFY2(p.waitForFinished(2000), "still running");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     // The change stays for the next start.

@@ -95,7 +95,7 @@ class SignalsTest : public QObject {
     QProcess p;
     Start(p);
     QVERIFY(fs::IsDirectory(Root() + "MP3_Player_files"));
-    ::kill(pid_t(p.processId()), signal);
+    QVERIFY(app::testing::SignalChild(p, signal));
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(fs::KindOf(Root()), fs::Kind::Missing);
@@ -116,7 +116,7 @@ class SignalsTest : public QObject {
     Start(again);
     QVERIFY(LoadBmpFile(Buttons() + "Picture.bmp") == Bitmap(176, 200, kWhite));
     QVERIFY(fs::IsFile(Buttons() + "leftover.txt"));
-    ::kill(pid_t(again.processId()), SIGTERM);
+    QVERIFY(app::testing::SignalChild(again, SIGTERM));
     QVERIFY(again.waitForFinished(10000));
     QVERIFY(!fs::IsDirectory(Buttons()));
   }
@@ -173,7 +173,7 @@ class SignalsTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(firstDiffering(), QString(), 10000);
     // Closed by a signal with the change still unsaved: it stays for the next start, in the
     // autosave of the run that restored it.
-    ::kill(pid_t(again.processId()), SIGTERM);
+    QVERIFY(app::testing::SignalChild(again, SIGTERM));
     QVERIFY(again.waitForFinished(10000));
     const auto left = app::testing::AutosaveFiles(State() + "taliwen");
     QCOMPARE(int(left.size()), 1);

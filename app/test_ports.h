@@ -1,6 +1,9 @@
 #pragma once
 // The window's ports for tests: scripted dialogs, a recording shell and error box.
+#include <QProcess>
+
 #include <algorithm>
+#include <csignal>
 
 #include "app/tform1.h"
 #include "platform/fs.h"
@@ -41,5 +44,14 @@ struct FormTestPorts {
     return p;
   }
 };
+
+// Sends sig to a program the test started, only while it is a running child: one that never
+// started has the pid 0, and kill(0, ...) would signal the test's own process group (ctest and
+// the shell that ran it).
+inline bool SignalChild(QProcess& p, int sig) {
+  const qint64 pid = p.processId();
+  if (p.state() == QProcess::NotRunning || pid <= 0) return false;
+  return ::kill(pid_t(pid), sig) == 0;
+}
 
 }  // namespace tw::app::testing

@@ -18,8 +18,9 @@ function(taliwen_room name)
       set(target ${name}_${stem}_test)
       add_executable(${target} ${test} ${support})
       target_link_libraries(${target} PRIVATE taliwen_${name} ${ROOM_TEST_DEPS} GTest::gtest GTest::gtest_main)
+      # A fault that blocks fails its test within a minute instead of holding the whole run.
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "TALIWEN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES TIMEOUT 60 ENVIRONMENT "TALIWEN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     endforeach()
   endif()
 endfunction()

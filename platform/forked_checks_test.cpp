@@ -70,6 +70,7 @@ TEST(ForkedChecks, AChildThatDiesFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(testing::AsUnprivilegedUser({dir.path()}, [] { std::_Exit(42); }),
                             "the child exited with 42");
   } else {
+    if (!testing::child::CanEnterMountNamespace()) GTEST_SKIP() << "no user namespace for a normal user here";
     EXPECT_NONFATAL_FAILURE(testing::WithMountRights([] { std::_Exit(42); }), "the child exited with 42");
   }
 }

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -197,6 +198,18 @@ inline std::string EnterMountNamespace() {
     why = Errno("making the mounts private");
   }
   return why;
+}
+
+// True when a forked child can enter a user and mount namespace of its own (not, for instance, a
+// normal user in a container that refuses user namespaces).
+inline bool CanEnterMountNamespace() {
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) std::_Exit(EnterMountNamespace().empty() ? 0 : 1);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace child
