@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages the build, the program, the tests, the Debian package build and
-# its installed check need, when any is missing.
-# --fuzz adds clang and libFuzzer for the fuzz targets (fuzz/README.md).
+# Installs the Debian packages that are missing, through sudo when not root.
+#   --run   only what building and running the program need (scripts/run.sh)
+#   (none)  that and what the tests, the benchmarks, the Debian package build and its installed
+#           check need
+#   --fuzz  adds clang and libFuzzer for the fuzz targets (fuzz/README.md)
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libqt6test6
-  libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine libgtest-dev
-  libbenchmark-dev xvfb xauth xdotool qt6-translations-l10n
+run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+  libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine xdg-utils)
+tests=(libqt6test6 libgtest-dev libbenchmark-dev xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream lintian
-  shared-mime-info xdg-utils libfile-mimeinfo-perl mount)
+  shared-mime-info libfile-mimeinfo-perl mount)
+packages=("${run[@]}" "${tests[@]}")
 for arg in "$@"; do
   case "$arg" in
+    --run) packages=("${run[@]}") ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "usage: $0 [--fuzz]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--run] [--fuzz]" >&2; exit 2 ;;
   esac
 done
 missing=()
@@ -20,9 +24,15 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Не хватает пакетов Debian; выполните от имени root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y --no-install-recommends "${missing[@]}"
