@@ -487,8 +487,10 @@ TEST_F(CommandLine, TheManualPageListsWhatHelpLists) {
   };
   EXPECT_EQ(options(man), options(out.str()));
   EXPECT_GE(options(out.str()).size(), 7u);
-  for (const char* command : {"export", "package", "new", "player-files"}) {
+  for (const char* command : {"export", "package", "new", "player-files", "help"}) {
     EXPECT_NE(man.find(std::string(".B taliwen ") + command), std::string::npos) << command;
+    // Described, not only in the synopsis.
+    EXPECT_NE(man.find(std::string(".BR ") + command + " "), std::string::npos) << command;
     EXPECT_NE(out.str().find(std::string("taliwen ") + command), std::string::npos) << command;
   }
 }
