@@ -415,7 +415,7 @@ void RunNew(const Args& a, const Context& c) {
   }
   // The window's dialogs, the file manager and the file type know a project by its ending.
   if (!EndsWithNoCase(output, ".taliwen")) {
-    c.err << "taliwen: предупреждение: имя проекта " << Quoted(output)
+    c.err << "taliwen: предупреждение: имя проекта " << Printable(Quoted(output))
           << " не кончается на .taliwen; окно и файловый менеджер узнают проект по этому окончанию\n";
   }
 }
