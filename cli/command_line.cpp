@@ -194,6 +194,7 @@ struct OptionSpec {
 const OptionSpec kHelpOption{"--help", "-h", nullptr, "эта справка"};
 
 struct Args {
+  bool help = false;  // the command's --help: nothing else was read
   std::vector<std::string> operands;
   std::map<std::string, std::vector<std::string>> values;  // by long name; a flag has one empty value
   bool Has(const std::string& name) const { return values.count(name) != 0; }
@@ -320,7 +321,7 @@ std::string GeneralHelp() {
 
 // The command's arguments: options by the table, the rest operands. An unknown option, a
 // missing value, an option given twice, a missing required one, too many or too few operands
-// are errors.
+// are errors; --help ends the reading.
 Args Parse(const CommandSpec& c, const std::vector<std::string>& args) {
   Args a;
   bool options = true;
@@ -347,6 +348,12 @@ Args Parse(const CommandSpec& c, const std::vector<std::string>& args) {
         name = s.substr(0, eq);
         attached = s.substr(eq + 1);
       }
+    }
+    // The command's help answers whatever follows it.
+    if (name == kHelpOption.name || name == kHelpOption.shortName) {
+      if (attached) Usage("Параметр " + name + " не ждёт значения", c.name);
+      a.help = true;
+      return a;
     }
     const OptionSpec* o = find(name);
     if (!o) {
@@ -645,17 +652,12 @@ Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream
       if (!rest.empty()) d.project = Absolute(rest[0]);
       return d;
     }
-    const std::vector<std::string> tail(rest.begin() + 1, rest.end());
-    // --help of a command answers before anything else is checked.
-    for (const std::string& a : tail) {
-      if (a == "--") break;
-      if (a == "--help" || a == "-h") {
-        out << CommandHelp(*command);
-        d.exitCode = 0;
-        return d;
-      }
+    const Args parsed = Parse(*command, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (parsed.help) {
+      out << CommandHelp(*command);
+    } else {
+      command->run(parsed, context);
     }
-    command->run(Parse(*command, tail), context);
     d.exitCode = 0;
   } catch (const std::bad_alloc&) {
     err << "taliwen: не хватает памяти\n";

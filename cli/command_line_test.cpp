@@ -93,6 +93,7 @@ TEST_F(CommandLine, WhatEachFormMeans) {
       {{"help", "export"}, false, 0, "  -o, --output ПАПКА"},
       {{"package", "-h"}, false, 0, "  --player ПАПКА"},
       {{"new", "--button", "nonsense", "--help"}, false, 0, "  --from-skin ФАЙЛ"},
+      {{"new", "--background", "-h", "-o", "p.taliwen"}, false, 1, "-h"},  // a value, not the help
       // An option is given once; "--" ends the options.
       {{"export", "p.taliwen", "-o", "a", "-o", "b"}, false, 1, "Параметр -o, --output задан дважды"},
       {{"export", "p.taliwen", "-o", "a", "--output=b"}, false, 1, "Параметр -o, --output задан дважды"},
