@@ -1,18 +1,21 @@
 #include "cli/command_line.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <ostream>
-#include <set>
 
 #include "assets/data_folder.h"
 #include "assets/work_folders.h"
 #include "export/package_build.h"
-#include "import/player_files.h"
 #include "export/skin_export.h"
 #include "export/system_shell.h"
+#include "import/player_files.h"
+#include "import/sis_package.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "skin/cmd_button_set.h"
@@ -27,31 +30,12 @@ const char kVersion[] = "1.39";
 
 namespace {
 
-const char kUsage[] =
-    "Использование:\n"
-    "  taliwen [ПРОЕКТ.taliwen]\n"
-    "      открыть окно редактора (и в нём проект)\n"
-    "  taliwen export ПРОЕКТ.taliwen [-o ПАПКА]\n"
-    "      записать siemens_iw.png и siemens_iw.txt проекта, как «Сохранить»\n"
-    "      (без -o: в папку Files программы)\n"
-    "  taliwen package ПРОЕКТ.taliwen --player ПАПКА -o ФАЙЛ.SIS\n"
-    "      собрать пакет, как «Сохранить sis»; ПАПКА хранит файлы плеера\n"
-    "  taliwen new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
-    "              -o ПРОЕКТ.taliwen\n"
-    "      создать проект из картинок (JPEG или BMP), как кнопки окна\n"
-    "  taliwen new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen\n"
-    "      создать проект из готового скина: siemens_iw.txt или siemens_iw.png\n"
-    "      (с парным файлом рядом) или пакета .SIS с ними\n"
-    "  taliwen player-files ПАКЕТ.SIS [--replace]\n"
-    "      взять из пакета файлы плеера в папку MP3_Player программы;\n"
-    "      другие файлы с теми же именами заменяются только с --replace\n"
-    "  taliwen -h, --help  эта справка\n"
-    "  taliwen --version   версия программы\n"
-    "\n"
-    "-o, --output ПУТЬ: куда команда пишет.\n"
-    "\n"
-    "Ошибки выводятся в стандартный поток ошибок, код завершения при ошибке 1;\n"
-    "недописанных файлов не остаётся.\n";
+// The names --button takes, with the number ChooseButton takes (the radio buttons' order).
+struct ButtonName {
+  const char* name;
+  int number;
+};
+constexpr ButtonName kButtonNames[] = {{"stop", 1}, {"play", 2}, {"back", 3}, {"forward", 4}};
 
 // The information panel of a run without a window: its lines go to the output.
 struct PrintedPanel : InfoPanel {
@@ -66,12 +50,6 @@ struct GivenFile : OpenDialog {
   std::string path;
   explicit GivenFile(std::string p) : path(std::move(p)) {}
   std::optional<std::string> Execute() override { return path; }
-};
-struct GivenName : SaveDialog {
-  std::string name;
-  explicit GivenName(std::string n) : name(std::move(n)) {}
-  bool Execute() override { return true; }
-  std::string FileName() const override { return name; }
 };
 
 // Working folders of their own for one command, the stock skin composed; removed at the end.
@@ -97,12 +75,428 @@ std::string Absolute(const std::string& path) {
   return fs::CurrentDir() + path;
 }
 
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// Folder and stem of a path ("a/b.txt": "a/", "b").
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+std::string StemOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+bool EndsWithNoCase(const std::string& s, const std::string& tail) {
+  if (s.size() < tail.size()) return false;
+  return std::equal(tail.begin(), tail.end(), s.end() - static_cast<std::ptrdiff_t>(tail.size()), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+// A command never writes over what it reads, as cp refuses to: the same file by device and
+// inode, links followed, whatever the names. Checked before anything is written.
+void RefuseInputAsOutput(const std::string& output, const std::vector<std::string>& inputs) {
+  struct stat o {};
+  if (output.empty() || ::stat(output.c_str(), &o) != 0) return;
+  for (const std::string& input : inputs) {
+    struct stat i {};
+    if (input.empty() || ::stat(input.c_str(), &i) != 0) continue;
+    if (i.st_dev == o.st_dev && i.st_ino == o.st_ino) {
+      throw Error("Файл " + Quoted(output) + " - это входной файл команды " + Quoted(input) +
+                  ": запись уничтожила бы его; ничего не записано, выберите другое имя");
+    }
+  }
+}
+
+// The files "--from-skin" reads: the file itself, and beside a description or a sheet its pair.
+std::vector<std::string> SkinInputs(const std::string& skin) {
+  std::vector<std::string> inputs{skin};
+  std::uint8_t head[16] = {};
+  ssize_t got = -1;
+  if (const int fd = ::open(skin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, head, sizeof head);
+    ::close(fd);
+  }
+  if (got > 0 && LooksLikePackage(std::span<const std::uint8_t>(head, std::size_t(got)))) return inputs;
+  const std::string dir = FolderOf(skin);
+  for (const char* extension : {".png", ".txt"}) inputs.push_back(dir + fs::ResolveName(dir, StemOf(skin) + extension));
+  return inputs;
+}
+
+// The two files of a skin written into a folder, as the export names them.
+std::vector<std::string> SkinPair(const std::string& folder) {
+  return {fs::ResolvePath(folder, "siemens_iw.png"), fs::ResolvePath(folder, "siemens_iw.txt")};
+}
+
 PollingWaiter* g_waiter = nullptr;
 void OnSignal(int) {
   if (g_waiter) g_waiter->Cancel();
 }
 
-[[noreturn]] void Usage(const std::string& why) { throw Error(why + " (taliwen --help: как пользоваться)"); }
+// An error message as the terminal can show it: a control character or a byte that is not
+// UTF-8 (a binary file quoted by a reader) is written as \xNN, never raw.
+std::string Printable(const std::string& s) {
+  std::string r;
+  auto escape = [&](unsigned char c) {
+    static const char kHex[] = "0123456789ABCDEF";
+    r += "\\x";
+    r += kHex[c >> 4];
+    r += kHex[c & 15];
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+        escape(c);
+      } else {
+        r += char(c);
+      }
+      ++i;
+      continue;
+    }
+    // A whole UTF-8 sequence, shortest form, below U+110000 and no surrogate.
+    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool whole = n != 0 && i + n <= s.size();
+    for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (whole && n >= 3) {
+      const unsigned char d = static_cast<unsigned char>(s[i + 1]);
+      if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) || (c == 0xF4 && d >= 0x90)) {
+        whole = false;
+      }
+    }
+    if (!whole) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    r.append(s, i, n);
+    i += n;
+  }
+  return r;
+}
+
+// ----- The options of each command, as a table.
+
+struct OptionSpec {
+  const char* name;       // "--output"
+  const char* shortName;  // "-o", or nullptr
+  const char* value;      // what follows it ("ПАПКА"), nullptr for a flag
+  const char* help;
+  bool required = false;
+  bool repeatable = false;
+};
+
+// Every command takes --help.
+const OptionSpec kHelpOption{"--help", "-h", nullptr, "эта справка"};
+
+struct Args {
+  bool help = false;  // the command's --help: nothing else was read
+  std::vector<std::string> operands;
+  std::map<std::string, std::vector<std::string>> values;  // by long name; a flag has one empty value
+  bool Has(const std::string& name) const { return values.count(name) != 0; }
+  std::string Value(const std::string& name) const {
+    const auto it = values.find(name);
+    return it == values.end() ? std::string() : it->second.front();
+  }
+  const std::vector<std::string>& Values(const std::string& name) const {
+    static const std::vector<std::string> none;
+    const auto it = values.find(name);
+    return it == values.end() ? none : it->second;
+  }
+};
+
+struct Context {
+  std::string exeDir;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+struct CommandSpec {
+  const char* name;
+  std::vector<const char*> synopsis;  // after "taliwen "
+  const char* summary;                // lines, each indented by the help
+  std::size_t minOperands, maxOperands;
+  const char* operandsWanted;  // "один проект"
+  std::vector<OptionSpec> options;
+  void (*run)(const Args&, const Context&);
+};
+
+const std::vector<CommandSpec>& Commands();
+
+[[noreturn]] void Usage(const std::string& why, const std::string& command = {}) {
+  throw Error(why + " (taliwen " + (command.empty() ? std::string("--help") : "help " + command) +
+              ": как пользоваться)");
+}
+
+std::string Spelling(const OptionSpec& o) {
+  return o.shortName ? std::string(o.shortName) + ", " + o.name : std::string(o.name);
+}
+
+std::string CommandNames() {
+  std::string s;
+  for (const CommandSpec& c : Commands()) s += (s.empty() ? "" : ", ") + std::string(c.name);
+  return s;
+}
+
+// How far apart two words are (insertions, deletions, changes): for "did you mean".
+std::size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+[[noreturn]] void UnknownCommand(const std::string& word) {
+  std::string guess;
+  for (const CommandSpec& c : Commands()) {
+    if (Distance(word, c.name) <= 2 && guess.empty()) guess = c.name;
+  }
+  throw Error("Неизвестная команда " + Quoted(word) + (guess.empty() ? "" : " (может быть, " + guess + "?)") +
+              "; команды: " + CommandNames() + " (taliwen --help: как пользоваться)");
+}
+
+const CommandSpec* FindCommand(const std::string& name) {
+  for (const CommandSpec& c : Commands()) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
+std::string CommandHelp(const CommandSpec& c) {
+  std::string s = "Использование:\n";
+  for (const char* line : c.synopsis) s += std::string("  taliwen ") + line + "\n";
+  s += "\n" + std::string(c.summary) + "\n\nПараметры:\n";
+  std::vector<OptionSpec> options = c.options;
+  options.push_back(kHelpOption);
+  auto left = [](const OptionSpec& o) { return Spelling(o) + (o.value ? std::string(" ") + o.value : ""); };
+  // Cyrillic letters take two bytes each: the column is counted in letters.
+  auto letters = [](const std::string& text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+  };
+  std::size_t width = 0;
+  for (const OptionSpec& o : options) width = std::max(width, letters(left(o)));
+  for (const OptionSpec& o : options) {
+    const std::string l = left(o);
+    s += "  " + l + std::string(width - letters(l) + 2, ' ') + o.help + (o.required ? " (обязателен)" : "") + "\n";
+  }
+  s += "\n«--» кончает параметры: всё после него - аргументы, даже если начинается с «-».\n";
+  return s;
+}
+
+std::string GeneralHelp() {
+  std::string s =
+      "Использование:\n"
+      "  taliwen [ПРОЕКТ.taliwen]\n"
+      "      открыть окно редактора (и в нём проект)\n";
+  for (const CommandSpec& c : Commands()) {
+    for (const char* line : c.synopsis) s += std::string("  taliwen ") + line + "\n";
+    std::string summary = c.summary;
+    std::string indented = "      ";
+    for (char ch : summary) indented += ch == '\n' ? std::string("\n      ") : std::string(1, ch);
+    s += indented + "\n";
+  }
+  s +=
+      "  taliwen -h, --help  эта справка\n"
+      "  taliwen --version   версия программы\n"
+      "\n"
+      "-o, --output ПУТЬ: куда команда пишет. Параметры каждой команды: taliwen help КОМАНДА\n"
+      "или taliwen КОМАНДА --help. Каждый параметр задаётся один раз; «--» кончает параметры.\n"
+      "\n"
+      "Команда не пишет поверх файла, который читает. Ошибки выводятся в стандартный поток\n"
+      "ошибок, код завершения при ошибке 1; недописанных файлов не остаётся.\n";
+  return s;
+}
+
+// The command's arguments: options by the table, the rest operands. An unknown option, a
+// missing value, an option given twice, a missing required one, too many or too few operands
+// are errors; --help ends the reading.
+Args Parse(const CommandSpec& c, const std::vector<std::string>& args) {
+  Args a;
+  bool options = true;
+  auto find = [&](const std::string& name) -> const OptionSpec* {
+    for (const OptionSpec& o : c.options) {
+      if (name == o.name || (o.shortName && name == o.shortName)) return &o;
+    }
+    return nullptr;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& s = args[i];
+    if (options && s == "--") {
+      options = false;
+      continue;
+    }
+    if (!options || s.size() < 2 || s[0] != '-') {
+      a.operands.push_back(s);
+      continue;
+    }
+    std::string name = s;
+    std::optional<std::string> attached;  // --name=value
+    if (s.rfind("--", 0) == 0) {
+      if (const auto eq = s.find('='); eq != std::string::npos) {
+        name = s.substr(0, eq);
+        attached = s.substr(eq + 1);
+      }
+    }
+    // The command's help answers whatever follows it.
+    if (name == kHelpOption.name || name == kHelpOption.shortName) {
+      if (attached) Usage("Параметр " + name + " не ждёт значения", c.name);
+      a.help = true;
+      return a;
+    }
+    const OptionSpec* o = find(name);
+    if (!o) {
+      std::string known;
+      for (const OptionSpec& k : c.options) known += std::string(k.name) + ", ";
+      Usage("Неизвестный параметр " + name + " у команды " + c.name + " (её параметры: " + known + "--help)", c.name);
+    }
+    std::string value;
+    if (o->value) {
+      if (attached) {
+        value = *attached;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty()) Usage("После " + name + " нужно значение", c.name);
+    } else if (attached) {
+      Usage("Параметр " + name + " не ждёт значения", c.name);
+    }
+    if (a.Has(o->name) && !o->repeatable) Usage("Параметр " + Spelling(*o) + " задан дважды", c.name);
+    a.values[o->name].push_back(value);
+  }
+  if (a.operands.size() < c.minOperands || a.operands.size() > c.maxOperands) {
+    if (c.maxOperands == 0) Usage(std::string(c.name) + " не ждёт других аргументов (лишний: " + a.operands[0] + ")", c.name);
+    Usage(std::string(c.name) + " ждёт " + c.operandsWanted, c.name);
+  }
+  for (const OptionSpec& o : c.options) {
+    if (o.required && !a.Has(o.name)) {
+      Usage(std::string(c.name) + " ждёт " + (o.shortName ? o.shortName : o.name) + " " + o.value, c.name);
+    }
+  }
+  return a;
+}
+
+// ----- The commands.
+
+void RunExport(const Args& a, const Context& c) { ExportProject(a.operands[0], a.Value("--output"), c.exeDir, c.out); }
+
+void RunPackage(const Args& a, const Context& c) {
+  PackageProject(a.operands[0], a.Value("--player"), a.Value("--output"), c.exeDir, c.out);
+}
+
+void RunNew(const Args& a, const Context& c) {
+  const std::string fromSkin = a.Value("--from-skin");
+  if (!fromSkin.empty() && (a.Has("--background") || a.Has("--button"))) {
+    Usage("--from-skin не сочетается с --background и --button", "new");
+  }
+  const std::string output = a.Value("--output");
+  if (fromSkin.empty()) {
+    NewPictures pictures{a.Value("--background"), {}};
+    for (const std::string& v : a.Values("--button")) {
+      const auto eq = v.find('=');
+      const std::string name = v.substr(0, eq);
+      const ButtonName* known = std::find_if(std::begin(kButtonNames), std::end(kButtonNames),
+                                             [&](const ButtonName& b) { return name == b.name; });
+      if (eq == std::string::npos || known == std::end(kButtonNames) || eq + 1 >= v.size()) {
+        Usage("--button ждёт stop, play, back или forward, знак = и картинку", "new");
+      }
+      for (const auto& [n, path] : pictures.buttons) {
+        if (n == known->number) Usage("Кнопка " + name + " задана дважды", "new");
+      }
+      pictures.buttons.emplace_back(known->number, v.substr(eq + 1));
+    }
+    NewProject(pictures, output, c.exeDir, c.out);
+  } else {
+    NewProjectFromSkin(fromSkin, output, c.out);
+  }
+  // The window's dialogs, the file manager and the file type know a project by its ending.
+  if (!EndsWithNoCase(output, ".taliwen")) {
+    c.err << "taliwen: предупреждение: имя проекта " << Printable(Quoted(output))
+          << " не кончается на .taliwen; окно и файловый менеджер узнают проект по этому окончанию\n";
+  }
+}
+
+void RunPlayerFiles(const Args& a, const Context& c) {
+  TakePlayerFilesInto(a.operands[0], c.exeDir, a.Has("--replace"), c.out);
+}
+
+void RunHelp(const Args& a, const Context& c) {
+  if (a.operands.empty()) {
+    c.out << GeneralHelp();
+    return;
+  }
+  const CommandSpec* command = FindCommand(a.operands[0]);
+  if (!command) UnknownCommand(a.operands[0]);
+  c.out << CommandHelp(*command);
+}
+
+const std::vector<CommandSpec>& Commands() {
+  static const std::vector<CommandSpec> commands{
+      {"export",
+       {"export ПРОЕКТ.taliwen [-o ПАПКА]"},
+       "записать siemens_iw.png и siemens_iw.txt проекта, как «Сохранить»\n"
+       "(без -o: в папку Files программы); называет записанные файлы",
+       1,
+       1,
+       "один проект",
+       {{"--output", "-o", "ПАПКА", "папка (она должна быть), куда записать пару файлов скина"}},
+       RunExport},
+      {"package",
+       {"package ПРОЕКТ.taliwen --player ПАПКА -o ФАЙЛ.SIS"},
+       "собрать пакет, как «Сохранить sis»; ПАПКА хранит файлы плеера;\n"
+       "пакет пишется под именем ФАЙЛ.SIS как есть, а в папку - как ПРОЕКТ.SIS",
+       1,
+       1,
+       "один проект",
+       {{"--player", nullptr, "ПАПКА", "папка с файлами плеера (Mp3Player.app и другими)", true},
+        {"--output", "-o", "ФАЙЛ.SIS", "имя пакета, или папка, в которую его записать", true}},
+       RunPackage},
+      {"new",
+       {"new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
+        "              -o ПРОЕКТ.taliwen",
+        "new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen"},
+       "создать проект из картинок (JPEG или BMP), как кнопки окна, или из готового скина:\n"
+       "siemens_iw.txt или siemens_iw.png (с парным файлом рядом) или пакета .SIS с ними",
+       0,
+       0,
+       "",
+       {{"--background", nullptr, "КАРТИНКА", "картинка фона, как «Загрузить картинку»"},
+        {"--button", nullptr, "КНОПКА=КАРТИНКА",
+         "картинка кнопки (stop, play, back, forward), как «Загрузить кнопку»", false, true},
+        {"--from-skin", nullptr, "ФАЙЛ", "готовый скин: siemens_iw.txt, siemens_iw.png или пакет .SIS"},
+        {"--output", "-o", "ПРОЕКТ.taliwen", "файл проекта, который записать", true}},
+       RunNew},
+      {"player-files",
+       {"player-files ПАКЕТ.SIS [--replace]"},
+       "взять из пакета файлы плеера в папку MP3_Player программы;\n"
+       "другие файлы с теми же именами заменяются только с --replace",
+       1,
+       1,
+       "один пакет",
+       {{"--replace", nullptr, nullptr, "заменять файлы плеера в папке, которые отличаются от файлов пакета"}},
+       RunPlayerFiles},
+      {"help",
+       {"help [КОМАНДА]"},
+       "справка о команде (то же, что taliwen КОМАНДА --help), без команды - эта справка",
+       0,
+       1,
+       "одну команду",
+       {},
+       RunHelp},
+  };
+  return commands;
+}
 
 }  // namespace
 
@@ -115,12 +509,15 @@ void ExportProject(const std::string& project, const std::string& outDir, const 
     throw Error("Папки \"" + outDir + "\" нет");
   }
   Workspace w(exeDir, out);
+  const std::string folder = target.empty() ? w.document.folders.ExeDir + "Files/" : target;
+  for (const std::string& file : SkinPair(folder)) RefuseInputAsOutput(file, {source});
   OpenProject(w.document, source);
   if (target.empty()) {
     ExportSkin(w.document);
   } else {
     ExportSkinTo(w.document, target);
   }
+  for (const std::string& file : SkinPair(folder)) out << "Записано: " << file << "\n";
 }
 
 void PackageProject(const std::string& project, const std::string& playerDir, const std::string& target,
@@ -128,20 +525,25 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
   const std::string source = Absolute(project);
   const std::string player = fs::WithSlash(Absolute(playerDir));
   std::string name = Absolute(target);
-  // The window adds ".SIS" to the name it is given; here the name is the file's own.
-  if (name.size() > 4 && (name.substr(name.size() - 4) == ".SIS" || name.substr(name.size() - 4) == ".sis")) {
-    name.resize(name.size() - 4);
-  }
+  // A folder takes the package under the project's name; any other name is written as it is.
   struct stat st {};
-  if (::stat(player.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw Error("Папки с файлами плеера \"" + playerDir + "\" нет");
+  const bool intoFolder = (!name.empty() && name.back() == '/') || (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  if (intoFolder) name = fs::WithSlash(name) + StemOf(source) + ".SIS";
+  if (::stat(player.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    throw Error("Папки с файлами плеера \"" + playerDir + "\" нет");
+  }
+  std::vector<std::string> inputs{source};
+  for (const std::string_view f : kPlayerFileNames) inputs.push_back(fs::ResolvePath(player, std::string(f)));
+  RefuseInputAsOutput(name, inputs);
   Workspace w(exeDir, out);
   OpenProject(w.document, source);
-  // The player's files of that folder only, as start-up copies them.
+  // The player's files of that folder only, as start-up copies them; what is missing there is
+  // looked for there again and named with that folder.
+  w.document.folders.PlayerSourceDir = player;
   DeleteTree(w.document.folders.PlayerDir);
   fs::CreateDir(w.document.folders.PlayerDir, 0700);
   if (!fs::ChangeDir(player)) throw Error("В папку \"" + playerDir + "\" нельзя войти");
   CopyTree(w.document.folders.PlayerDir);
-  GivenName save(name);
   SystemShell shell;
   PollingWaiter waiter;
   g_waiter = &waiter;
@@ -158,16 +560,23 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
       g_waiter = nullptr;
     }
   } restore{&oldInt, &oldTerm};
-  BuildSkinPackage(w.document, save, shell, waiter, w.panel);
-  if (!fs::IsFile(name + ".SIS")) throw Error("Пакет не создан: сборка прервана");
+  BuildSkinPackageAt(w.document, name, shell, waiter, w.panel);
+  if (!fs::IsFile(name)) throw Error("Пакет не создан: сборка прервана");
+  if (intoFolder) out << "Записано: " << name << "\n";
 }
 
 void NewProject(const NewPictures& pictures, const std::string& project, const std::string& exeDir,
                 std::ostream& out) {
   const std::string target = Absolute(project);
   std::vector<std::pair<int, std::string>> buttons;
-  for (const auto& [n, path] : pictures.buttons) buttons.emplace_back(n, Absolute(path));
+  std::vector<std::string> inputs;
+  for (const auto& [n, path] : pictures.buttons) {
+    buttons.emplace_back(n, Absolute(path));
+    inputs.push_back(buttons.back().second);
+  }
   const std::string background = Absolute(pictures.background);
+  inputs.push_back(background);
+  RefuseInputAsOutput(target, inputs);
   Workspace w(exeDir, out);
   if (!background.empty()) {
     GivenFile file(background);
@@ -182,8 +591,11 @@ void NewProject(const NewPictures& pictures, const std::string& project, const s
 }
 
 void NewProjectFromSkin(const std::string& skin, const std::string& project, std::ostream& out) {
-  const ImportedSkin imported = ReadSkin(Absolute(skin));
-  SaveProjectFile(Absolute(project), imported.value);
+  const std::string target = Absolute(project);
+  const std::string source = Absolute(skin);
+  RefuseInputAsOutput(target, SkinInputs(source));
+  const ImportedSkin imported = ReadSkin(source);
+  SaveProjectFile(target, imported.value);
   for (const std::string& note : imported.notes) out << note << "\n";
 }
 
@@ -192,109 +604,66 @@ void TakePlayerFilesInto(const std::string& package, const std::string& exeDir, 
   // folder for an installed one.
   const std::string data = PrepareDataFolder(exeDir, InstallBindir(), UserDocumentsFolder());
   const std::string target = data + "MP3_Player/";
+  const std::string source = Absolute(package);
+  for (const std::string_view f : kPlayerFileNames) RefuseInputAsOutput(fs::ResolvePath(target, std::string(f)), {source});
   fs::CreateDir(target);
-  const PlayerFilesResult r = TakePlayerFiles(Absolute(package), target, [&](const std::vector<std::string>&) {
+  const PlayerFilesResult r = TakePlayerFiles(source, target, [&](const std::vector<std::string>&) {
     return replace ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
   });
   out << PlayerFilesReport(r) << "\n";
+  for (const std::string& f : r.written) out << "Записано: " << fs::ResolvePath(target, f) << "\n";
   if (!r.kept.empty()) out << "Чтобы заменить их, добавьте --replace.\n";
 }
 
 Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream& out, std::ostream& err) {
   Decision d;
-  const std::string exeDir = fs::ExeDir();
+  const Context context{fs::ExeDir(), out, err};
   try {
-    static const std::set<std::string> kCommands = {"export", "package", "new", "player-files"};
-    if (args.empty() || (args[0].rfind("-", 0) != 0 && !kCommands.count(args[0]))) {
-      if (args.size() > 1) Usage("Лишние аргументы");
+    std::vector<std::string> rest = args;
+    const bool ended = !rest.empty() && rest[0] == "--";  // what follows is a project, whatever it looks like
+    if (ended) rest.erase(rest.begin());
+    const CommandSpec* command = ended || rest.empty() ? nullptr : FindCommand(rest[0]);
+    if (!command) {
+      if (!ended && !rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) {
+        if (rest.size() > 1) Usage("После " + rest[0] + " ничего не нужно");
+        out << GeneralHelp();
+        d.exitCode = 0;
+        return d;
+      }
+      if (!ended && !rest.empty() && rest[0] == "--version") {
+        if (rest.size() > 1) Usage("После --version ничего не нужно");
+        out << "taliwen " << kVersion << "\n";
+        d.exitCode = 0;
+        return d;
+      }
+      if (!ended && !rest.empty() && rest[0].size() > 1 && rest[0][0] == '-') Usage("Неизвестный параметр " + rest[0]);
+      if (!rest.empty()) {
+        // A word that names no file and has no ending is a command mistyped, not a project.
+        const std::string& first = rest[0];
+        const bool looksLikeFile = first.find_first_of("./") != std::string::npos || fs::KindOf(first) != fs::Kind::Missing;
+        if (!ended && !looksLikeFile) UnknownCommand(first);
+        if (rest.size() > 1) Usage("Лишние аргументы: окно открывает один проект");
+      }
       if (!hasDisplay) {
         err << "taliwen: нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY); команды без окна: taliwen --help\n";
         d.exitCode = 1;
         return d;
       }
-      if (!args.empty()) d.project = Absolute(args[0]);
+      if (!rest.empty()) d.project = Absolute(rest[0]);
       return d;
     }
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h") {
-      out << kUsage;
-      d.exitCode = 0;
-      return d;
-    }
-    if (command == "--version") {
-      out << "taliwen " << kVersion << "\n";
-      d.exitCode = 0;
-      return d;
-    }
-    // Options after the command: "-o VALUE", "--player VALUE", "--button NAME=FILE" and the rest.
-    std::vector<std::string> plain;
-    std::string output, player, background, fromSkin;
-    bool replace = false;
-    std::vector<std::pair<int, std::string>> buttons;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      auto value = [&]() -> std::string {
-        if (i + 1 >= args.size()) Usage("После " + a + " нужно значение");
-        return args[++i];
-      };
-      if (a == "-o" || a == "--output") {
-        output = value();
-      } else if (a == "--player" && command == "package") {
-        player = value();
-      } else if (a == "--background" && command == "new") {
-        background = value();
-      } else if (a == "--from-skin" && command == "new") {
-        fromSkin = value();
-      } else if (a == "--replace" && command == "player-files") {
-        replace = true;
-      } else if (a == "--button" && command == "new") {
-        const std::string v = value();
-        const auto eq = v.find('=');
-        static const char* kNames[4] = {"stop", "play", "back", "forward"};
-        int n = 0;
-        for (int k = 0; k < 4 && eq != std::string::npos; ++k) {
-          if (v.compare(0, eq, kNames[k]) == 0) n = k + 1;
-        }
-        if (n == 0 || eq + 1 >= v.size()) Usage("--button ждёт stop, play, back или forward, знак = и картинку");
-        buttons.emplace_back(n, v.substr(eq + 1));
-      } else if (a.rfind("-", 0) == 0 && a != "-") {
-        Usage("Неизвестный параметр " + a);
-      } else {
-        plain.push_back(a);
-      }
-    }
-    if (command == "export") {
-      if (plain.size() != 1) Usage("export ждёт один проект");
-      ExportProject(plain[0], output, exeDir, out);
-    } else if (command == "package") {
-      if (plain.size() != 1) Usage("package ждёт один проект");
-      if (player.empty()) Usage("package ждёт --player ПАПКА");
-      if (output.empty()) Usage("package ждёт -o ФАЙЛ.SIS");
-      PackageProject(plain[0], player, output, exeDir, out);
-    } else if (command == "new") {
-      if (!plain.empty()) Usage("new не ждёт других аргументов");
-      if (output.empty()) Usage("new ждёт -o ПРОЕКТ.taliwen");
-      if (!fromSkin.empty() && (!background.empty() || !buttons.empty())) {
-        Usage("--from-skin не сочетается с --background и --button");
-      }
-      if (fromSkin.empty()) {
-        NewProject({background, buttons}, output, exeDir, out);
-      } else {
-        NewProjectFromSkin(fromSkin, output, out);
-      }
-    } else if (command == "player-files") {
-      if (plain.size() != 1) Usage("player-files ждёт один пакет");
-      if (!output.empty()) Usage("player-files пишет в папку MP3_Player программы, -o не нужен");
-      TakePlayerFilesInto(plain[0], exeDir, replace, out);
+    const Args parsed = Parse(*command, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (parsed.help) {
+      out << CommandHelp(*command);
     } else {
-      Usage("Неизвестный параметр " + command);
+      command->run(parsed, context);
     }
     d.exitCode = 0;
   } catch (const std::bad_alloc&) {
     err << "taliwen: не хватает памяти\n";
     d.exitCode = 1;
   } catch (const std::exception& e) {
-    err << "taliwen: " << e.what() << "\n";
+    err << "taliwen: " << Printable(e.what()) << "\n";
     d.exitCode = 1;
   }
   return d;

@@ -18,15 +18,18 @@ struct Decision {
   std::string project;
 };
 
-// Handles --help, --version and the commands, writing to out and err; an unknown option or a
-// wrong use is said on err with the exit status 1. `hasDisplay` tells whether a window could
-// open: without one, and with no command, it says so in one line and gives 1.
+// Handles --help, --version and the commands (each with its options from a table, its own
+// --help, every option at most once, "--" ending the options), writing to out and err; an
+// unknown command or option or a wrong use is said on err in one line with the exit status 1.
+// `hasDisplay` tells whether a window could open: without one, and with no command, it says so
+// in one line and gives 1. No command writes over a file it reads.
 Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream& out, std::ostream& err);
 
 // The commands themselves, each with its own working folders for the run; errors throw Error.
 // `exeDir` is the program's folder (where "Files/" lives for a copy run from its build folder).
 void ExportProject(const std::string& project, const std::string& outDir, const std::string& exeDir,
                    std::ostream& out);
+// The package is written under `target` as it is, or into it as PROJECT.SIS when it is a folder.
 void PackageProject(const std::string& project, const std::string& playerDir, const std::string& target,
                     const std::string& exeDir, std::ostream& out);
 struct NewPictures {

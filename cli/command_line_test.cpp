@@ -1,15 +1,20 @@
 #include "cli/command_line.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "assets/work_folders.h"
 #include "import/player_files.h"
+#include "import/sis_package.h"
 #include "import/test_packages.h"
+#include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "raster/bmp.h"
@@ -74,8 +79,33 @@ TEST_F(CommandLine, WhatEachFormMeans) {
       {{"new", "--from-skin", "a.txt", "--background", "b.bmp", "-o", "p.taliwen"}, false, 1, "--from-skin не сочетается"},
       {{"new", "--from-skin", "missing.txt", "-o", "p.taliwen"}, false, 1, "missing.txt"},
       {{"player-files"}, false, 1, "player-files ждёт один пакет"},
-      {{"player-files", "a.SIS", "-o", "x"}, false, 1, "-o не нужен"},
+      {{"player-files", "a.SIS", "-o", "x"}, false, 1, "Неизвестный параметр -o у команды player-files"},
       {{"export", "p.taliwen", "--replace"}, false, 1, "Неизвестный параметр --replace"},
+      // A mistyped command is named as one, with the commands there are.
+      {{"expor", "p.taliwen"}, false, 1,
+       "Неизвестная команда \"expor\" (может быть, export?); команды: export, package, new, player-files, help"},
+      {{"expor"}, true, 1, "Неизвестная команда \"expor\""},
+      {{"frobnicate", "x"}, true, 1, "Неизвестная команда \"frobnicate\"; команды: export,"},
+      {{"help", "frob"}, false, 1, "Неизвестная команда \"frob\""},
+      {{"help", "export", "new"}, false, 1, "help ждёт одну команду"},
+      // help is a command and needs no display; every command takes --help.
+      {{"help"}, false, 0, "  taliwen player-files ПАКЕТ.SIS [--replace]\n"},
+      {{"help", "export"}, false, 0, "  -o, --output ПАПКА"},
+      {{"package", "-h"}, false, 0, "  --player ПАПКА"},
+      {{"new", "--button", "nonsense", "--help"}, false, 0, "  --from-skin ФАЙЛ"},
+      {{"new", "--background", "-h", "-o", "p.taliwen"}, false, 1, "-h"},  // a value, not the help
+      // An option is given once; "--" ends the options.
+      {{"export", "p.taliwen", "-o", "a", "-o", "b"}, false, 1, "Параметр -o, --output задан дважды"},
+      {{"export", "p.taliwen", "-o", "a", "--output=b"}, false, 1, "Параметр -o, --output задан дважды"},
+      {{"player-files", "a.SIS", "--replace", "--replace"}, false, 1, "Параметр --replace задан дважды"},
+      {{"player-files", "--replace=yes", "a.SIS"}, false, 1, "Параметр --replace не ждёт значения"},
+      {{"new", "--button", "stop=a.bmp", "--button", "stop=b.bmp", "-o", "p.taliwen"}, false, 1, "Кнопка stop задана дважды"},
+      {{"new", "--background", "a.bmp", "--background", "b.bmp", "-o", "p.taliwen"}, false, 1, "--background задан дважды"},
+      {{"new", "--output="}, false, 1, "После --output нужно значение"},
+      {{"new", "-o", "p.taliwen", "--", "--help"}, false, 1, "new не ждёт других аргументов (лишний: --help)"},
+      {{"export", "--", "-o", "x"}, false, 1, "export ждёт один проект"},
+      {{"--", "export"}, false, 1, "нет дисплея"},
+      {{"--version", "x"}, false, 1, "После --version ничего не нужно"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -90,8 +120,171 @@ TEST_F(CommandLine, WhatEachFormMeans) {
     }
     EXPECT_EQ(Names(), std::vector<std::string>{});
   }
-  // A project named for the window is taken from the current folder.
+  // A project named for the window is taken from the current folder, after "--" whatever its name.
   EXPECT_EQ(Call({"p.taliwen"}).project, dir.path() + "p.taliwen");
+  EXPECT_EQ(Call({"--", "export"}).project, dir.path() + "export");
+  EXPECT_EQ(Call({"--", "-p.taliwen"}).project, dir.path() + "-p.taliwen");
+  // Every command's own help, from the general one.
+  ASSERT_EQ(Call({"help"}).exitCode, 0);
+  const std::string general = out.str();
+  for (const char* command : {"export", "package", "new", "player-files", "help"}) {
+    SCOPED_TRACE(command);
+    EXPECT_NE(general.find(std::string("  taliwen ") + command), std::string::npos) << general;
+    ASSERT_EQ(Call({command, "--help"}).exitCode, 0);
+    const std::string own = out.str();
+    EXPECT_EQ(own.rfind(std::string("Использование:\n  taliwen ") + command, 0), 0u) << own;
+    EXPECT_NE(own.find("  -h, --help"), std::string::npos) << own;
+    ASSERT_EQ(Call({"help", command}).exitCode, 0);
+    EXPECT_EQ(out.str(), own);
+  }
+}
+
+// A project of the stock skin with one button's picture loaded, made by the buttons' own commands.
+SkinValue ClickedButton(int button, const std::string& picture) {
+  testing::DocumentFixture f;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    fs::WriteFileReplacing(f.AssetFile(std::string(AssetFileNames[i])), *DefaultSkin().files[i]);
+  }
+  f.document.state = DefaultSkin().state;
+  ComposeSkin(f.document);
+  testing::ScriptedOpen file({picture});
+  testing::RecordingPanel panel;
+  ChooseButton(f.document, button);
+  ImportButton(f.document, file, panel);
+  return TakeSkin(f.document);
+}
+
+// Each of the four names loads its own button: the radio buttons' order Stop, Play, Back, forward.
+TEST_F(CommandLine, EachButtonNameLoadsItsOwnButton) {
+  SaveBmpFile(dir.path() + "red.bmp", Bitmap(40, 30, Rgb{200, 0, 0}));
+  const struct {
+    const char* name;
+    int button;
+  } cases[] = {{"stop", 1}, {"play", 2}, {"back", 3}, {"forward", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string project = std::string(c.name) + ".taliwen";
+    ASSERT_EQ(Call({"new", "--button", std::string(c.name) + "=red.bmp", "-o", project}).exitCode, 0) << err.str();
+    const SkinValue made = LoadProjectFile(dir.path() + project);
+    for (int other = 1; other <= 4; ++other) {
+      EXPECT_EQ(made == ClickedButton(other, dir.path() + "red.bmp"), other == c.button) << "button " << other;
+    }
+  }
+}
+
+// No command writes over a file it reads, by whatever name or link it is given, and nothing is
+// written then.
+TEST_F(CommandLine, NoCommandWritesOverItsInput) {
+  SaveBmpFile(dir.path() + "photo.jpg", testing::PositionPicture());  // pictures are read by content
+  SaveBmpFile(dir.path() + "red.bmp", Bitmap(40, 30, Rgb{200, 0, 0}));
+  ASSERT_EQ(Call({"new", "-o", "p.taliwen"}).exitCode, 0) << err.str();
+  fs::CreateDir(dir.path() + "out");
+  ASSERT_EQ(Call({"export", "p.taliwen", "-o", "out"}).exitCode, 0) << err.str();
+  const auto pngBytes = fs::ReadFile(dir.path() + "out/siemens_iw.png");
+  const auto txtBytes = fs::ReadFile(dir.path() + "out/siemens_iw.txt");
+  fs::WriteFileReplacing(dir.path() + "Skin.SIS",
+                         testing::BuildPackage(dir.path() + "build/", {{"siemens_iw.png", "!:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png", pngBytes},
+                                                                      {"siemens_iw.txt", "!:\\system\\apps\\Mp3Player\\skins\\siemens_iw.txt", txtBytes}}));
+  DeleteTree(dir.path() + "build/");
+  ASSERT_EQ(::symlink("photo.jpg", (dir.path() + "photo-link.taliwen").c_str()), 0);
+  ASSERT_EQ(::link((dir.path() + "photo.jpg").c_str(), (dir.path() + "photo-hard.taliwen").c_str()), 0);
+  fs::CreateDir(dir.path() + "linked");
+  ASSERT_EQ(::symlink("../p.taliwen", (dir.path() + "linked/siemens_iw.txt").c_str()), 0);
+  fs::CreateDir(dir.path() + "player");
+  for (const std::string_view f : kPlayerFileNames) fs::WriteFileReplacing(dir.path() + "player/" + std::string(f), std::string(f));
+
+  const std::vector<std::vector<std::string>> cases = {
+      {"new", "--background", "photo.jpg", "-o", "photo.jpg"},
+      {"new", "--background", "photo.jpg", "-o", "./photo.jpg"},
+      {"new", "--background", "photo.jpg", "-o", "photo-link.taliwen"},
+      {"new", "--background", "photo-hard.taliwen", "-o", "photo.jpg"},
+      {"new", "--button", "play=red.bmp", "-o", "red.bmp"},
+      {"new", "--from-skin", "out/siemens_iw.txt", "-o", "out/siemens_iw.txt"},
+      {"new", "--from-skin", "out/siemens_iw.txt", "-o", "out/siemens_iw.png"},
+      {"new", "--from-skin", "out/siemens_iw.png", "-o", "out/siemens_iw.txt"},
+      {"new", "--from-skin", "Skin.SIS", "-o", "Skin.SIS"},
+      {"export", "p.taliwen", "-o", "linked"},
+      {"package", "p.taliwen", "--player", "player", "-o", "p.taliwen"},
+      {"package", "p.taliwen", "--player", "player", "-o", "player/Mp3Player.app"},
+  };
+  auto snapshot = [&] {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const char* d : {"", "out/", "linked/", "player/"}) {
+      for (const fs::Entry& e : fs::List(dir.path() + d)) {
+        if (e.kind != fs::Kind::Directory) files[d + e.name] = fs::ReadFile(dir.path() + d + e.name);
+      }
+    }
+    return files;
+  };
+  const auto before = snapshot();
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(Call(args).exitCode, 1);
+    EXPECT_NE(err.str().find("входной файл команды"), std::string::npos) << err.str();
+    EXPECT_TRUE(snapshot() == before);
+  }
+  // The player's files taken out of a package that lies where they go.
+  const std::string exe = dir.path() + "exe/";
+  fs::CreateDir(exe);
+  fs::CreateDir(exe + "MP3_Player");
+  std::vector<testing::PackagedFile> player;
+  for (const std::string_view name : kPlayerFileNames) {
+    player.push_back({std::string(name), "!:\\system\\apps\\Mp3Player\\" + std::string(name), Bytes(name.begin(), name.end())});
+  }
+  const auto package = testing::BuildPackage(dir.path() + "build/", player);
+  fs::WriteFileReplacing(exe + "MP3_Player/mp3player.APP", package);
+  EXPECT_THROW(TakePlayerFilesInto(exe + "MP3_Player/mp3player.APP", exe, true, out), Error);
+  EXPECT_EQ(fs::ReadFile(exe + "MP3_Player/mp3player.APP"), package);
+  EXPECT_EQ(fs::List(exe + "MP3_Player").size(), 1u);
+}
+
+// A project under another ending is written, with a warning: the window and the file manager
+// know a project by ".taliwen".
+TEST_F(CommandLine, AProjectNamedOtherwiseIsWrittenWithAWarning) {
+  const struct {
+    const char* name;
+    bool warned;
+  } cases[] = {{"p.taliwen", false}, {"P.TALIWEN", false}, {"p.zip", true}, {"p", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Call({"new", "-o", c.name}).exitCode, 0) << err.str();
+    EXPECT_TRUE(fs::IsFile(dir.path() + c.name));
+    EXPECT_EQ(err.str().find("не кончается на .taliwen") != std::string::npos, c.warned) << err.str();
+  }
+}
+
+// A binary file given as a skin, or a file name with a terminal's control sequence in it: the
+// message is one line of text, never raw bytes.
+TEST_F(CommandLine, AMessageNeverCarriesRawBytes) {
+  // The start of a camera's JPEG: control bytes, bytes that are no UTF-8, a line end inside.
+  const std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x01,
+                                       0x00, 0x48, 0x00, 0x48, 0x00, 0x00, 0xFF, 0xDB, 0x00, 0x43, 0x00, 0x08, 0x06,
+                                       0x1B, 0x5B, 0x32, 0x4A, 0x07, 0x09, 0x0D, 0x0C, 0xC3, 0x28, 0xE2, 0x82, 0x0A,
+                                       0x14, 0x0D, 0x0C, 0x0B, 0x7F, 0x19, 0x12, 0x13, 0x0F, 0xED, 0xA0, 0x80, 0xFF};
+  fs::WriteFileReplacing(dir.path() + "photo.jpg", jpeg);
+  const std::string oddName = "a\x1b]0;title\x07\x1b[2J\xC3\xFF\r.txt";
+  for (const std::string& skin : {std::string("photo.jpg"), oddName}) {
+    SCOPED_TRACE(::testing::PrintToString(skin));
+    ASSERT_EQ(Call({"new", "--from-skin", skin, "-o", "p.taliwen"}).exitCode, 1);
+    const std::string e = err.str();
+    EXPECT_EQ(e.rfind("taliwen: ", 0), 0u) << e;
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.find('\n'), e.size() - 1) << e;
+    for (std::size_t i = 0; i + 1 < e.size();) {
+      const unsigned char ch = static_cast<unsigned char>(e[i]);
+      ASSERT_TRUE(ch >= 0x20 && ch != 0x7F) << "byte " << int(ch) << " at " << i << " in " << e;
+      // Outside ASCII only whole two- and three-byte sequences (the Russian letters, quotes, dashes).
+      const std::size_t n = ch < 0x80 ? 1 : ch >= 0xC2 && ch <= 0xDF ? 2 : ch >= 0xE1 && ch <= 0xEC ? 3 : 0;
+      ASSERT_TRUE(n != 0 && i + n <= e.size()) << "byte " << int(ch) << " at " << i << " in " << e;
+      for (std::size_t k = 1; k < n; ++k) {
+        ASSERT_EQ(static_cast<unsigned char>(e[i + k]) & 0xC0, 0x80) << "byte " << int(ch) << " at " << i << " in " << e;
+      }
+      i += n;
+    }
+    EXPECT_FALSE(fs::IsFile(dir.path() + "p.taliwen"));
+  }
+  // The name is still told, its odd bytes spelled out.
+  EXPECT_NE(err.str().find("a\\x1B]0;title\\x07\\x1B[2J\\xC3\\xFF\\x0D.txt"), std::string::npos) << err.str();
 }
 
 TEST_F(CommandLine, NewImportsAsTheButtonsDo) {
@@ -146,6 +339,80 @@ TEST_F(CommandLine, PackageBuildsWithTheGivenPlayerFiles) {
   EXPECT_NE(err.str().find("nowhere"), std::string::npos) << err.str();
 }
 
+// The package lands under the name -o gives, or inside the folder it names, and what was not
+// named exactly is told.
+TEST_F(CommandLine, PackageWritesWhatWasAskedAndUsesOnlyTheGivenPlayer) {
+  ASSERT_TRUE(fs::IsFile(fs::ExeDir() + "makesis")) << "build the makesis target";
+  ASSERT_EQ(Call({"new", "-o", "p.taliwen"}).exitCode, 0) << err.str();
+  // The program's own player folder is full; the one given is what counts.
+  const std::string exe = dir.path() + "exe/";
+  fs::CreateDir(exe);
+  fs::CreateDir(exe + "MP3_Player");
+  fs::CreateDir(dir.path() + "player");
+  for (const std::string_view name : kPlayerFileNames) {
+    const std::string f(name);
+    fs::WriteFileReplacing(exe + "MP3_Player/" + f, "program's " + f);
+    fs::WriteFileReplacing(dir.path() + "player/" + f, "given " + f);
+  }
+  fs::CreateDir(dir.path() + "out");
+  fs::CreateDir(dir.path() + "empty");
+  const struct {
+    const char* output;
+    const char* written;  // under the test's folder
+    bool told;
+  } cases[] = {{"x.sis", "x.sis", false}, {"x", "x", false}, {"Skin.SIS", "Skin.SIS", false},
+               {"out", "out/p.SIS", true}, {"out/", "out/p.SIS", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    out.str({});
+    PackageProject("p.taliwen", "player", c.output, exe, out);
+    ASSERT_TRUE(fs::IsFile(dir.path() + c.written));
+    const Package package = ReadPackage(fs::ReadFile(dir.path() + c.written));
+    const PackageFile* app = FindPackageFile(package, "\\mp3player\\Mp3Player.app");
+    ASSERT_NE(app, nullptr);
+    const std::string given = "given Mp3Player.app";
+    EXPECT_EQ(PackageFileData(package, *app), Bytes(given.begin(), given.end()));
+    EXPECT_EQ(out.str().find("Записано: " + dir.path() + c.written + "\n") != std::string::npos, c.told) << out.str();
+    fs::RemoveFile(dir.path() + c.written);
+  }
+  // Nothing else beside them: no name with ".SIS" added.
+  EXPECT_FALSE(fs::IsFile(dir.path() + "x.sis.SIS"));
+  EXPECT_FALSE(fs::IsFile(dir.path() + "x.SIS"));
+  EXPECT_FALSE(fs::IsFile(dir.path() + "out.SIS"));
+  EXPECT_TRUE(fs::List(dir.path() + "out").empty());
+  // A given folder without the player's files is an error naming it, not the program's folder.
+  try {
+    PackageProject("p.taliwen", "empty", "y.SIS", exe, out);
+    ADD_FAILURE() << "built from the program's player folder";
+  } catch (const Error& e) {
+    const std::string m = e.what();
+    EXPECT_NE(m.find(dir.path() + "empty/"), std::string::npos) << m;
+    EXPECT_EQ(m.find(exe), std::string::npos) << m;
+  }
+  EXPECT_FALSE(fs::IsFile(dir.path() + "y.SIS"));
+}
+
+// Export says where it wrote: into the program's Files/ without -o, into the folder with it.
+TEST_F(CommandLine, ExportNamesTheFilesItWrote) {
+  ASSERT_EQ(Call({"new", "-o", "p.taliwen"}).exitCode, 0) << err.str();
+  const std::string exe = dir.path() + "exe/";
+  fs::CreateDir(exe);
+  fs::CreateDir(dir.path() + "one");
+  const struct {
+    const char* output;
+    std::string folder;
+  } cases[] = {{"", exe + "Files/"}, {"one", dir.path() + "one/"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    out.str({});
+    ExportProject("p.taliwen", c.output, exe, out);
+    for (const char* f : {"siemens_iw.png", "siemens_iw.txt"}) {
+      EXPECT_TRUE(fs::IsFile(c.folder + f)) << f;
+      EXPECT_NE(out.str().find("Записано: " + c.folder + f + "\n"), std::string::npos) << out.str();
+    }
+  }
+}
+
 TEST_F(CommandLine, AnExportedSkinComesBackAsTheSameProject) {
   SaveBmpFile(dir.path() + "photo.bmp", testing::PositionPicture());
   ASSERT_EQ(Call({"new", "--background", "photo.bmp", "-o", "p.taliwen"}).exitCode, 0) << err.str();
@@ -185,6 +452,13 @@ TEST_F(CommandLine, PlayerFilesGoIntoTheProgramsPlayerFolder) {
   TakePlayerFilesInto(package, exe, true, out);
   const std::string app = "Mp3Player.app";
   EXPECT_EQ(fs::ReadFile(exe + "MP3_Player/Mp3Player.app"), Bytes(app.begin(), app.end()));
+  EXPECT_NE(out.str().find("Записано: " + exe + "MP3_Player/Mp3Player.app\n"), std::string::npos) << out.str();
+  // Again from the same package: the files are as they should be, nothing to replace.
+  out.str({});
+  TakePlayerFilesInto(package, exe, false, out);
+  EXPECT_EQ(out.str().find("--replace"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("оставлены прежние"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("Записано"), std::string::npos) << out.str();
 }
 
 // The manual page lists exactly the options and commands that --help lists.
@@ -214,8 +488,10 @@ TEST_F(CommandLine, TheManualPageListsWhatHelpLists) {
   };
   EXPECT_EQ(options(man), options(out.str()));
   EXPECT_GE(options(out.str()).size(), 7u);
-  for (const char* command : {"export", "package", "new", "player-files"}) {
+  for (const char* command : {"export", "package", "new", "player-files", "help"}) {
     EXPECT_NE(man.find(std::string(".B taliwen ") + command), std::string::npos) << command;
+    // Described, not only in the synopsis.
+    EXPECT_NE(man.find(std::string(".BR ") + command + " "), std::string::npos) << command;
     EXPECT_NE(out.str().find(std::string("taliwen ") + command), std::string::npos) << command;
   }
 }

@@ -1,5 +1,7 @@
 #include "export/package_build.h"
 
+#include <functional>
+
 #include "export/description.h"
 #include "export/package_check.h"
 #include "export/text_lines.h"
@@ -36,7 +38,34 @@ std::vector<std::string> MissingPlayerFiles(const std::string& folder) {
   return missing;
 }
 
-void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel, int waitMs) {
+namespace {
+
+// The working folder goes at close: a package that could not be copied to its name is kept where
+// the skins are, under a name of its own (an earlier file there stays), or nowhere is promised.
+std::string KeepPackage(const WorkFolders& folders, const std::string& package, const std::string& target) {
+  const std::string files = folders.ExeDir + "Files/";
+  fs::CreateDir(files);
+  const auto slash = target.rfind('/');
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.empty() || name == ".SIS") name = "MP3_SX1.SIS";
+  const auto dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string extension = name.substr(stem.size());
+  for (int n = 1; n <= 100; ++n) {
+    const std::string path = files + (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + extension);
+    if (path == target || fs::KindOf(path) != fs::Kind::Missing) continue;
+    try {
+      fs::CopyFileReplacing(package, path);
+      return path;
+    } catch (const Error&) {
+      return {};
+    }
+  }
+  return {};
+}
+
+void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell& shell, Waiter& waiter,
+           InfoPanel& panel, int waitMs) {
   RequireComposedSheet(e);
   const std::string& dir = e.folders.PlayerDir;
   // Without the player's own files no package can be built: said before a name is asked for.
@@ -54,9 +83,7 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
   SaveSheetAsPng(e, dir + "siemens_iw.png");
   WriteSkinDescription(e.state, dir + "siemens_iw.txt");
 
-  // A cancel goes on with the last name confirmed in this run.
-  saveDialog.Execute();
-  const std::string target = saveDialog.FileName() + ".SIS";
+  const std::string target = chooseTarget();
 
   WriteLines(dir + "MP3.pkg", PackageScriptLines(dir));
   WriteLines(dir + "Startmakesis.bat", {"makesis.exe MP3.pkg"});
@@ -102,9 +129,29 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
   try {
     fs::CopyFileReplacing(package, target);
   } catch (const Error& err) {
-    throw Error("Пакет создан, но не скопирован. " + std::string(err.what()) + ". Он остался в " + package);
+    const std::string kept = KeepPackage(e.folders, package, target);
+    throw Error("Пакет создан, но не скопирован. " + std::string(err.what()) +
+                (kept.empty() ? std::string() : ". Он сохранён в " + kept));
   }
   panel.AppendLine("Файл сохранен!");
+}
+
+}  // namespace
+
+void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel, int waitMs) {
+  Build(
+      e,
+      [&] {
+        // A cancel goes on with the last name confirmed in this run.
+        saveDialog.Execute();
+        return saveDialog.FileName() + ".SIS";
+      },
+      shell, waiter, panel, waitMs);
+}
+
+void BuildSkinPackageAt(Document& e, const std::string& target, Shell& shell, Waiter& waiter, InfoPanel& panel,
+                        int waitMs) {
+  Build(e, [&] { return target; }, shell, waiter, panel, waitMs);
 }
 
 }  // namespace tw

@@ -21,5 +21,8 @@ constexpr int kPackageWaitMs = 60000;
 
 void BuildSkinPackage(Document& document, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel,
                       int waitMs = kPackageWaitMs);
+// The same with the package's whole name given (the command line's -o): nothing is added to it.
+void BuildSkinPackageAt(Document& document, const std::string& target, Shell& shell, Waiter& waiter, InfoPanel& panel,
+                        int waitMs = kPackageWaitMs);
 
 }  // namespace tw

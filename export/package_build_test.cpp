@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "export/skin_export.h"
 #include "export/test_ports.h"
@@ -285,6 +286,51 @@ TEST_F(PackageBuild, ACopyIntoAMissingFolderFailsWithoutRetrying) {
     EXPECT_NE(std::string(e.what()).find("missing-folder/ нет"), std::string::npos) << e.what();
   }
   EXPECT_TRUE(fs::IsFile(document.folders.PlayerDir + "MP3.SIS"));
+}
+
+// The working folder goes at close, so a package that could not be copied to its name is kept
+// where the skins are, and the message names only a file that is there.
+TEST_F(PackageBuild, APackageThatCannotBeCopiedIsKeptWhereItIsPromised) {
+  StandIn("exec \"$R\" \"$@\"");
+  const std::string files = document.folders.ExeDir + "Files";
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    const char* keptAs;  // in Files/, or nothing promised
+  } cases[] = {
+      {"an empty Files folder", [&] { DeleteTree(files + "/"); }, "Skin.SIS"},
+      {"an earlier package of that name stays", [&] { fs::WriteFileReplacing(files + "/Skin.SIS", std::string("earlier")); },
+       "Skin (2).SIS"},
+      {"no Files folder can be made", [&] {
+         DeleteTree(files + "/");
+         fs::WriteFileReplacing(files, std::string("a file"));
+       }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::RemoveFile(files);
+    c.before();
+    save.answers = {out + "missing-folder/Skin"};
+    std::string message;
+    try {
+      Build();
+    } catch (const Error& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find("missing-folder/ нет"), std::string::npos) << message;
+    // Nothing is promised inside the working folders, which close removes.
+    EXPECT_EQ(message.find(document.folders.PlayerDir), std::string::npos) << message;
+    if (c.keptAs) {
+      const std::string kept = files + "/" + c.keptAs;
+      EXPECT_NE(message.find("Он сохранён в " + kept), std::string::npos) << message;
+      EXPECT_EQ(Read(kept), Read(document.folders.PlayerDir + "MP3.SIS"));
+    } else {
+      EXPECT_EQ(message.find("сохранён"), std::string::npos) << message;
+    }
+    if (c.keptAs && std::string(c.keptAs) == "Skin (2).SIS") {
+      EXPECT_EQ(Read(files + "/Skin.SIS"), "earlier");
+    }
+  }
 }
 
 TEST_F(PackageBuild, UnwritableSkinFileStopsBeforeTheTool) {

@@ -65,7 +65,7 @@ PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::str
     const std::string path = fs::ResolvePath(dir, name);
     const auto there = ExistingFile(path);
     if (there && *there == data) {
-      r.kept.push_back(name);
+      r.same.push_back(name);
       continue;
     }
     if (there && answer == ReplaceAnswer::Keep) {
@@ -93,6 +93,7 @@ std::string PlayerFilesReport(const PlayerFilesResult& r) {
   if (r.cancelled) return {};
   std::string s = "Файлы плеера из пакета: найдены " + Join(r.found);
   if (!r.missing.empty()) s += "; нет в пакете: " + Join(r.missing);
+  if (!r.same.empty()) s += "; уже были в папке такими же: " + Join(r.same);
   if (!r.kept.empty()) s += "; оставлены прежние: " + Join(r.kept);
   return s + ".";
 }

@@ -25,7 +25,8 @@ struct PlayerFilesResult {
   std::vector<std::string> found;    // in the package, in the order of kPlayerFileNames
   std::vector<std::string> missing;  // not in the package
   std::vector<std::string> written;  // put into the folder (new or replaced)
-  std::vector<std::string> kept;     // already there and left as they were
+  std::vector<std::string> same;     // already there with the same bytes: nothing to do
+  std::vector<std::string> kept;     // already there with other bytes, left as they were
   bool cancelled = false;            // the question was called off: nothing was written
 };
 

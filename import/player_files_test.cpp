@@ -89,6 +89,21 @@ TEST_F(TakePlayer, FilesComeBackByteForByteAndThePackageBuildWorksAtOnce) {
   }
 }
 
+// Taking the same package again finds every file as it is: no question, nothing kept back.
+TEST_F(TakePlayer, ASecondTakeOfTheSamePackageIsNoConflict) {
+  const std::string sis = MakePackage(PlayerFiles());
+  const std::string target = dir.path() + "MP3_Player/";
+  TakePlayerFiles(sis, target, Answer(ReplaceAnswer::Keep));
+  const PlayerFilesResult again = TakePlayerFiles(sis, target, Answer(ReplaceAnswer::Keep));
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(again.kept.empty());
+  EXPECT_TRUE(again.written.empty());
+  EXPECT_EQ(again.same.size(), 8u);
+  const std::string report = PlayerFilesReport(again);
+  EXPECT_EQ(report.find("оставлены прежние"), std::string::npos) << report;
+  EXPECT_NE(report.find("такими же"), std::string::npos) << report;
+}
+
 TEST_F(TakePlayer, NamesAreFoundInAnyCaseUncompressedAndInLanguageBlocks) {
   struct Case {
     const char* what;
