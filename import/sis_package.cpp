@@ -112,7 +112,8 @@ Package ReadPackage(std::span<const std::uint8_t> b, const std::string& name) {
     p.compressed = h.compressed;
     p.languages = sis::Languages(source, h);
     // One small entry per file line: what a language block claims per language is read from
-    // the record when it is asked for.
+    // the record when it is asked for. The count of lines was held against the file.
+    p.records.reserve(h.lineCount);
     sis::WalkLines(source, h, [&](const sis::FileLine& f) {
       p.records.push_back({std::uint32_t(f.at), f.type, f.copies, f.languageBlock, f.destination.at,
                            f.destination.length, f.source.at, f.source.length});
