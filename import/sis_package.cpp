@@ -126,10 +126,13 @@ Package ReadPackage(std::span<const std::uint8_t> b, const std::string& name) {
 
 PackageFile FileCopy(const Package& p, std::size_t record, std::uint32_t copy) {
   const PackageRecord& r = p.records.at(record);
-  if (copy >= r.copies) throw Error("no such copy of a package file");
+  const std::uint64_t size = sis::file_line::Size(r.copies);
+  if (copy >= r.copies || r.at > p.bytes.size() || size > p.bytes.size() - r.at) {
+    Damaged(p, "нет копии " + std::to_string(copy) + " записи файла");
+  }
   sis::FileLine line;
   line.copies = r.copies;
-  line.record = p.bytes.subspan(r.at, std::size_t(sis::file_line::Size(r.copies)));
+  line.record = p.bytes.subspan(r.at, std::size_t(size));
   const sis::FileLine::Copy c = line.CopyAt(copy);
   PackageFile f;
   f.record = record;
