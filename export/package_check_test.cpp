@@ -9,6 +9,7 @@
 #include "export/test_ports.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
+#include "tools/makesis/sis_format.h"
 
 namespace tw {
 namespace {
@@ -24,15 +25,10 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
 }
 // The whole-file checksum made right again after a change, so the check goes on to the records.
 void Reseal(Bytes& b) {
-  unsigned crc = PackageCrc(b.data(), 0x10);
-  crc = PackageCrc(b.data() + 0x12, b.size() - 0x12, crc);
+  const std::span<const std::uint8_t> all(b);
+  const std::uint16_t crc = sis::Crc16(all.subspan(0x12), sis::Crc16(all.first(0x10)));
   b[0x10] = std::uint8_t(crc);
   b[0x11] = std::uint8_t(crc >> 8);
-}
-
-TEST(PackageCheck, CrcIsTheXmodemVariant) {
-  const char text[] = "123456789";
-  EXPECT_EQ(PackageCrc(reinterpret_cast<const unsigned char*>(text), 9), 0x31C3u);
 }
 
 TEST(PackageCheck, FindsEveryKindOfDamage) {
@@ -51,7 +47,7 @@ TEST(PackageCheck, FindsEveryKindOfDamage) {
       {"another UID3", [](Bytes& b) { b[8] ^= 1; }, "нет UID пакета Symbian"},
       {"UID checksum", [](Bytes& b) { b[12] ^= 1; }, "контрольная сумма UID"},
       {"a byte of the data", [](Bytes& b) { b.back() ^= 1; }, "контрольная сумма файла"},
-      {"cut in the file's data", [](Bytes& b) { b.pop_back(); Reseal(b); }, "содержимое файла выходит за конец файла"},
+      {"cut in the file's data", [](Bytes& b) { b.pop_back(); Reseal(b); }, "данные файла выходят за конец файла"},
       {"package lines beyond the end", [](Bytes& b) { Put32(b, 0x34, std::uint32_t(b.size()) - 2); Reseal(b); },
        "строка пакета выходит за конец файла"},
       {"a source name beyond the end", [&](Bytes& b) { Put32(b, lines + 16, 0xFFFFFFF0u); Reseal(b); },

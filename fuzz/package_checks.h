@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/package_check.h"
+#include "tools/makesis/sis_format.h"
 
 namespace tw::fuzzing {
 
@@ -17,11 +18,9 @@ inline bool PackageCheckHolds(const std::string& path, std::span<const std::uint
     return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
            std::uint32_t(bytes[at + 3]) << 24;
   };
-  if (u32(4) != 0x10003A12 && u32(4) != 0x1000006D) return false;
-  if (u32(8) != 0x10000419) return false;
-  std::uint8_t even[6], odd[6];
-  for (int i = 0; i < 6; ++i) even[i] = bytes[std::size_t(2 * i)], odd[i] = bytes[std::size_t(2 * i + 1)];
-  return u32(12) == (PackageCrc(even, 6) | std::uint32_t(PackageCrc(odd, 6)) << 16);
+  if (u32(4) != sis::kUid2Wide && u32(4) != sis::kUid2Narrow) return false;
+  if (u32(8) != sis::kUid3) return false;
+  return u32(12) == sis::UidChecksum(u32(0), u32(4), u32(8));
 }
 
 }  // namespace tw::fuzzing

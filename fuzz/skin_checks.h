@@ -22,20 +22,26 @@ namespace tw::fuzzing {
 inline bool PackageReaderHolds(std::span<const std::uint8_t> bytes) {
   Package p;
   try {
-    p = ReadPackage(bytes);
+    p = ReadPackage(bytes, "fuzz.sis");
   } catch (const Error&) {
     return true;
   }
-  for (const PackageFile& f : p.files) {
-    if (f.offset > bytes.size() || f.storedSize > bytes.size() - f.offset) return false;
-    try {
-      if (PackageFileData(p, f).size() != f.size) return false;
-    } catch (const Error&) {
+  for (std::size_t r = 0; r < p.records.size(); ++r) {
+    const PackageRecord& record = p.records[r];
+    if (record.destinationAt > bytes.size() || record.destinationLength > bytes.size() - record.destinationAt) return false;
+    if (Destination(p, record).size() > 4 * kQuotedDestinationLength + 3) return false;
+    for (std::uint32_t c = 0; c < record.copies; ++c) {
+      const PackageFile f = FileCopy(p, r, c);
+      if (f.offset > bytes.size() || f.storedSize > bytes.size() - f.offset) return false;
+      try {
+        if (PackageFileData(p, f).size() != f.size) return false;
+      } catch (const Error&) {
+      }
     }
   }
   for (std::string_view name : kPlayerFileNames) {
-    const PackageFile* f = FindPackageFile(p, "\\mp3player\\" + std::string(name));
-    if (f && (f < p.files.data() || f >= p.files.data() + p.files.size())) return false;
+    const std::optional<PackageFile> f = FindPackageFile(p, "\\mp3player\\" + std::string(name));
+    if (f && (f->record >= p.records.size() || f->copy >= p.records[f->record].copies)) return false;
   }
   return true;
 }

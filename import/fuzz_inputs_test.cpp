@@ -22,9 +22,14 @@ bool NamedSeed(const std::string& path, const char* target) {
 TEST(FuzzInputs, PackageInputsHoldAndTheSeedsOpen) {
   fuzzing::ReplayCommittedInputs("sis_package", [](const std::string& path, const std::vector<std::uint8_t>& bytes) {
     if (NamedSeed(path, "sis_package")) {
-      const Package p = ReadPackage(bytes);
-      EXPECT_FALSE(p.files.empty());
-      for (const PackageFile& f : p.files) EXPECT_EQ(PackageFileData(p, f).size(), f.size) << f.destination;
+      const Package p = ReadPackage(bytes, path);
+      EXPECT_FALSE(p.records.empty());
+      for (std::size_t r = 0; r < p.records.size(); ++r) {
+        for (std::uint32_t c = 0; c < p.records[r].copies; ++c) {
+          const PackageFile f = FileCopy(p, r, c);
+          EXPECT_EQ(PackageFileData(p, f).size(), f.size) << Destination(p, f);
+        }
+      }
     }
     return fuzzing::PackageReaderHolds(bytes);
   });

@@ -1,10 +1,12 @@
 #include "import/player_files.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "import/sis_package.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "tools/makesis/sis_format.h"
 
 namespace tw {
 
@@ -25,19 +27,47 @@ std::optional<std::vector<std::uint8_t>> ExistingFile(const std::string& path) {
   }
 }
 
+bool HasPlayerFile(const Package& package) {
+  return std::any_of(kPlayerFileNames.begin(), kPlayerFileNames.end(), [&](std::string_view name) {
+    return FindPackageFile(package, "\\mp3player\\" + std::string(name)).has_value();
+  });
+}
+
+// The name of the first of a package's embedded packages that holds a player's file, as its
+// maker named it (the tail of the source name). Only the first few are inflated, so a package of
+// many embedded ones costs no more than those.
+std::optional<std::string> EmbeddedWithPlayerFiles(const Package& package) {
+  constexpr int kLooked = 4;
+  int looked = 0;
+  for (std::size_t i = 0; i < package.records.size() && looked < kLooked; ++i) {
+    const PackageRecord& r = package.records[i];
+    if (r.type != sis::kFileComponent) continue;
+    ++looked;
+    try {
+      const std::vector<std::uint8_t> inner = PackageFileData(package, FileCopy(package, i, 0));
+      const std::string name = SourceName(package, r);
+      if (!HasPlayerFile(ReadPackage(inner, name))) continue;
+      return name.substr(name.find_last_of('\\') == std::string::npos ? 0 : name.find_last_of('\\') + 1);
+    } catch (const Error&) {
+      // Not readable: it cannot be said to hold them.
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::string& targetDir,
                                   const ReplaceQuestion& ask) {
   const std::vector<std::uint8_t> bytes =
-      fs::ReadFileAtMost(packagePath, kMaxPackageSize, "Пакет слишком велик для пакета плеера");
-  const Package package = ReadPackage(bytes);
+      fs::ReadFileAtMost(packagePath, kMaxPackageSize, "Пакет \"" + packagePath + "\" слишком велик для пакета плеера");
+  const Package package = ReadPackage(bytes, packagePath);
 
   // Everything is taken out and checked before anything is written.
   PlayerFilesResult r;
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
   for (std::string_view name : kPlayerFileNames) {
-    const PackageFile* f = FindPackageFile(package, "\\mp3player\\" + std::string(name));
+    const std::optional<PackageFile> f = FindPackageFile(package, "\\mp3player\\" + std::string(name));
     if (!f) {
       r.missing.emplace_back(name);
       continue;
@@ -45,7 +75,13 @@ PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::str
     r.found.emplace_back(name);
     files.emplace_back(std::string(name), PackageFileData(package, *f));
   }
-  if (files.empty()) throw Error("В пакете нет файлов плеера MP3 (e:\\system\\apps\\Mp3Player\\...)");
+  if (files.empty()) {
+    if (const std::optional<std::string> inner = EmbeddedWithPlayerFiles(package)) {
+      throw Error("Файлы плеера MP3 лежат не в самом пакете \"" + packagePath + "\", а во вложенном в него пакете" +
+                  (inner->empty() ? "" : " \"" + *inner + "\"") + ": возьмите их из того пакета");
+    }
+    throw Error("В пакете \"" + packagePath + "\" нет файлов плеера MP3 (e:\\system\\apps\\Mp3Player\\...)");
+  }
 
   const std::string dir = fs::WithSlash(targetDir);
   std::vector<std::string> differing;

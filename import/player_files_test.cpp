@@ -81,10 +81,10 @@ TEST_F(TakePlayer, FilesComeBackByteForByteAndThePackageBuildWorksAtOnce) {
   testing::RecordingPanel panel;
   BuildSkinPackage(document, save, shell, waiter, panel, 20000);
   const std::vector<std::uint8_t> built = fs::ReadFile(dir.path() + "Skin.SIS");
-  const Package p = ReadPackage(built);
+  const Package p = ReadPackage(built, "Skin.SIS");
   for (const PackagedFile& f : files) {
-    const PackageFile* in = FindPackageFile(p, "\\Mp3Player\\" + f.name);
-    ASSERT_NE(in, nullptr) << f.name;
+    const std::optional<PackageFile> in = FindPackageFile(p, "\\Mp3Player\\" + f.name);
+    ASSERT_TRUE(in) << f.name;
     EXPECT_EQ(PackageFileData(p, *in), f.bytes) << f.name;
   }
 }

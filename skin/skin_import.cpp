@@ -737,11 +737,11 @@ std::vector<std::uint8_t> Beside(const std::string& path, const char* extension,
 ImportedSkin ReadSkin(const std::string& path) {
   const std::vector<std::uint8_t> bytes = fs::ReadFileAtMost(path, kMaxPackageSize, "Файл слишком велик для скина");
   if (LooksLikePackage(bytes)) {
-    const Package package = ReadPackage(bytes);
-    const PackageFile* png = FindPackageFile(package, "\\skins\\siemens_iw.png");
-    const PackageFile* txt = FindPackageFile(package, "\\skins\\siemens_iw.txt");
-    if (!png || !txt) throw Error("В пакете нет скина: пары siemens_iw.png и siemens_iw.txt в папке skins");
-    if (png->size > kMaxSheetPngSize || txt->size > kMaxDescriptionSize) throw Error("Скин в пакете слишком велик");
+    const Package package = ReadPackage(bytes, path);
+    const auto png = FindPackageFile(package, "\\skins\\siemens_iw.png");
+    const auto txt = FindPackageFile(package, "\\skins\\siemens_iw.txt");
+    if (!png || !txt) throw Error("В пакете \"" + path + "\" нет скина: пары siemens_iw.png и siemens_iw.txt в папке skins");
+    if (png->size > kMaxSheetPngSize || txt->size > kMaxDescriptionSize) throw Error("Скин в пакете \"" + path + "\" слишком велик");
     return DecodeSkinPair(PackageFileData(package, *png), PackageFileData(package, *txt));
   }
   if (LooksLikePng(bytes)) {

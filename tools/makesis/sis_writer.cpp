@@ -19,17 +19,6 @@ namespace tw::makesis {
 
 namespace {
 
-constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
-  std::array<std::uint16_t, 256> table{};
-  for (unsigned i = 0; i < 256; ++i) {
-    unsigned crc = i << 8;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
-    table[i] = static_cast<std::uint16_t>(crc);
-  }
-  return table;
-}
-constexpr auto kCrcTable = MakeCrcTable();
-
 constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
 constexpr std::size_t kChunk = 1 << 16;
 
@@ -189,22 +178,6 @@ std::string Hex(std::uint32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%08X", v);
   return buf;
-}
-
-std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc) {
-  for (std::uint8_t b : bytes) crc = std::uint16_t((crc << 8) ^ kCrcTable[((crc >> 8) ^ b) & 0xFF]);
-  return crc;
-}
-
-std::uint32_t UidChecksum(std::uint32_t uid1, std::uint32_t uid2, std::uint32_t uid3) {
-  std::array<std::uint8_t, 6> even{};
-  std::array<std::uint8_t, 6> odd{};
-  const std::uint32_t uids[3] = {uid1, uid2, uid3};
-  for (int i = 0; i < 12; ++i) {
-    const auto byte = std::uint8_t(uids[i / 4] >> (8 * (i % 4)));
-    (i % 2 == 0 ? even : odd)[i / 2] = byte;
-  }
-  return std::uint32_t(Crc16(even)) | (std::uint32_t(Crc16(odd)) << 16);
 }
 
 std::uint16_t InstallDrive(const Package& package) {

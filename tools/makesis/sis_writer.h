@@ -14,23 +14,20 @@
 #include <vector>
 
 #include "tools/makesis/package.h"
+#include "tools/makesis/sis_format.h"
 
 namespace tw::makesis {
 
-inline constexpr std::uint32_t kUid2 = 0x10003A12;        // release 6, wide strings
-inline constexpr std::uint32_t kUid2Narrow = 0x1000006D;  // release 5 and narrow release 6
-inline constexpr std::uint32_t kUid3 = 0x10000419;
-inline constexpr std::uint32_t kInstallerVersion = 200;
-inline constexpr std::size_t kHeaderSize = 100;
+inline constexpr std::uint32_t kUid2 = sis::kUid2Wide;  // release 6, wide strings
+using sis::kUid2Narrow;
+using sis::kUid3;
+using sis::kInstallerVersion;
+using sis::kHeaderSize;
 
 std::string Hex(std::uint32_t v);
 
-// CRC-16, polynomial 0x1021, initial value `crc`, not reflected, no final XOR. Passing the last
-// result back continues over more bytes.
-std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc = 0);
-
-// UID4 of the header from UID1..3: low half the CRC of their even bytes, high half of the odd.
-std::uint32_t UidChecksum(std::uint32_t uid1, std::uint32_t uid2, std::uint32_t uid3);
+using sis::Crc16;
+using sis::UidChecksum;
 
 // The install drive of the header: the first character of every destination when they all
 // share it, exactly as written, else '!'; 0 when no file line has a destination.
