@@ -367,9 +367,9 @@ TEST_F(CommandLine, PackageWritesWhatWasAskedAndUsesOnlyTheGivenPlayer) {
     out.str({});
     PackageProject("p.taliwen", "player", c.output, exe, out);
     ASSERT_TRUE(fs::IsFile(dir.path() + c.written));
-    const Package package = ReadPackage(fs::ReadFile(dir.path() + c.written));
-    const PackageFile* app = FindPackageFile(package, "\\mp3player\\Mp3Player.app");
-    ASSERT_NE(app, nullptr);
+    const Package package = ReadPackage(fs::ReadFile(dir.path() + c.written), c.written);
+    const std::optional<PackageFile> app = FindPackageFile(package, "\\mp3player\\Mp3Player.app");
+    ASSERT_TRUE(app.has_value());
     const std::string given = "given Mp3Player.app";
     EXPECT_EQ(PackageFileData(package, *app), Bytes(given.begin(), given.end()));
     EXPECT_EQ(out.str().find("Записано: " + dir.path() + c.written + "\n") != std::string::npos, c.told) << out.str();
