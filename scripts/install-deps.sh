@@ -6,7 +6,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libqt6test6
   libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine libgtest-dev
-  libbenchmark-dev xvfb xauth xdotool qt6-translations-l10n
+  libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream lintian
   shared-mime-info xdg-utils libfile-mimeinfo-perl mount)
 for arg in "$@"; do
