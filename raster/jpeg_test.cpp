@@ -117,6 +117,12 @@ TEST(Jpeg, ScaledEqualsStretchDrawOfTheFullDecode) {
     int srcW, srcH, w, h;
     Format format;
   };
+  Format four22, four40, four44, restarts, scanEach;
+  four22.lumaH = 2, four22.lumaV = 1;
+  four40.lumaH = 1, four40.lumaV = 2;
+  four44.fullChroma = true;
+  restarts.restartRows = 2;
+  scanEach.scanPerComponent = true;
   const Case cases[] = {
       {97, 61, 13, 7, {}},                              // shrink
       {5, 3, 17, 11, {}},                               // enlarge
@@ -127,6 +133,18 @@ TEST(Jpeg, ScaledEqualsStretchDrawOfTheFullDecode) {
       {64, 48, 31, 5, {JCS_RGB, JCS_YCbCr, true}},      // progressive
       {23, 19, 9, 40, {JCS_CMYK, JCS_CMYK}},            // converted CMYK
       {21, 13, 50, 6, {JCS_GRAYSCALE, JCS_GRAYSCALE}},  // grey
+      // Sampled rows many blocks apart, in each sampling layout and scan order.
+      {301, 517, 7, 9, {}},
+      {301, 517, 7, 9, {JCS_RGB, JCS_YCbCr, true}},
+      {301, 517, 7, 9, four22},
+      {301, 517, 7, 9, four40},
+      {301, 517, 7, 9, four44},
+      {301, 517, 7, 9, restarts},
+      {301, 517, 7, 9, scanEach},
+      {301, 517, 7, 9, {JCS_CMYK, JCS_YCCK}},
+      {301, 517, 7, 9, {JCS_GRAYSCALE, JCS_GRAYSCALE, true}},
+      {301, 517, 5, 2, {}},   // two rows, the second near the bottom
+      {40, 517, 3, 131, {}},  // up to every fourth row
   };
   testing::TempDir dir;
   for (const Case& c : cases) {
