@@ -35,11 +35,12 @@ namespace tw {
 // 1.2 GB for 200 megapixels), and so does a sequential file of several scans; the first scans of a
 // progressive file spend at least a bit on every block, so a file too short for that cannot be a
 // whole picture and is "Файл JPEG обрезан" at its header, before anything is allocated: a few
-// hundred bytes that claim 30000 x 30000 are refused in a millisecond. A file that could be whole is
-// decoded when its buffers fit the budget, and otherwise refused at its header saying how much it
-// would need ("... для её чтения нужно 263 МБ памяти, а допустимо не больше 256 МБ"). A
-// sequential file of one scan needs a few rows of samples whatever its size, so such a photo is
-// never refused for memory.
+// hundred bytes that claim 30000 x 30000 are refused in a millisecond. A Huffman-coded file thus
+// holds the decoder to about 1 KB of coefficients for each of its bytes (8 blocks a byte). A file
+// that could be whole is decoded when its buffers fit the budget, and otherwise refused at its
+// header saying how much it would need ("... для её чтения нужно 263 МБ памяти, а допустимо не
+// больше 256 МБ"). A sequential file of one scan needs a few rows of samples whatever its size,
+// so such a photo is never refused for memory.
 //
 // The budget of a machine with physicalBytes of memory (0 when unknown) whose process has
 // addressSpaceLeft bytes of address space still free: a quarter of the memory, at least 64 MiB
