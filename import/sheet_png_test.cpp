@@ -276,7 +276,10 @@ TEST(SheetPng, ASixteenBitSheetKeepsItsColours) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
-  ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    FAIL() << "libpng could not write the sheet";
+  }
   png_set_write_fn(png, &out, Append, nullptr);
   png_set_IHDR(png, info, W, H, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -316,8 +319,9 @@ TEST(SheetPng, RefusalsNameTheFileAndKeepTheLibrarysWords) {
        "Картинка PNG \"skin.png\" обрезана: файл кончается раньше картинки"},
       {"without its closing chunk", Bytes(good.begin(), good.end() - 12),
        "Картинка PNG \"skin.png\" обрезана: файл кончается раньше картинки"},
-      {"a damaged stream", badCrc, "Картинка PNG \"skin.png\" повреждена (libpng: IDAT: CRC error)"},
-      {"an impossible bit depth", WithHeaderByte(good, 24, 3), "Картинка PNG \"skin.png\" повреждена (libpng: Invalid IHDR data)"},
+      {"a damaged checksum", badCrc, "Картинка PNG \"skin.png\" повреждена (libpng: IDAT: CRC error)"},
+      {"an impossible bit depth", WithHeaderByte(good, 24, 3),
+       "Картинка PNG \"skin.png\" повреждена (libpng: Invalid IHDR data)"},
       {"another size", WithHeaderByte(good, 19, 100),
        "Картинка PNG \"skin.png\" размером 100 x 229 точек не лист скина: лист скина 176 x 229"},
       {"not a PNG", notPng, "Файл \"skin.png\" не является картинкой PNG"},
@@ -332,6 +336,8 @@ TEST(SheetPng, RefusalsNameTheFileAndKeepTheLibrarysWords) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ErrorOf([&] { DecodeSheetPng(c.bytes, "skin.png"); }), c.message);
   }
+  // Without a name, the same words.
+  EXPECT_EQ(ErrorOf([&] { DecodeSheetPng(badCrc); }), "Картинка PNG повреждена (libpng: IDAT: CRC error)");
 }
 
 }  // namespace
