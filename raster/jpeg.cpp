@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,14 +27,15 @@ namespace tw {
 namespace {
 
 constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
-constexpr std::uint64_t kLeastMemoryCap = 64 * kMiB;
-constexpr std::uint64_t kMostMemoryCap = 256 * kMiB;
+constexpr std::uint64_t kLeastBudget = 64 * kMiB;
+constexpr std::uint64_t kUnknownMachineBudget = 256 * kMiB;
 
 const char kTruncated[] = "Файл JPEG обрезан: картинка в нём не вся";
 
 // Written into a buffer, as the error handler must not allocate.
-void TooMuchMemoryInto(char* out, std::size_t size, unsigned w, unsigned h, std::uint64_t need) {
-  const unsigned long long cap = JpegMemoryCap() / kMiB;
+void TooMuchMemoryInto(char* out, std::size_t size, unsigned w, unsigned h, std::uint64_t need,
+                       std::uint64_t budget) {
+  const unsigned long long cap = budget / kMiB;
   if (need == 0) {
     std::snprintf(out, size, "Картинка JPEG %u x %u точек слишком велика: для её чтения нужно больше %llu МБ памяти",
                   w, h, cap);
@@ -44,9 +47,9 @@ void TooMuchMemoryInto(char* out, std::size_t size, unsigned w, unsigned h, std:
   }
 }
 
-std::string TooMuchMemory(unsigned w, unsigned h, std::uint64_t need) {
+std::string TooMuchMemory(unsigned w, unsigned h, std::uint64_t need, std::uint64_t budget) {
   char text[512];
-  TooMuchMemoryInto(text, sizeof text, w, h, need);
+  TooMuchMemoryInto(text, sizeof text, w, h, need, budget);
   return text;
 }
 
@@ -105,6 +108,7 @@ struct ErrorManager {
   std::jmp_buf jump;
   char message[512];
   bool dataEnded = false;  // the source ran out and the library put in an end marker
+  std::uint64_t budget = 0;  // for the message when the library itself finds it too small
 };
 
 void SetMessage(ErrorManager& err, const char* text) {
@@ -118,7 +122,7 @@ void OnError(j_common_ptr cinfo) {
   if (cinfo->err->msg_code == JERR_NO_BACKING_STORE && cinfo->is_decompressor) {
     // A whole-image buffer above max_memory_to_use.
     const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    TooMuchMemoryInto(err.message, sizeof err.message, d->image_width, d->image_height, 0);
+    TooMuchMemoryInto(err.message, sizeof err.message, d->image_width, d->image_height, 0, err.budget);
   } else if (err.dataEnded) {
     // Whatever the library found wrong after the file ended (a marker segment cut in two, no
     // scan at all) is the cut.
@@ -195,20 +199,30 @@ bool AllScansRead(const jpeg_decompress_struct& c, const ScanWatch& watch) {
   return (watch.components & all) == all;
 }
 
-// The decoder's buffers as it will allocate them: a progressive file keeps every coefficient of
-// the picture (two bytes a sample); a sequential one a few bands of sample rows per component,
-// with the rows above and below that smooth upsampling reads.
+// Whether the library keeps every coefficient of the picture until its last scan: a progressive
+// file, and a sequential one that gives its components scans of their own.
+bool KeepsAllCoefficients(const jpeg_decompress_struct& c) {
+  return c.progressive_mode || c.comps_in_scan < c.num_components;
+}
+
+// The decoder's buffers as it will allocate them: a few bands of sample rows per component, with
+// the rows above and below that smooth upsampling reads, and, for a file of several scans, every
+// coefficient of the picture (128 bytes a block, the blocks rounded up to whole sampling units as
+// the library stores them).
 std::uint64_t DecoderBytes(const jpeg_decompress_struct& c) {
+  const bool coefficients = KeepsAllCoefficients(c);
   std::uint64_t total = 0;
   for (int i = 0; i < c.num_components; ++i) {
     const jpeg_component_info& comp = c.comp_info[i];
+    const auto roundUp = [](std::uint64_t n, int unit) { return (n + unit - 1) / unit * unit; };
     const std::uint64_t width = std::uint64_t(comp.width_in_blocks) * DCTSIZE;
-    const std::uint64_t rows = c.progressive_mode
-                                   ? std::uint64_t(comp.height_in_blocks) * DCTSIZE * sizeof(JCOEF)
-                                   : std::uint64_t(comp.v_samp_factor) * DCTSIZE * 5;
-    total += width * rows;
+    total += width * std::uint64_t(comp.v_samp_factor) * DCTSIZE * 5;
+    if (coefficients) {
+      total += roundUp(comp.width_in_blocks, comp.h_samp_factor) * roundUp(comp.height_in_blocks, comp.v_samp_factor) *
+               sizeof(JBLOCK);
+    }
   }
-  return total + std::uint64_t(c.image_width) * 4 * 4;  // colour conversion and our own rows
+  return total + std::uint64_t(c.image_width) * 4 * 4 + kMiB;  // colour conversion, our own rows, the tables
 }
 
 // Where each pixel of a w x h output comes from: nearest sampling of the picture as its
@@ -242,11 +256,13 @@ struct Sampling {
   }
 };
 
-// Whether the file is too short for the blocks its header claims. Huffman coding spends at least
-// one bit on each block's DC difference and, in a sequential scan, one more on its end of block,
-// so a file of n bytes holds at most 4n blocks (8n progressive). A shorter file could only decode
-// as the grey the library makes up after the data ends, and a tiny file claiming 60000 x 60000
-// would keep the decoder busy for seconds doing so. Arithmetic coding has no such floor.
+// Whether the file is too short to hold the blocks its header claims, and so cannot be a whole
+// picture. Huffman coding spends at least one bit on each block's DC coefficient: a progressive
+// file's first scans carry one for every block of every component, a sequential scan one more
+// for the block's end, so a file of n bytes holds at most 8n blocks (4n sequential). A shorter
+// file could only decode as the grey the library makes up after the data ends: a few hundred
+// bytes claiming 30000 x 30000 would otherwise have the decoder allocate gigabytes for a progressive
+// picture, or keep it busy for seconds with a sequential one. Arithmetic coding has no such floor.
 bool TooShortForBlocks(const jpeg_decompress_struct& c, std::uint64_t fileBytes) {
   if (c.arith_code || fileBytes == 0) return false;
   std::uint64_t blocks = 0;
@@ -298,7 +314,8 @@ boolean ReadApp1(j_decompress_ptr c) {
 
 class Decoder {
  public:
-  Decoder() {
+  explicit Decoder(std::uint64_t budget) {
+    err_.budget = budget;
     cinfo_.err = jpeg_std_error(&err_.pub);
     err_.pub.error_exit = OnError;
     err_.pub.emit_message = OnMessage;
@@ -352,7 +369,7 @@ class Decoder {
     cinfo_.do_fancy_upsampling = TRUE;
     cinfo_.scale_num = 1;
     cinfo_.scale_denom = 1;
-    cinfo_.mem->max_memory_to_use = long(JpegMemoryCap());
+    cinfo_.mem->max_memory_to_use = long(std::min<std::uint64_t>(err_.budget, LONG_MAX));
     line_.resize(std::size_t(Width()) * (Cmyk() ? 4 : 3));
   }
 
@@ -379,18 +396,18 @@ class Decoder {
     if (cinfo_.arith_code) CheckFullSize();
   }
 
-  void CheckMemory() const {
+  // What the header alone tells: a file too short for its blocks is cut, and one that could be
+  // whole is decoded only if the decoder's buffers fit the budget.
+  void CheckWholeAndMemory() const {
+    if (TooShortForBlocks(cinfo_, fileBytes_)) throw Error(kTruncated);
     const std::uint64_t need = DecoderBytes(cinfo_);
-    if (need > JpegMemoryCap()) throw Error(TooMuchMemory(cinfo_.image_width, cinfo_.image_height, need));
+    if (need > err_.budget) throw Error(TooMuchMemory(cinfo_.image_width, cinfo_.image_height, need, err_.budget));
   }
 
-  // After the size and memory checks, whose errors tell more.
   void Start() {
-    if (TooShortForBlocks(cinfo_, fileBytes_)) throw Error(kTruncated);
     // A file of several scans is read whole here; one that ends early, with none of them cut,
     // lacks whole scans.
-    const bool severalScans =
-        cinfo_.progressive_mode || cinfo_.comps_in_scan < cinfo_.num_components;
+    const bool severalScans = KeepsAllCoefficients(cinfo_);
     if (severalScans) cinfo_.progress = &watch_.pub;
     Run([&] { jpeg_start_decompress(&cinfo_); });
     if (severalScans && err_.dataEnded && !AllScansRead(cinfo_, watch_)) throw Error(kTruncated);
@@ -479,7 +496,7 @@ Bitmap DecodeRead(Decoder& d, int w, int h) {
   if (w <= 0 || h <= 0) return Bitmap();
   Bitmap out(w, h);  // refuses a size beyond the bitmap limits
   d.CheckArithmeticSize();
-  d.CheckMemory();
+  d.CheckWholeAndMemory();
   Sample(d, out);
   return out;
 }
@@ -491,45 +508,60 @@ Bitmap DecodeScaled(Decoder& d, int w, int h) {
 
 }  // namespace
 
-std::uint64_t JpegMemoryCapFor(std::uint64_t physicalBytes) {
-  if (physicalBytes == 0) return kMostMemoryCap;
-  return std::clamp(physicalBytes / 4, kLeastMemoryCap, kMostMemoryCap);
+std::uint64_t JpegMemoryBudgetFor(std::uint64_t physicalBytes, std::uint64_t addressSpaceLeft) {
+  const std::uint64_t share = physicalBytes == 0 ? kUnknownMachineBudget : std::max(physicalBytes / 4, kLeastBudget);
+  return std::min({share, addressSpaceLeft / 2, std::uint64_t(LONG_MAX)});
 }
 
-std::uint64_t JpegMemoryCap() {
-  static const std::uint64_t cap = [] {
+std::uint64_t JpegMemoryBudget() {
+  static const std::uint64_t physical = [] {
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-    const bool known = pages > 0 && pageSize > 0;
-    return JpegMemoryCapFor(known ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0);
+    return pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
   }();
-  return cap;
+  // What the pointers reach, or the limit set on the process when it is lower, less what the
+  // process has mapped already.
+  std::uint64_t space = sizeof(void*) >= 8 ? ~std::uint64_t(0) : std::uint64_t(1) << (8 * sizeof(void*));
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    space = std::min<std::uint64_t>(space, limit.rlim_cur);
+  }
+  if (space != ~std::uint64_t(0)) {
+    std::uint64_t mapped = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+      unsigned long long pages = 0;
+      if (std::fscanf(f, "%llu", &pages) == 1) mapped = pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
+      std::fclose(f);
+    }
+    space = space > mapped ? space - mapped : 0;
+  }
+  return JpegMemoryBudgetFor(physical, space);
 }
 
-Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
-  Decoder d;
+Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget) {
+  Decoder d(budget);
   d.FromMemory(bytes);
   d.ReadHeader();
   d.CheckFullSize();
-  d.CheckMemory();
+  d.CheckWholeAndMemory();
   Bitmap out(d.ShownWidth(), d.ShownHeight());
   Sample(d, out);
   return out;
 }
 
-Bitmap DecodeJpegScaled(std::span<const std::uint8_t> bytes, int w, int h) {
-  Decoder d;
+Bitmap DecodeJpegScaled(std::span<const std::uint8_t> bytes, int w, int h, std::uint64_t budget) {
+  Decoder d(budget);
   d.FromMemory(bytes);
   return DecodeScaled(d, w, h);
 }
 
-Bitmap LoadJpegFileScaled(const std::string& path, int w, int h) {
-  Decoder d;
+Bitmap LoadJpegFileScaled(const std::string& path, int w, int h, std::uint64_t budget) {
+  Decoder d(budget);
   d.FromFile(path);
   return DecodeScaled(d, w, h);
 }
 
-Bitmap LoadJpegFileFitted(const std::string& path, int boxW, int boxH) {
-  Decoder d;
+Bitmap LoadJpegFileFitted(const std::string& path, int boxW, int boxH, std::uint64_t budget) {
+  Decoder d(budget);
   d.FromFile(path);
   d.ReadHeader();
   const PictureSize s = FitInside(d.ShownWidth(), d.ShownHeight(), boxW, boxH);

@@ -117,6 +117,12 @@ TEST(Jpeg, ScaledEqualsStretchDrawOfTheFullDecode) {
     int srcW, srcH, w, h;
     Format format;
   };
+  Format four22, four40, four44, restarts, scanEach;
+  four22.lumaH = 2, four22.lumaV = 1;
+  four40.lumaH = 1, four40.lumaV = 2;
+  four44.fullChroma = true;
+  restarts.restartRows = 2;
+  scanEach.scanPerComponent = true;
   const Case cases[] = {
       {97, 61, 13, 7, {}},                              // shrink
       {5, 3, 17, 11, {}},                               // enlarge
@@ -127,6 +133,18 @@ TEST(Jpeg, ScaledEqualsStretchDrawOfTheFullDecode) {
       {64, 48, 31, 5, {JCS_RGB, JCS_YCbCr, true}},      // progressive
       {23, 19, 9, 40, {JCS_CMYK, JCS_CMYK}},            // converted CMYK
       {21, 13, 50, 6, {JCS_GRAYSCALE, JCS_GRAYSCALE}},  // grey
+      // Sampled rows many blocks apart, in each sampling layout and scan order.
+      {301, 517, 7, 9, {}},
+      {301, 517, 7, 9, {JCS_RGB, JCS_YCbCr, true}},
+      {301, 517, 7, 9, four22},
+      {301, 517, 7, 9, four40},
+      {301, 517, 7, 9, four44},
+      {301, 517, 7, 9, restarts},
+      {301, 517, 7, 9, scanEach},
+      {301, 517, 7, 9, {JCS_CMYK, JCS_YCCK}},
+      {301, 517, 7, 9, {JCS_GRAYSCALE, JCS_GRAYSCALE, true}},
+      {301, 517, 5, 2, {}},   // two rows, the second near the bottom
+      {40, 517, 3, 131, {}},  // up to every fourth row
   };
   testing::TempDir dir;
   for (const Case& c : cases) {
@@ -362,90 +380,179 @@ TEST(Jpeg, OtherOrDamagedApp1BlocksLeaveThePictureAsStored) {
   EXPECT_EQ(DecodeJpeg(both), Oriented(stored, 8));
 }
 
-TEST(Jpeg, MemoryCapIsAQuarterOfTheMachineAtMost256MiB) {
-  constexpr std::uint64_t MiB = std::uint64_t(1) << 20, GiB = MiB << 10;
-  const std::pair<std::uint64_t, std::uint64_t> cases[] = {
-      {0, 256 * MiB},  // unknown
-      {128 * MiB, 64 * MiB},  // the floor
-      {512 * MiB, 128 * MiB},
-      {1 * GiB, 256 * MiB},
-      {64 * GiB, 256 * MiB},  // the ceiling, whatever the machine
-      {~std::uint64_t(0), 256 * MiB},
+constexpr std::uint64_t kMiB = std::uint64_t(1) << 20, kGiB = kMiB << 10;
+
+TEST(Jpeg, TheBudgetIsAQuarterOfTheMachineWithinTheAddressSpace) {
+  const struct {
+    std::uint64_t physical, addressSpaceLeft, budget;
+  } cases[] = {
+      {0, ~std::uint64_t(0), 256 * kMiB},  // a machine that does not say
+      {128 * kMiB, ~std::uint64_t(0), 64 * kMiB},  // the floor
+      {1 * kGiB, ~std::uint64_t(0), 256 * kMiB},
+      {8 * kGiB, ~std::uint64_t(0), 2 * kGiB},
+      {64 * kGiB, ~std::uint64_t(0), 16 * kGiB},  // no ceiling but the machine's
+      {8 * kGiB, 3 * kGiB, 1536 * kMiB},  // a 32-bit process: half of what is still free
+      {8 * kGiB, 100 * kMiB, 50 * kMiB},  // a process held to little address space, below the floor
+      {8 * kGiB, 0, 0},
   };
-  for (const auto& [physical, cap] : cases) EXPECT_EQ(JpegMemoryCapFor(physical), cap) << physical;
-}
-
-// A 50-megapixel progressive photo with full chroma would need 287 MiB of coefficients: refused
-// at the header, before any of it is allocated, on any machine. Its usual 4:2:0 form needs 150 MB
-// and imports (below).
-TEST(Jpeg, APictureBeyondTheBudgetIsRefusedSayingWhatItNeeds) {
-  const Bytes claim = WithSize(NoisyJpeg(16, 16, {JCS_RGB, JCS_YCbCr, true, true, 0, false, true}), 8660, 5774);
-  const std::string expected = "Картинка JPEG 8660 x 5774 точек слишком велика: для её чтения нужно 287 МБ памяти, "
-                               "а допустимо не больше " + std::to_string(JpegMemoryCap() >> 20) + " МБ";
-  EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(claim, 176, 200); }), expected);
-}
-
-// Made flat in large tiles so the compressor is quick and the sampled pixels can be checked
-// against what went in.
-TEST(Jpeg, FiftyMegapixelProgressiveImportsWithinTheBudget) {
-  constexpr int w = 8660, h = 5774, tile = 512;
-  if (JpegMemoryCap() < (std::uint64_t(160) << 20)) {
-    GTEST_SKIP() << "this machine's memory allows the decoder only " << (JpegMemoryCap() >> 20) << " MiB";
+  for (const auto& c : cases) {
+    EXPECT_EQ(JpegMemoryBudgetFor(c.physical, c.addressSpaceLeft), c.budget) << c.physical << " " << c.addressSpaceLeft;
   }
-  const auto colour = [](int x, int y) {
-    const int t = x / tile * 7 + y / tile * 3;
-    return Rgb{std::uint8_t(t * 37 % 256), std::uint8_t(t * 91 % 256), std::uint8_t(255 - t * 53 % 256)};
-  };
-  Bytes jpeg;
-  {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = w;
-    c.image_height = h;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 20, TRUE);
-    jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    Bytes row(std::size_t(w) * 3);
-    while (c.next_scanline < c.image_height) {
-      const int y = int(c.next_scanline);
-      if (y % tile == 0) {
-        for (int x = 0; x < w; ++x) {
-          const Rgb p = colour(x, y);
-          row[3 * x] = p.r, row[3 * x + 1] = p.g, row[3 * x + 2] = p.b;
-        }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+void LimitAddressSpaceGrowth();
+
+// In a death-test child: exits 0 when this process's budget is half the 64 MiB of address space
+// it has left, or less.
+[[noreturn]] void BudgetUnderAddressSpaceLimit() {
+  LimitAddressSpaceGrowth();
+  std::_Exit(JpegMemoryBudget() <= 32 * kMiB ? 0 : 1);
+}
+#endif
+
+// This process's budget: its machine's, and held to its address space when a limit is set.
+TEST(Jpeg, TheProcessKeepsToItsMachineAndAddressSpace) {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  ASSERT_GT(pages, 0);
+  rlimit r{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &r), 0);
+  if (r.rlim_cur == RLIM_INFINITY) {
+    EXPECT_EQ(JpegMemoryBudget(), JpegMemoryBudgetFor(std::uint64_t(pages) * std::uint64_t(pageSize)));
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit breaks the sanitizer's shadow memory";
+#else
+  EXPECT_EXIT(BudgetUnderAddressSpaceLimit(), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// The colour of the tile a pixel lies in, 512 pixels a side.
+constexpr int kTile = 512;
+Rgb TileColour(int x, int y) {
+  const int t = x / kTile * 7 + y / kTile * 3;
+  return Rgb{std::uint8_t(t * 37 % 256), std::uint8_t(t * 91 % 256), std::uint8_t(255 - t * 53 % 256)};
+}
+
+// A progressive photo of flat tiles, w x h, in 4:4:4 or the usual 4:2:0, written by libjpeg from
+// its coefficients: the DC term of each block alone, at quantiser 1. Libjpeg's own progression
+// (successive approximation, the DC scans carrying two bits and more a block), its own Huffman
+// tables; a 100-megapixel file takes a second to make and under 2 MB.
+Bytes FlatTileProgressive(int w, int h, bool fullChroma) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = JDIMENSION(w);
+  c.image_height = JDIMENSION(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  if (fullChroma) {
+    for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  }
+  jpeg_simple_progression(&c);
+  const int maxH = c.comp_info[0].h_samp_factor, maxV = c.comp_info[0].v_samp_factor;
+  jvirt_barray_ptr arrays[3];
+  JDIMENSION widthInBlocks[3], heightInBlocks[3];
+  for (int i = 0; i < 3; ++i) {
+    const jpeg_component_info& comp = c.comp_info[i];
+    // As the library counts them, rounded up to whole sampling units as it reads them.
+    const auto blocks = [](int pixels, int samp, int maxSamp) {
+      const int n = (pixels * samp + maxSamp * DCTSIZE - 1) / (maxSamp * DCTSIZE);
+      return JDIMENSION((n + samp - 1) / samp * samp);
+    };
+    widthInBlocks[i] = blocks(w, comp.h_samp_factor, maxH);
+    heightInBlocks[i] = blocks(h, comp.v_samp_factor, maxV);
+    arrays[i] = c.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, TRUE, widthInBlocks[i],
+                                           heightInBlocks[i], JDIMENSION(comp.v_samp_factor));
+  }
+  jpeg_write_coefficients(&c, arrays);
+  for (int i = 0; i < 3; ++i) {
+    const jpeg_component_info& comp = c.comp_info[i];
+    const int blockW = DCTSIZE * maxH / comp.h_samp_factor, blockH = DCTSIZE * maxV / comp.v_samp_factor;
+    for (JDIMENSION by = 0; by < heightInBlocks[i]; ++by) {
+      JBLOCKARRAY row = c.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&c), arrays[i], by, 1, TRUE);
+      for (JDIMENSION bx = 0; bx < widthInBlocks[i]; ++bx) {
+        const Rgb p = TileColour(int(bx) * blockW, int(by) * blockH);
+        const double y = 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+        const double v = i == 0 ? y : i == 1 ? 128 + (p.b - y) / 1.772 : 128 + (p.r - y) / 1.402;
+        row[0][bx][0] = JCOEF(std::lround(8 * (v - 128)));  // a flat block's DC term at quantiser 1
       }
-      JSAMPROW r = row.data();
-      jpeg_write_scanlines(&c, &r, 1);
     }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    jpeg.assign(buffer, buffer + size);
-    std::free(buffer);
   }
-  const Bitmap b = DecodeJpegScaled(jpeg, 176, 200);
-  ASSERT_EQ(b.Width(), 176);
-  ASSERT_EQ(b.Height(), 200);
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+// Checks the sampled pixels of a w x h photo of tiles scaled to the sheet's picture, away from the
+// tiles' edges; returns how many were checked.
+int CheckTiles(const Bitmap& b, int w, int h) {
   int checked = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 176; ++x) {
-      const int sx = NearestSource(x, 176, w), sy = NearestSource(y, 200, h);
-      if (sx % tile < 16 || sx % tile >= tile - 16 || sy % tile < 16 || sy % tile >= tile - 16) continue;
-      const Rgb want = colour(sx, sy), got = b.Pixel(x, y);
-      ASSERT_NEAR(got.r, want.r, 8) << x << ", " << y;
-      ASSERT_NEAR(got.g, want.g, 8) << x << ", " << y;
-      ASSERT_NEAR(got.b, want.b, 8) << x << ", " << y;
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) {
+      const int sx = NearestSource(x, b.Width(), w), sy = NearestSource(y, b.Height(), h);
+      if (sx % kTile < 16 || sx % kTile >= kTile - 16 || sy % kTile < 16 || sy % kTile >= kTile - 16) continue;
+      const Rgb want = TileColour(sx, sy), got = b.Pixel(x, y);
+      EXPECT_NEAR(got.r, want.r, 3) << x << ", " << y;
+      EXPECT_NEAR(got.g, want.g, 3) << x << ", " << y;
+      EXPECT_NEAR(got.b, want.b, 3) << x << ", " << y;
+      if (::testing::Test::HasFailure()) return checked;
       ++checked;
     }
   }
-  EXPECT_GT(checked, 176 * 200 / 2);
+  return checked;
+}
+
+// What cameras and editors write without chroma subsampling, 45 and 100 megapixels progressive,
+// needs 260 and 582 MiB of coefficients, which a machine of 8 GB gives; and the usual 4:2:0 form
+// of 50 megapixels. Imported as the picture button reads them, one also as its preview.
+TEST(Jpeg, CameraPhotosImportOnAMachineOf8GB) {
+  const std::uint64_t budget = JpegMemoryBudgetFor(8 * kGiB);
+  const struct {
+    const char* name;
+    int w, h;
+    bool fullChroma, preview;  // also through the preview's reader
+  } photos[] = {
+      {"45 MP, 4:4:4", 8256, 5504, true, true},
+      {"100 MP, 4:4:4", 11648, 8736, true, false},
+      {"50 MP, 4:2:0", 8660, 5774, false, false},
+  };
+  testing::TempDir dir;
+  for (const auto& p : photos) {
+    SCOPED_TRACE(p.name);
+    const std::string path = dir.path() + "photo.jpg";
+    Save(path, FlatTileProgressive(p.w, p.h, p.fullChroma));
+    const Bitmap b = LoadJpegFileScaled(path, 176, 200, budget);
+    ASSERT_EQ(b.Width(), 176);
+    ASSERT_EQ(b.Height(), 200);
+    EXPECT_GT(CheckTiles(b, p.w, p.h), 176 * 200 / 2);
+    if (!p.preview) continue;
+    const Bitmap preview = LoadJpegFileFitted(path, 300, 300, budget);
+    EXPECT_EQ(preview.Width(), 300);
+    EXPECT_GT(CheckTiles(preview, p.w, p.h), 300 * 200 / 2);
+  }
+}
+
+// The 45-megapixel photo on a machine of 1 GB, whose budget is 256 MiB: refused at its header
+// saying what it needs; and that much is what it takes.
+TEST(Jpeg, APictureBeyondTheBudgetIsRefusedSayingWhatItNeeds) {
+  const Bytes jpeg = FlatTileProgressive(8256, 5504, true);
+  const std::string message = ErrorOf([&] { DecodeJpegScaled(jpeg, 176, 200, JpegMemoryBudgetFor(1 * kGiB)); });
+  const std::string head = "Картинка JPEG 8256 x 5504 точек слишком велика: для её чтения нужно ";
+  ASSERT_EQ(message.substr(0, head.size()), head) << message;
+  const unsigned long long need = std::stoull(message.substr(head.size()));
+  EXPECT_EQ(message, head + std::to_string(need) + " МБ памяти, а допустимо не больше 256 МБ");
+  EXPECT_GT(need, 260u);  // the coefficients alone
+  EXPECT_LT(need, 270u);
+  EXPECT_GT(CheckTiles(DecodeJpegScaled(jpeg, 176, 200, need * kMiB), 8256, 5504), 176 * 200 / 2);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -464,10 +571,10 @@ void LimitAddressSpaceGrowth() {
 
 // Runs in a death-test child: exits 0 when the scaled decode fails with the expected message while
 // the address space may grow by no more than 64 MiB (running out there is another message).
-[[noreturn]] void DecodeUnderMemoryLimit(const Bytes& jpeg, const std::string& expected) {
+[[noreturn]] void DecodeUnderMemoryLimit(const Bytes& jpeg, const std::string& expected, std::uint64_t budget) {
   LimitAddressSpaceGrowth();
   try {
-    DecodeJpegScaled(jpeg, 16, 16);
+    DecodeJpegScaled(jpeg, 16, 16, budget);
   } catch (const Error& e) {
     std::_Exit(e.what() == expected ? 0 : 3);
   }
@@ -509,36 +616,117 @@ TEST(Jpeg, ManyExifBlocksAreReadWithinTheirBounds) {
 #endif
 }
 
-// A few bytes that claim a 60000 x 60000 picture.
-Bytes HugeHeader(bool progressive) {
-  return WithSize(NoisyJpeg(16, 16, {JCS_RGB, JCS_YCbCr, progressive}), 60000, 60000);
+// A small progressive file, 16 x 16 pixels of one colour, whose frame header claims w x h.
+Bytes ProgressiveClaiming(int w, int h, bool fullChroma = true) {
+  Format f{JCS_RGB, JCS_YCbCr, true};
+  f.fullChroma = fullChroma;
+  return WithSize(Compress(16, 16, f, Bytes(16 * 16 * 3, 90)), w, h);
 }
 
-// The full decode refuses the size; the scaled one finds the data missing (sequential) or
-// refuses the whole-image buffer (progressive).
-TEST(Jpeg, HugeHeaderFailsCleanly) {
-  const Bytes sequential = HugeHeader(false), progressive = HugeHeader(true);
-  const std::string tooLarge = "Картинка JPEG слишком велика: 60000 x 60000 точек";
-  const std::string tooMuchMemory = "Картинка JPEG 60000 x 60000 точек слишком велика: для её чтения нужно 10301 МБ памяти, а допустимо не больше 256 МБ";
-  EXPECT_EQ(ErrorOf([&] { DecodeJpeg(sequential); }), tooLarge);
-  EXPECT_EQ(ErrorOf([&] { DecodeJpeg(progressive); }), tooLarge);
-  EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(sequential, 16, 16); }), "Файл JPEG обрезан: картинка в нём не вся");
-  EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(progressive, 16, 16); }), tooMuchMemory);
+// The same file with comment segments after its start marker, n bytes long in all: as long as a
+// whole picture of the size it claims might be.
+Bytes PaddedTo(Bytes jpeg, std::size_t n) {
+  EXPECT_GE(n, jpeg.size() + 4);
+  Bytes comments;
+  while (n > jpeg.size() + comments.size()) {
+    const std::size_t body = std::min<std::size_t>(n - jpeg.size() - comments.size() - 4, 65533);
+    comments.insert(comments.end(), {0xFF, 0xFE, std::uint8_t((body + 2) >> 8), std::uint8_t(body + 2)});
+    comments.resize(comments.size() + body, 'x');
+  }
+  jpeg.insert(jpeg.begin() + 2, comments.begin(), comments.end());
+  return jpeg;
+}
+
+// 30000 x 30000 without chroma subsampling: 3 x 3750 x 3750 blocks, a bit each.
+constexpr std::size_t kBlocksOf30000 = std::size_t(3) * 3750 * 3750;
+constexpr std::size_t kBytesFor30000 = (kBlocksOf30000 + 7) / 8;
+
+const char kCut[] = "Файл JPEG обрезан: картинка в нём не вся";
+
+// Too short for the blocks they claim, whatever the machine: no whole picture, refused at the
+// header by every reader but the full decode, which refuses the size first.
+TEST(Jpeg, AFileTooShortForItsBlocksIsRefusedAtTheHeader) {
+  const std::uint64_t bigMachine = JpegMemoryBudgetFor(64 * kGiB);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    int w, h;
+  } cases[] = {
+      {"progressive 4:4:4", ProgressiveClaiming(30000, 30000), 30000, 30000},
+      {"progressive 4:2:0", ProgressiveClaiming(60000, 60000, false), 60000, 60000},
+      {"sequential", WithSize(NoisyJpeg(16, 16), 60000, 60000), 60000, 60000},
+      {"progressive, a byte short of a bit a block", PaddedTo(ProgressiveClaiming(30000, 30000), kBytesFor30000 - 1),
+       30000, 30000},
+  };
   testing::TempDir dir;
-  Save(dir.path() + "huge.jpg", progressive);
-  EXPECT_EQ(ErrorOf([&] { LoadJpegFileScaled(dir.path() + "huge.jpg", 16, 16); }), tooMuchMemory);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes& bytes = c.bytes;
+    EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(bytes, 176, 200, bigMachine); }), kCut);
+    Save(dir.path() + "claim.jpg", bytes);
+    EXPECT_EQ(ErrorOf([&] { LoadJpegFileScaled(dir.path() + "claim.jpg", 176, 200, bigMachine); }), kCut);
+    EXPECT_EQ(ErrorOf([&] { LoadJpegFileFitted(dir.path() + "claim.jpg", 300, 300, bigMachine); }), kCut);
+    EXPECT_EQ(ErrorOf([&] { DecodeJpeg(bytes, bigMachine); }),
+              "Картинка JPEG слишком велика: " + std::to_string(c.w) + " x " + std::to_string(c.h) + " точек");
+  }
+  EXPECT_LT(ProgressiveClaiming(30000, 30000).size(), 600u);  // the first case: a few hundred bytes
 }
 
-TEST(Jpeg, HugeHeaderNeverAllocatesThePicture) {
+// Long enough to be whole, but beyond a machine of 8 GB: refused at the header naming the amount.
+// A sequential file that gives each component a scan of its own keeps the coefficients as a
+// progressive one does, and spends two bits a block.
+TEST(Jpeg, AFileThatCouldBeWholeButNeedsTooMuchIsRefusedNamingTheAmount) {
+  Format scanEach;
+  scanEach.scanPerComponent = true;
+  scanEach.fullChroma = true;
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"progressive", PaddedTo(ProgressiveClaiming(30000, 30000), kBytesFor30000)},
+      {"sequential, a scan a component",
+       PaddedTo(WithSize(Compress(16, 16, scanEach, Bytes(16 * 16 * 3, 90)), 30000, 30000), 2 * kBytesFor30000)},
+  };
+  const std::string expected =
+      "Картинка JPEG 30000 x 30000 точек слишком велика: для её чтения нужно 5155 МБ памяти, а допустимо не больше 2048 МБ";
+  testing::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ErrorOf([&] { DecodeJpegScaled(c.bytes, 176, 200, JpegMemoryBudgetFor(8 * kGiB)); }), expected);
+    Save(dir.path() + "claim.jpg", c.bytes);
+    EXPECT_EQ(ErrorOf([&] { LoadJpegFileScaled(dir.path() + "claim.jpg", 176, 200, JpegMemoryBudgetFor(8 * kGiB)); }),
+              expected);
+  }
+}
+
+// A 200-megapixel progressive photo without chroma subsampling, the largest a phone writes, fits
+// the budget of a machine of 8 GB: what a smaller budget's refusal names for a file that long.
+TEST(Jpeg, TwoHundredMegapixelsFitAMachineOf8GB) {
+  const std::size_t blocks = std::size_t(3) * 2048 * 1536;
+  const Bytes jpeg = PaddedTo(ProgressiveClaiming(16384, 12288), blocks / 8);
+  const std::string message = ErrorOf([&] { DecodeJpegScaled(jpeg, 176, 200, 64 * kMiB); });
+  const std::string head = "Картинка JPEG 16384 x 12288 точек слишком велика: для её чтения нужно ";
+  ASSERT_EQ(message.substr(0, head.size()), head) << message;
+  const std::uint64_t need = std::stoull(message.substr(head.size())) * kMiB;
+  EXPECT_GE(need, blocks * sizeof(JBLOCK));
+  EXPECT_LE(need, JpegMemoryBudgetFor(8 * kGiB));
+}
+
+TEST(Jpeg, ClaimsNeverAllocateThePicture) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit breaks the sanitizer's shadow memory";
 #else
-  EXPECT_EXIT(DecodeUnderMemoryLimit(HugeHeader(false), "Файл JPEG обрезан: картинка в нём не вся"),
+  const std::uint64_t bigMachine = JpegMemoryBudgetFor(64 * kGiB), machine8GB = JpegMemoryBudgetFor(8 * kGiB);
+  EXPECT_EXIT(DecodeUnderMemoryLimit(ProgressiveClaiming(30000, 30000), kCut, bigMachine),
               ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(DecodeUnderMemoryLimit(HugeHeader(true), "Картинка JPEG 60000 x 60000 точек слишком велика: для её чтения нужно 10301 МБ памяти, а допустимо не больше 256 МБ"),
+  EXPECT_EXIT(DecodeUnderMemoryLimit(WithSize(NoisyJpeg(16, 16), 60000, 60000), kCut, bigMachine),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(DecodeUnderMemoryLimit(PaddedTo(ProgressiveClaiming(30000, 30000), kBytesFor30000),
+                                     "Картинка JPEG 30000 x 30000 точек слишком велика: для её чтения нужно 5155 МБ "
+                                     "памяти, а допустимо не больше 2048 МБ",
+                                     machine8GB),
               ::testing::ExitedWithCode(0), "");
 #endif
 }
-
 }  // namespace
 }  // namespace tw

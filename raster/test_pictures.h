@@ -33,6 +33,7 @@ struct JpegFormat {
   bool scanPerComponent = false;  // sequential, one scan for each component in turn
   bool fullChroma = false;        // 4:4:4 rather than the library's 4:2:0
   bool arithmetic = false;        // arithmetic coding rather than Huffman
+  int lumaH = 0, lumaV = 0;       // luma's sampling factors over chroma's 1 x 1 (2, 1: 4:2:2); 0: as above
 };
 
 inline int JpegComponents(J_COLOR_SPACE input) { return input == JCS_GRAYSCALE ? 1 : input == JCS_CMYK ? 4 : 3; }
@@ -58,9 +59,10 @@ inline std::vector<std::uint8_t> CompressTestJpeg(int w, int h, const JpegFormat
   if (f.progressive) jpeg_simple_progression(&c);
   c.restart_in_rows = int(f.restartRows);
   c.arith_code = f.arithmetic;
-  if (f.fullChroma) {
+  if (f.fullChroma || f.lumaH) {
     for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   }
+  if (f.lumaH) c.comp_info[0].h_samp_factor = f.lumaH, c.comp_info[0].v_samp_factor = f.lumaV;
   jpeg_scan_info scans[MAX_COMPONENTS];
   if (f.scanPerComponent) {
     for (int i = 0; i < c.num_components; ++i) scans[i] = jpeg_scan_info{1, {i, 0, 0, 0}, 0, 63, 0, 0};
