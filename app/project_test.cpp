@@ -18,7 +18,9 @@
 #include "raster/bmp.h"
 #include "import/player_files.h"
 #include "import/test_packages.h"
+#include "skin/autosave.h"
 #include "skin/project_file.h"
+#include "skin/test_autosave.h"
 
 using namespace tw;
 using namespace tw::app;
@@ -336,7 +338,8 @@ class ProjectTest : public QObject {
     QCOMPARE(int(ports_->question.offers.size()), 1);
     QVERIFY(!fs::IsFile(leftFile));
     form_.reset();
-    SaveProjectFile(leftFile, left);
+    // The same left again, as a killed run leaves it.
+    tw::testing::LeaveAutosave(StateFolder(), AutosaveName(leftFile), tw::testing::AutosaveOf(left, AutosaveName(leftFile)));
 
     ports_->question = {};
     ports_->question.recoveryAnswers = {RecoveryAnswer::Restore};

@@ -17,6 +17,7 @@
 #include "platform/test_support.h"
 #include "raster/bmp.h"
 #include "skin/project_file.h"
+#include "skin/test_autosave.h"
 #include "skin/test_zip.h"
 
 using namespace tw;
@@ -204,10 +205,8 @@ class SessionProgramTest : public QObject {
 
   void anAutosaveThatCannotBeRestoredIsKept() {
     // Written by a later version of the format.
-    fs::CreateDir(State());
-    fs::CreateDir(Autosaves());
     const Bytes later = tw::testing::ProjectOfVersion(DefaultSkin(), 9);
-    fs::WriteFileReplacing(Autosaves() + "autosave-7-00000007.taliwen", later);
+    tw::testing::LeaveAutosave(Autosaves(), "autosave-7-00000007.taliwen", later);
     QProcess p;
     QVERIFY(x_->StartProgram(p, Root(), State()));
     QVERIFY(x_->WaitForWindow("^Taliwen$"));  // the error box
@@ -347,9 +346,7 @@ class SessionProgramTest : public QObject {
     for (auto& [name, bytes] : entries) {
       if (name == "Picture.bmp") bytes = tw::testing::Rle8Claiming(13000, 13000);
     }
-    fs::CreateDir(State());
-    fs::CreateDir(Autosaves());
-    fs::WriteFileReplacing(Autosaves() + "autosave-5-00000005.taliwen", tw::testing::Zip(entries));
+    tw::testing::LeaveAutosave(Autosaves(), "autosave-5-00000005.taliwen", tw::testing::Zip(entries));
     QProcess p;
     QVERIFY(x_->StartProgram(p, Root(), State()));
     QVERIFY(x_->WaitForWindow("^Taliwen$"));  // the error box: the autosave was refused

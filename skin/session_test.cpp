@@ -20,6 +20,8 @@
 #include "raster/bmp.h"
 #include "skin/compose.h"
 #include "skin/project_file.h"
+#include "skin/autosave.h"
+#include "skin/test_autosave.h"
 #include "skin/test_fixture.h"
 #include "skin/test_ports.h"
 #include "skin/test_zip.h"
@@ -55,9 +57,11 @@ SkinValue Moved(int dx) {
 }
 
 // One running copy of the program: its document over its own working folders, its session, and the
-// ports a window would give it. All runs of a test share the autosave folder.
+// ports a window would give it. All runs of a test share the autosave folder; each keeps its
+// working folders in a folder of its own inside the test's, so that one killed leaves nothing
+// outside it.
 struct Copy {
-  testing::TempDir work;
+  std::string work;
   Document document;
   testing::RecordingPanel panel;
   testing::RecordingLabel label;
@@ -69,14 +73,15 @@ struct Copy {
   FakeTimer timer;
   std::unique_ptr<Session> session;
 
-  Copy(FakeClock& c, const std::string& autosaveFolder) : clock(c), timer(&c) {
+  Copy(FakeClock& c, const std::string& autosaveFolder, std::string folder) : work(std::move(folder)), clock(c), timer(&c) {
     SessionPorts p{&question, &open, &save, &errors, &clock, &timer, &panel};
     session = std::make_unique<Session>(document, p, autosaveFolder);
-    fs::CreateDir(work.path() + "exe");
+    fs::CreateFolders(work + "exe");
   }
+  std::string Documents() const { return work + "docs/"; }
   void Start(bool offer = true) {
-    ::setenv("TALIWEN_TEMP_ROOT", (work.path() + "root/").c_str(), 1);
-    session->StartUp(work.path() + "exe/", work.path() + "docs/", label);
+    ::setenv("TALIWEN_TEMP_ROOT", (work + "root/").c_str(), 1);
+    session->StartUp(work + "exe/", Documents(), label);
     if (offer) session->OfferRecovery();
   }
   // Moves TrackName by dx as one step, as a nudge does.
@@ -106,7 +111,9 @@ struct SessionTest : ::testing::Test {
   std::vector<std::unique_ptr<Copy>> runs;
 
   Copy& NewRun() {
-    runs.push_back(std::make_unique<Copy>(clock, state));
+    // Named by the process too: a forked child's run never shares a folder with the parent's.
+    const std::string work = dir.path() + "run-" + std::to_string(::getpid()) + "-" + std::to_string(runs.size()) + "/";
+    runs.push_back(std::make_unique<Copy>(clock, state, work));
     return *runs.back();
   }
   Copy& Started(bool offer = true) {
@@ -115,19 +122,33 @@ struct SessionTest : ::testing::Test {
     return r;
   }
   // A run that lives in a child process and is killed there: no destructor, no close, its lock
-  // freed by the kernel. Returns what it left in the autosave folder.
+  // freed by the kernel. Everything it made outside the state folder lies in the test's folder.
   void KilledRun(const std::function<void(Copy&)>& work) {
     std::fflush(nullptr);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      ::close(pipe[0]);
       Copy& r = Started();
       work(r);
+      const std::string made = r.work + "\n" + r.document.folders.TempRoot + "\n";
+      if (::write(pipe[1], made.data(), made.size()) != ssize_t(made.size())) ::_exit(3);
       ::kill(::getpid(), SIGKILL);
     }
+    ::close(pipe[1]);
+    std::string made;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;) made.append(buf, std::size_t(n));
+    ::close(pipe[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_FALSE(made.empty());
+    for (std::size_t at = 0, end; (end = made.find('\n', at)) != std::string::npos; at = end + 1) {
+      EXPECT_EQ(made.compare(at, dir.path().size(), dir.path()), 0) << "the killed run left " << made.substr(at, end - at);
+    }
   }
   void TearDown() override {
     for (auto& r : runs) {
@@ -312,7 +333,9 @@ TEST_F(SessionTest, AClosedRunLeavesNothingAKilledOneLeavesItsAutosave) {
     Copy& r = Started();
     r.Move(5);
     r.session->End(false);  // a termination signal before the autosave was due: written now
-    EXPECT_EQ(Files(state).size(), 1u);
+    ASSERT_EQ(Autosaves(state).size(), 1u);
+    const std::string name = Autosaves(state)[0].substr(state.size());
+    EXPECT_EQ(Files(state), (std::vector<std::string>{name, name + ".lock"}));  // the pair stays
     EXPECT_EQ(LoadProjectFile(Autosaves(state)[0]).state.ObjectLeft[TrackName], 15);
   }
 }
@@ -421,7 +444,9 @@ TEST_F(SessionTest, ASignalKeepsTheLastChangeAndTheNextStartOffersIt) {
   r.Move(5);  // not yet due
   r.session->End(false);
   ASSERT_EQ(Autosaves(state).size(), 1u);
-  EXPECT_EQ(Files(state).size(), 1u);  // the lock went with the run
+  // The lock went with the run; its file stays with the autosave, the mark of a run of ours.
+  const std::string name = Autosaves(state)[0].substr(state.size());
+  EXPECT_EQ(Files(state), (std::vector<std::string>{name, name + ".lock"}));
   Copy& next = NewRun();
   next.question.recoveryAnswers = {RecoveryAnswer::Restore};
   next.Start();
@@ -439,10 +464,9 @@ class RecoveryAnswers : public SessionTest, public ::testing::WithParamInterface
 
 TEST_P(RecoveryAnswers, OnlyAnAnswerTakesTheFileAway) {
   const RecoveryCase& c = GetParam();
-  fs::CreateDir(dir.path() + "state");
-  fs::CreateDir(state);
   const std::string left = state + "autosave-1-0000abcd.taliwen";
-  SaveProjectFile(left, Moved(5), dir.path() + "mine.taliwen");
+  testing::LeaveAutosave(state, "autosave-1-0000abcd.taliwen",
+                         testing::AutosaveOf(Moved(5), "autosave-1-0000abcd.taliwen", dir.path() + "mine.taliwen"));
   Copy& r = NewRun();
   r.question.recoveryAnswers = {c.answer};
   r.Start();
@@ -475,12 +499,10 @@ TEST_F(SessionTest, AnAutosaveThatCannotBeReadIsSetAside) {
     std::string bytes;
   };
   const std::vector<Case> cases = {{"garbage", "PK\x03\x04 not really"}, {"empty", ""}};
-  fs::CreateDir(dir.path() + "state");
-  fs::CreateDir(state);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string left = state + "autosave-2-" + c.name + ".taliwen";
-    fs::WriteFileReplacing(left, c.bytes);
+    testing::LeaveAutosave(state, left.substr(state.size()), Bytes(c.bytes.begin(), c.bytes.end()));
     Copy& r = Started();
     EXPECT_TRUE(r.question.offers.empty());
     EXPECT_FALSE(fs::IsFile(left));
@@ -500,11 +522,9 @@ TEST_F(SessionTest, AnAutosaveThatCannotBeReadIsSetAside) {
 }
 
 TEST_F(SessionTest, AnAutosaveOfANewerFormatIsKeptAside) {
-  fs::CreateDir(dir.path() + "state");
-  fs::CreateDir(state);
   const std::string left = state + "autosave-3-00000001.taliwen";
   const Bytes newer = testing::ProjectOfVersion(Moved(5), 2);
-  fs::WriteFileReplacing(left, newer);
+  testing::LeaveAutosave(state, "autosave-3-00000001.taliwen", newer);
   Copy& r = Started();
   EXPECT_TRUE(r.question.offers.empty());
   ASSERT_EQ(r.errors.shown.size(), 1u);
@@ -517,13 +537,11 @@ TEST_F(SessionTest, AnAutosaveOfANewerFormatIsKeptAside) {
 }
 
 TEST_F(SessionTest, ARestoreThatCannotBeWrittenKeepsTheAutosave) {
-  fs::CreateDir(dir.path() + "state");
-  fs::CreateDir(state);
   const std::string left = state + "autosave-4-00000001.taliwen";
   SkinValue v = Moved(5);
   v.files[std::size_t(std::find(AssetFileNames.begin(), AssetFileNames.end(), "Picture.bmp") - AssetFileNames.begin())] =
       EncodeBmp(Bitmap(176, 200, Rgb{9, 9, 9}));
-  SaveProjectFile(left, v);
+  testing::LeaveAutosave(state, "autosave-4-00000001.taliwen", testing::AutosaveOf(v, "autosave-4-00000001.taliwen"));
   const Bytes before = fs::ReadFile(left);
   Copy& r = NewRun();
   r.question.recoveryAnswers = {RecoveryAnswer::Restore};
