@@ -143,7 +143,9 @@ void Session::OfferRecovery() {
     if (!projectFile.empty()) {
       const std::string file = CanonicalFile(projectFile);
       if (!known_.count(file)) recoveredSince_[file] = a.writtenAtNs;
-      if (ShownElsewhere(autosaveFolder_, file, mark_)) Report("Проект " + FileName(projectFile) + " открыт и в другой копии программы.");
+      if (ShownElsewhere(autosaveFolder_, file, mark_)) {
+        Report("Проект " + FileName(projectFile) + " открыт и в другой копии программы.");
+      }
     }
     recovered_ = std::move(a);
     WriteAutosave();

@@ -580,6 +580,21 @@ TEST_F(SessionTest, ARecoveredProjectAsksWhenItsFileChangedAfterTheAutosave) {
   }
 }
 
+TEST_F(SessionTest, ARestoredProjectAnotherCopyShowsIsToldInThePanel) {
+  const std::string p = dir.path() + "P.taliwen";
+  SaveProjectFile(p, Moved(-5));
+  const std::string name = "autosave-1-0000000c.taliwen";
+  testing::LeaveAutosave(state, name, testing::AutosaveOf(Moved(5), name, p));
+  Copy& a = Started();  // "Позже"
+  ASSERT_TRUE(a.session->OpenProjectFile(p));
+  Copy& r = NewRun();
+  r.question.recoveryAnswers = {RecoveryAnswer::Restore};
+  r.Start();
+  ASSERT_EQ(r.session->ProjectPath(), p);
+  EXPECT_NE(std::find(r.panel.lines.begin(), r.panel.lines.end(), "Проект P.taliwen открыт и в другой копии программы."),
+            r.panel.lines.end());
+}
+
 // --- The autosave folder is the program's -----------------------------------------------------
 
 TEST_F(SessionTest, NoProjectIsSavedIntoTheAutosaveFolder) {
