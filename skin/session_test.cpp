@@ -1030,13 +1030,22 @@ TEST_F(SessionTest, ARestoreThatCannotBeWrittenKeepsTheAutosave) {
 
 TEST_F(SessionTest, LeftoversOfEndedRunsAreSweptAndLiveOnesKept) {
   Copy& live = Started();
+  const std::string project = dir.path() + "shown.taliwen";
+  SaveProjectFile(project, Moved(1));
+  ASSERT_TRUE(live.session->OpenProjectFile(project));  // its mark stays
   live.Move(5);
   live.Wait(2000);
   const std::string liveName = live.session->AutosavePath().substr(state.size());
+  std::string liveMark;
+  for (const std::string& f : Files(state)) {
+    if (f.rfind("open-", 0) == 0) liveMark = f;
+  }
+  ASSERT_FALSE(liveMark.empty());
   const std::vector<std::string> leftovers = {
       "." + std::string("autosave-9-00000009.taliwen") + ".0123456789abcdef.tmp",  // a kill mid-write
       "autosave-8-00000008.taliwen.lock",                                            // a lock with nothing
       ".autosave.taliwen.fedcba9876543210.tmp",                                      // the single autosave of old
+      "open-0123456789abcdef-9-00000009.lock",                                       // the mark of a killed run
   };
   for (const std::string& n : leftovers) fs::WriteFileReplacing(state + n, std::string(100000, 'x'));
   const std::string liveTemp = "." + liveName + ".00000000000000aa.tmp";  // the live run is writing
@@ -1045,7 +1054,7 @@ TEST_F(SessionTest, LeftoversOfEndedRunsAreSweptAndLiveOnesKept) {
   Copy& next = Started();
   const std::vector<std::string> expected = [&] {
     std::vector<std::string> v = {liveTemp, liveName, liveName + ".lock", next.session->AutosavePath().substr(state.size()) + ".lock",
-                                  "notes.txt"};
+                                  "notes.txt", liveMark};
     std::sort(v.begin(), v.end());
     return v;
   }();
