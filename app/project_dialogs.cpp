@@ -2,6 +2,7 @@
 
 #include "app/dialog_places.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -35,12 +36,23 @@ std::optional<std::string> QtOpenFileDialog::Execute() {
   return file.toStdString();
 }
 
-std::optional<std::string> QtSaveProjectDialog::Execute() {
+std::optional<std::string> QtSaveProjectDialog::Execute() { return Show(ProjectDialogStart(), {}); }
+
+std::optional<std::string> QtSaveProjectDialog::ExecuteIn(const std::string& folder) {
+  const QString dir = QDir(QString::fromStdString(folder)).exists() ? QString::fromStdString(folder) : QDir::homePath();
+  const QString name = QFileInfo(RememberedDialogFile(kProjectDialogKey)).fileName();
+  // The refused place is not where the dialog opens next time, even after a cancel.
+  RememberDialogFile(kProjectDialogKey, QDir(dir).filePath(name.isEmpty() ? QStringLiteral("project.taliwen") : name));
+  return Show(dir, name);
+}
+
+std::optional<std::string> QtSaveProjectDialog::Show(const QString& folder, const QString& name) {
   const DialogCursor pointer;
-  QFileDialog dialog(parent_, QStringLiteral("Сохранить проект"), ProjectDialogStart(), QString::fromUtf8(kFilter));
+  QFileDialog dialog(parent_, QStringLiteral("Сохранить проект"), folder, QString::fromUtf8(kFilter));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("taliwen"));
+  if (!name.isEmpty()) dialog.selectFile(name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString file = dialog.selectedFiles().front();
   RememberDialogFile(kProjectDialogKey, file);
@@ -76,6 +88,22 @@ RecoveryAnswer QtQuestion::AskRecovery(const std::string& text) {
   if (box.clickedButton() == restore) return RecoveryAnswer::Restore;
   if (box.clickedButton() == remove) return RecoveryAnswer::Delete;
   return RecoveryAnswer::Later;
+}
+
+ReplaceFileAnswer QtQuestion::AskReplaceFile(const std::string& text) {
+  const DialogCursor pointer;
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton,
+                  parent_);
+  QPushButton* replace = box.addButton(QStringLiteral("Заменить"), QMessageBox::DestructiveRole);
+  QPushButton* saveAs = box.addButton(QStringLiteral("Сохранить как..."), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  // Enter does not throw away the other program's work: only a click on "Заменить" does.
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == replace) return ReplaceFileAnswer::Replace;
+  if (box.clickedButton() == saveAs) return ReplaceFileAnswer::SaveAs;
+  return ReplaceFileAnswer::Cancel;
 }
 
 }  // namespace tw::app

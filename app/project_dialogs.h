@@ -35,8 +35,10 @@ class QtSaveProjectDialog : public SavePathDialog {
  public:
   explicit QtSaveProjectDialog(QWidget* parent) : parent_(parent) {}
   std::optional<std::string> Execute() override;
+  std::optional<std::string> ExecuteIn(const std::string& folder) override;
 
  private:
+  std::optional<std::string> Show(const QString& folder, const QString& name);
   QWidget* parent_;
 };
 
@@ -45,6 +47,7 @@ class QtQuestion : public Question {
   explicit QtQuestion(QWidget* parent) : parent_(parent) {}
   Answer Ask(const std::string& text, bool withCancel) override;
   RecoveryAnswer AskRecovery(const std::string& text) override;
+  ReplaceFileAnswer AskReplaceFile(const std::string& text) override;
 
  private:
   QWidget* parent_;

@@ -18,7 +18,9 @@
 #include "raster/bmp.h"
 #include "import/player_files.h"
 #include "import/test_packages.h"
+#include "skin/autosave.h"
 #include "skin/project_file.h"
+#include "skin/test_autosave.h"
 
 using namespace tw;
 using namespace tw::app;
@@ -279,20 +281,24 @@ class ProjectTest : public QObject {
     QTest::addColumn<bool>("saveAs");  // the save dialog is confirmed
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("Отмена") << int(Answer::Cancel) << true << false << false;
-    QTest::newRow("Нет") << int(Answer::No) << true << true << false;
-    QTest::newRow("Да") << int(Answer::Yes) << true << true << true;
-    QTest::newRow("Да, save dialog cancelled") << int(Answer::Yes) << false << false << false;
+    QTest::addColumn<bool>("writable");  // the chosen path can be written
+    QTest::newRow("Отмена") << int(Answer::Cancel) << true << false << false << true;
+    QTest::newRow("Нет") << int(Answer::No) << true << true << false << true;
+    QTest::newRow("Да") << int(Answer::Yes) << true << true << true << true;
+    QTest::newRow("Да, save dialog cancelled") << int(Answer::Yes) << false << false << false << true;
+    // The close must not go on after a save that failed: its autosave would go with it.
+    QTest::newRow("Да, the save fails") << int(Answer::Yes) << true << false << false << false;
   }
   void closingWithUnsavedChangesAsks() {
     QFETCH(int, answer);
     QFETCH(bool, saveAs);
     QFETCH(bool, closes);
     QFETCH(bool, saved);
+    QFETCH(bool, writable);
     Drag("Image12", 5, 0);
     QTRY_VERIFY_WITH_TIMEOUT(fs::IsFile(Autosave()), 10000);
     ports_->question.answers = {Answer(answer)};
-    const std::string path = tmp_->path() + "kept.taliwen";
+    const std::string path = tmp_->path() + (writable ? "kept.taliwen" : "missing/kept.taliwen");
     if (saveAs) ports_->saveProject.answers = {path};
     QTest::keyClick(form_.get(), Qt::Key_Q, Qt::ControlModifier);
     QTRY_COMPARE(int(ports_->question.asked.size()), 1);
@@ -303,6 +309,12 @@ class ProjectTest : public QObject {
     // A close the user decided leaves no autosave; one called off keeps it.
     QCOMPARE(fs::IsFile(Autosave()), !closes);
     QCOMPARE(fs::IsDirectory(tmp_->path() + "root/Temp_MP3_Buttons"), !closes);
+    QCOMPARE(int(ports_->errors.shown.size()), writable ? 0 : 1);
+    if (!closes) {
+      QCOMPARE(E().state.ObjectLeft[TrackName], 15);
+      QVERIFY(form_->unsaved());
+      QCOMPARE(LoadProjectFile(Autosave()).state.ObjectLeft[TrackName], 15);
+    }
   }
 
   void theAutosaveFollowsTheChangesAndIsOfferedAtTheNextStart() {
@@ -336,7 +348,8 @@ class ProjectTest : public QObject {
     QCOMPARE(int(ports_->question.offers.size()), 1);
     QVERIFY(!fs::IsFile(leftFile));
     form_.reset();
-    SaveProjectFile(leftFile, left);
+    // The same left again, as a killed run leaves it.
+    tw::testing::LeaveAutosave(StateFolder(), AutosaveName(leftFile), tw::testing::AutosaveOf(left, AutosaveName(leftFile)));
 
     ports_->question = {};
     ports_->question.recoveryAnswers = {RecoveryAnswer::Restore};

@@ -1,7 +1,7 @@
 // The real program on an X server of the test's own, as a user meets it: unsaved changes asked
 // about before an open, steady work autosaved, the recovery question and its Escape, two copies
-// killed and both brought back, a read-only project, a hostile autosave, a signal during a
-// question.
+// killed and both brought back, a read-only project, a hostile autosave, two copies saving one
+// project, a signal during a question.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -17,6 +17,7 @@
 #include "platform/test_support.h"
 #include "raster/bmp.h"
 #include "skin/project_file.h"
+#include "skin/test_autosave.h"
 #include "skin/test_zip.h"
 
 using namespace tw;
@@ -204,10 +205,8 @@ class SessionProgramTest : public QObject {
 
   void anAutosaveThatCannotBeRestoredIsKept() {
     // Written by a later version of the format.
-    fs::CreateDir(State());
-    fs::CreateDir(Autosaves());
     const Bytes later = tw::testing::ProjectOfVersion(DefaultSkin(), 9);
-    fs::WriteFileReplacing(Autosaves() + "autosave-7-00000007.taliwen", later);
+    tw::testing::LeaveAutosave(Autosaves(), "autosave-7-00000007.taliwen", later);
     QProcess p;
     QVERIFY(x_->StartProgram(p, Root(), State()));
     QVERIFY(x_->WaitForWindow("^Taliwen$"));  // the error box
@@ -347,9 +346,7 @@ class SessionProgramTest : public QObject {
     for (auto& [name, bytes] : entries) {
       if (name == "Picture.bmp") bytes = tw::testing::Rle8Claiming(13000, 13000);
     }
-    fs::CreateDir(State());
-    fs::CreateDir(Autosaves());
-    fs::WriteFileReplacing(Autosaves() + "autosave-5-00000005.taliwen", tw::testing::Zip(entries));
+    tw::testing::LeaveAutosave(Autosaves(), "autosave-5-00000005.taliwen", tw::testing::Zip(entries));
     QProcess p;
     QVERIFY(x_->StartProgram(p, Root(), State()));
     QVERIFY(x_->WaitForWindow("^Taliwen$"));  // the error box: the autosave was refused
@@ -357,6 +354,52 @@ class SessionProgramTest : public QObject {
     QVERIFY2(peak - base < 64 * 1024, qPrintable(QString("peak %1 kB against %2 kB").arg(peak).arg(base)));
     Key("Return");
     Terminate(p);
+  }
+
+  void aSecondCopySavingOverTheFirstCopysSaveAsks() {
+    const std::string p = tmp_->path() + "P.taliwen";
+    SaveProjectFile(p, DefaultSkin());
+    const QString shown = "P\\.taliwen$", changed = "P\\.taliwen\\*$";
+    QProcess a, b;
+    QVERIFY(x_->StartProgram(a, Root(1), State(), {QString::fromStdString(p)}));
+    QVERIFY(x_->WaitForWindow(shown));
+    QTest::qWait(300);
+    FocusMain();
+    Lighten();  // A, the only window, changes the skin
+    QTRY_VERIFY_WITH_TIMEOUT(x_->WindowShown(changed), 10000);
+
+    // B opens the same file: told that A shows it, and opens it all the same ("Да").
+    QVERIFY(x_->StartProgram(b, Root(2), State(), {QString::fromStdString(p)}));
+    QVERIFY(x_->WaitForWindow("^Taliwen$"));
+    QTest::qWait(300);
+    Key("Return");
+    WaitGone("^Taliwen$");
+    QTRY_VERIFY_WITH_TIMEOUT(x_->WindowShown(shown), 10000);
+
+    // A saves its work.
+    QCOMPARE(x_->XDo({"search", "--onlyvisible", "--name", changed, "windowfocus", "--sync"}), 0);
+    Key("ctrl+s");
+    QTRY_VERIFY_WITH_TIMEOUT(!x_->WindowShown(changed), 10000);
+    const Bytes saved = fs::ReadFile(p);
+    QVERIFY(LoadProjectFile(p).files[15] != DefaultSkin().files[15]);
+
+    // B (on top: the clicks reach it) changes its skin otherwise and saves: asked, and "Отмена"
+    // (Escape) keeps A's file.
+    Lighten();
+    Lighten();
+    QTRY_VERIFY_WITH_TIMEOUT(x_->WindowShown(changed), 10000);
+    QCOMPARE(x_->XDo({"search", "--onlyvisible", "--name", changed, "windowfocus", "--sync"}), 0);
+    Key("ctrl+s");
+    QVERIFY(x_->WaitForWindow("^Taliwen$"));
+    QTest::qWait(300);
+    QCOMPARE(fs::ReadFile(p), saved);
+    Key("Escape");
+    WaitGone("^Taliwen$");
+    QTest::qWait(300);
+    QCOMPARE(fs::ReadFile(p), saved);
+    QVERIFY(x_->WindowShown(changed));  // B's changes are still its own, unsaved
+    Terminate(a);
+    Terminate(b);
   }
 
   void aSignalDuringTheCloseQuestionEndsTheProgram() {

@@ -35,6 +35,9 @@ struct SaveDialog {
 struct SavePathDialog {
   virtual ~SavePathDialog() = default;
   virtual std::optional<std::string> Execute() = 0;
+  // The same dialog opened in `folder` (with the file name it would propose), after a folder the
+  // project may not go into was chosen; its later showings start there too.
+  virtual std::optional<std::string> ExecuteIn(const std::string& folder) = 0;
 };
 
 // A question with the answers "Да" and "Нет", and "Отмена" when asked with a cancel.
@@ -42,10 +45,15 @@ enum class Answer { Yes, No, Cancel };
 // The offer of an autosave a run left: "Восстановить", "Удалить", "Позже". Escape and closing the
 // box are "Позже": the file stays for the next start.
 enum class RecoveryAnswer { Restore, Delete, Later };
+// A save that would replace a file someone else changed since this run read or wrote it:
+// "Заменить", "Сохранить как...", "Отмена". Escape and closing the box are "Отмена", and so is the
+// default: only a deliberate answer replaces the other work.
+enum class ReplaceFileAnswer { Replace, SaveAs, Cancel };
 struct Question {
   virtual ~Question() = default;
   virtual Answer Ask(const std::string& text, bool withCancel) = 0;
   virtual RecoveryAnswer AskRecovery(const std::string& text) = 0;
+  virtual ReplaceFileAnswer AskReplaceFile(const std::string& text) = 0;
 };
 
 // Time for the autosave: a steady clock in milliseconds, and the wall clock (seconds since the

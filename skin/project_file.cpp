@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -182,6 +183,14 @@ std::string UnescapePath(std::string_view text, std::size_t line) {
 }
 
 constexpr const char* kProjectFileKey = "ProjectFile";
+constexpr const char* kAutosaveKey = "Autosave";
+
+bool IsAutosaveToken(std::string_view name) {
+  if (name.empty() || name.size() > 255) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+  });
+}
 
 void CheckState(const SkinState& s) {
   if (s.DistinctButtons != 0 && s.DistinctButtons != 1) Damaged("DistinctButtons");
@@ -205,7 +214,7 @@ void CheckState(const SkinState& s) {
 
 }  // namespace
 
-std::string FormatProjectState(const SkinState& s, const std::string& projectFile) {
+std::string FormatProjectState(const SkinState& s, const std::string& projectFile, const std::string& autosaveName) {
   std::string t = std::string(kHeader) + " " + std::to_string(kProjectVersion) + "\n";
   auto list = [&t](const char* key, const auto& values) {
     t += key;
@@ -222,10 +231,14 @@ std::string FormatProjectState(const SkinState& s, const std::string& projectFil
   t += "SelectedButton " + std::to_string(s.SelectedButton) + "\n";
   t += "DialogColour " + std::to_string(s.DialogColour) + "\n";
   if (!projectFile.empty()) t += std::string(kProjectFileKey) + " " + EscapePath(projectFile) + "\n";
+  if (!autosaveName.empty()) {
+    if (!IsAutosaveToken(autosaveName)) throw Error("Автосохранение не записано: имя \"" + autosaveName + "\"");
+    t += std::string(kAutosaveKey) + " " + autosaveName + "\n";
+  }
   return t;
 }
 
-SkinState ParseProjectState(std::string_view text, std::string* projectFile) {
+SkinState ParseProjectState(std::string_view text, std::string* projectFile, std::string* autosaveName) {
   if (text.size() > kMaxStateSize) Damaged(kProjectStateEntry);
   if (text.find('\0') != std::string_view::npos) Damaged(std::string(kProjectStateEntry) + ": не текст");
   std::vector<std::pair<std::string_view, std::size_t>> lines;  // with its number in the text
@@ -248,22 +261,29 @@ SkinState ParseProjectState(std::string_view text, std::string* projectFile) {
   }
   SkinState s;
   std::map<std::string, std::vector<std::int64_t>> values;
-  std::optional<std::string> project;
+  std::optional<std::string> project, autosave;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const auto t = Tokens(lines[i].first);
     const std::size_t at = lines[i].second;
     if (t.empty()) continue;
     const std::string key(t[0]);
     static const std::set<std::string> known = {"ObjectLeft",     "ObjectTop",      "SkinStyle",  "DistinctButtons",
-                                                "SelectedButton", "DialogColour", kProjectFileKey};
+                                                "SelectedButton", "DialogColour", kProjectFileKey, kAutosaveKey};
     // What the text holds beyond the known keys is not shown: it may be anything.
     if (!known.count(key)) Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": неизвестный ключ");
-    if (values.count(key) || (key == kProjectFileKey && project)) {
+    if (values.count(key) || (key == kProjectFileKey && project) || (key == kAutosaveKey && autosave)) {
       Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": ключ " + key + " дважды");
     }
     if (key == kProjectFileKey) {
       if (t.size() != 2) Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": имя файла");
       project = UnescapePath(t[1], at);
+      continue;
+    }
+    if (key == kAutosaveKey) {
+      if (t.size() != 2 || !IsAutosaveToken(t[1])) {
+        Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": имя автосохранения");
+      }
+      autosave = std::string(t[1]);
       continue;
     }
     std::vector<std::int64_t> numbers;
@@ -290,10 +310,11 @@ SkinState ParseProjectState(std::string_view text, std::string* projectFile) {
   s.DialogColour = Color(colour);
   CheckState(s);
   if (projectFile) *projectFile = project.value_or(std::string());
+  if (autosaveName) *autosaveName = autosave.value_or(std::string());
   return s;
 }
 
-Bytes EncodeProject(const SkinValue& skin, const std::string& projectFile) {
+Bytes EncodeProject(const SkinValue& skin, const std::string& projectFile, const std::string& autosaveName) {
   zip_error_t ze;
   zip_error_init(&ze);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
@@ -310,7 +331,7 @@ Bytes EncodeProject(const SkinValue& skin, const std::string& projectFile) {
   }
   std::unique_ptr<zip_t, ZipCloser> archive(za);
 
-  const std::string state = FormatProjectState(skin.state, projectFile);
+  const std::string state = FormatProjectState(skin.state, projectFile, autosaveName);
   const std::time_t now = std::time(nullptr);
   auto add = [&](const char* name, const void* data, std::size_t size) {
     zip_source_t* s = zip_source_buffer(za, data, size, 0);
@@ -346,7 +367,7 @@ Bytes EncodeProject(const SkinValue& skin, const std::string& projectFile) {
   return out;
 }
 
-SkinValue DecodeProject(std::span<const std::uint8_t> bytes, std::string* projectFile) {
+SkinValue DecodeProject(std::span<const std::uint8_t> bytes, std::string* projectFile, std::string* autosaveName) {
   if (bytes.size() > kMaxProjectFileSize) Damaged("слишком большой файл");
   zip_error_t ze;
   zip_error_init(&ze);
@@ -395,7 +416,7 @@ SkinValue DecodeProject(std::span<const std::uint8_t> bytes, std::string* projec
   const Entry stateEntry = entries.at(kSkinFileCount);
   const Bytes stateText = ReadEntry(za, stateEntry.index, stateEntry.size, kProjectStateEntry);
   v.state = ParseProjectState(std::string_view(reinterpret_cast<const char*>(stateText.data()), stateText.size()),
-                              projectFile);
+                              projectFile, autosaveName);
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     const std::string name(AssetFileNames[i]);
     const Entry e = entries.at(i);
@@ -419,9 +440,9 @@ void SaveProjectFile(const std::string& path, const SkinValue& skin, const std::
   fs::SaveDocument(path, EncodeProject(skin, projectFile));
 }
 
-SkinValue LoadProjectFile(const std::string& path, std::string* projectFile) {
+SkinValue LoadProjectFile(const std::string& path, std::string* projectFile, std::string* autosaveName) {
   return DecodeProject(fs::ReadFileAtMost(path, kMaxProjectFileSize, "Файл проекта повреждён: слишком большой файл"),
-                       projectFile);
+                       projectFile, autosaveName);
 }
 
 void OpenProject(Document& e, const std::string& path) {

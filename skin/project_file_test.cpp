@@ -60,7 +60,7 @@ Bytes Patch(Bytes b, std::string_view from, std::string_view to) {
     i += len;
   }
   static const std::set<std::string> ours = {"ObjectLeft", "ObjectTop", "SkinStyle", "DistinctButtons", "SelectedButton",
-                                             "DialogColour", "FileInfo", "ProjectFile", "BMP", "zip", "Taliwen"};
+                                             "DialogColour", "FileInfo", "ProjectFile", "Autosave", "BMP", "zip", "Taliwen"};
   std::string word;
   auto check = [&]() -> bool {
     const bool fileName = word.size() > 4 && (word.ends_with(".bmp") || word.ends_with(".txt") || word.ends_with(".taliwen"));
@@ -130,6 +130,20 @@ TEST_F(ProjectTest, SaveAndOpenGiveTheSameSkin) {
   EXPECT_EQ(other.document.sheet.Picture(), document.sheet.Picture());
   EXPECT_EQ(other.document.pictureTop.Picture(), document.pictureTop.Picture());
   EXPECT_TRUE(panel.lines.size() == 1);  // the lightening's line; opening adds none
+}
+
+// An autosave carries its own name; a project the user saves carries none.
+TEST_F(ProjectTest, AnAutosaveNamesItselfAndAProjectDoesNot) {
+  std::string project = "x", name = "x";
+  EXPECT_TRUE(DecodeProject(EncodeProject(TakeSkin(document), "/p.taliwen", "autosave-12-0000abcd.taliwen"), &project, &name) ==
+              TakeSkin(document));
+  EXPECT_EQ(project, "/p.taliwen");
+  EXPECT_EQ(name, "autosave-12-0000abcd.taliwen");
+  const std::string path = dir.path() + "autosave-12-0000abcd.taliwen";
+  SaveProjectFile(path, TakeSkin(document), "/p.taliwen");
+  LoadProjectFile(path, &project, &name);
+  EXPECT_EQ(name, "");
+  EXPECT_THROW(EncodeProject(TakeSkin(document), {}, "a/b"), Error);
 }
 
 // The project file an autosave names comes back whatever its path: the longest one there can be,
@@ -231,6 +245,8 @@ TEST_F(ProjectTest, DamagedOrHostileFilesChangeNothing) {
       {"raw bytes in the state", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", "SelectedButton \x01\xfe\xff"))); }},
       {"raw bytes in a file name", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nProjectFile /home/\xd0\x96.taliwen\n"))); }},
       {"a file name longer than any path", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nProjectFile /" + std::string(4095, 'a') + "\n"))); }},
+      {"an autosave's name with a slash", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nAutosave ../autosave-1-1.taliwen\n"))); }},
+      {"an autosave's name twice", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\nAutosave a.taliwen\nAutosave a.taliwen\n"))); }},
       {"raw bytes as a key", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("DistinctButtons 0\n", "DistinctButtons 0\n\xff\x02Evil 1\n"))); }},
       {"a NUL in the state", [&](auto& p) { fs::WriteFileReplacing(p, Zip(stateWith("SelectedButton 1", std::string("Selected\0utton 1", 16)))); }},
       {"a NUL in a name", [&](auto& p) { fs::WriteFileReplacing(p, Patch(good, "Backred.bmp", std::string_view("Back\0ed.bmp", 11))); }},

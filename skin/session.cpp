@@ -1,5 +1,7 @@
 #include "skin/session.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -33,6 +35,16 @@ std::string LocalTime(std::int64_t seconds) {
   return text;
 }
 
+std::string ShownElsewhereText(const std::string& path) {
+  return "Проект \"" + FileName(path) + "\" открыт в другой копии программы. Открыть его и здесь?";
+}
+
+std::string AutosaveFolderText(const std::string& folder) {
+  return "Проект нельзя сохранить в папку \"" + folder +
+         "\": в ней программа хранит свои автосохранения. Выберите другую папку (окно сохранения откроется в папке "
+         "документов)";
+}
+
 std::string RecoveryText(std::int64_t writtenAt, const std::string& projectFile) {
   std::string text = "Прошлый запуск программы закончился, не сохранив изменения";
   if (!projectFile.empty()) text += " в проекте " + FileName(projectFile);
@@ -59,6 +71,7 @@ std::uint64_t Session::NewDocument(std::string path) {
 }
 
 void Session::StartUp(const std::string& exeDir, const std::string& documentsDir, TextLabel& label) {
+  documentsDir_ = documentsDir;
   try {
     PrepareWorkFolders(document_.folders, exeDir, documentsDir);
     const Bitmap picture = LoadBmpFile(AssetPath(document_.folders, Asset::Picture));
@@ -95,10 +108,10 @@ void Session::OfferRecovery() {
   }
   std::vector<LeftAutosave> left = ClaimLeftAutosaves(autosaveFolder_);
   for (LeftAutosave& a : left) {
-    std::string projectFile;
+    std::string projectFile, name;
     SkinValue value;
     try {
-      value = LoadProjectFile(a.path, &projectFile);
+      value = LoadProjectFile(a.path, &projectFile, &name);
     } catch (const Error& e) {
       // Kept where the user can find it, but never offered again.
       try {
@@ -111,6 +124,9 @@ void Session::OfferRecovery() {
       }
       continue;
     }
+    // A project that only carries an autosave's name (saved there by hand, or by an older
+    // version) is the user's file: neither offered nor removed.
+    if (name != AutosaveName(a.path)) continue;
     const RecoveryAnswer answer = ports_.question->AskRecovery(RecoveryText(a.writtenAt, projectFile));
     if (answer == RecoveryAnswer::Delete) {
       a.Remove();
@@ -123,6 +139,13 @@ void Session::OfferRecovery() {
       // The skin is as it was; the autosave stays for another try.
       Report(e);
       break;
+    }
+    if (!projectFile.empty()) {
+      const std::string file = CanonicalFile(projectFile);
+      if (!known_.count(file)) recoveredSince_[file] = a.writtenAtNs;
+      if (ShownElsewhere(autosaveFolder_, file, mark_)) {
+        Report("Проект " + FileName(projectFile) + " открыт и в другой копии программы.");
+      }
     }
     recovered_ = std::move(a);
     WriteAutosave();
@@ -172,6 +195,65 @@ void Session::Replace(std::string_view name, const SkinValue& value, const std::
   AfterChange();
 }
 
+std::optional<Session::FileStamp> Session::StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
+                   std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, std::int64_t(st.st_size)};
+}
+
+void Session::Remember(const std::string& path, const std::optional<FileStamp>& stamp) {
+  const std::string file = CanonicalFile(path);
+  recoveredSince_.erase(file);
+  if (stamp) {
+    known_[file] = *stamp;
+  } else {
+    known_.erase(file);
+  }
+}
+
+std::string Session::ReplaceQuestion(const std::string& path) const {
+  const std::optional<FileStamp> now = StampOf(path);
+  if (!now) return {};  // nothing there to lose
+  const std::string file = CanonicalFile(path);
+  bool changed = false;
+  if (const auto k = known_.find(file); k != known_.end()) {
+    changed = !(k->second == *now);
+  } else if (const auto r = recoveredSince_.find(file); r != recoveredSince_.end()) {
+    // The run that left the autosave wrote it after its own last save of the project.
+    changed = now->mtimeNs > r->second;
+  } else if (ShownElsewhere(autosaveFolder_, file, mark_)) {
+    return path + "\n\n" + std::string(kShownElsewhereQuestion);
+  }
+  return changed ? path + "\n\n" + std::string(kChangedOnDiskQuestion) : std::string();
+}
+
+void Session::FollowCurrentFile() {
+  const std::string& path = Current().path;
+  if (path == markedPath_) return;
+  markedPath_ = path;
+  mark_ = path.empty() ? ProjectMark() : ProjectMark::Take(autosaveFolder_, CanonicalFile(path));
+}
+
+bool Session::OpenChecked(const std::string& path) {
+  // The stamp before the read: a change while it reads is then a change since.
+  const std::optional<FileStamp> stamp = StampOf(path);
+  const SkinValue value = LoadProjectFile(path);
+  if (InsideFolder(path, autosaveFolder_)) {
+    // The program's own file: its skin comes in as unsaved changes, so that nothing the program
+    // later removes there holds the only copy.
+    Replace(step::OpenProject, value, {}, false);
+    return true;
+  }
+  if (ShownElsewhere(autosaveFolder_, CanonicalFile(path), mark_) &&
+      ports_.question->Ask(ShownElsewhereText(path), false) != Answer::Yes) {
+    return false;
+  }
+  Replace(step::OpenProject, value, path, true);
+  Remember(path, stamp);
+  return true;
+}
+
 bool Session::NewProject() {
   RequireReady();
   if (!ConfirmDiscard()) return false;
@@ -183,16 +265,13 @@ bool Session::OpenProject() {
   RequireReady();
   if (!ConfirmDiscard()) return false;
   const std::optional<std::string> path = ports_.openProject->Execute();
-  if (!path) return false;
-  Replace(step::OpenProject, LoadProjectFile(*path), *path, true);
-  return true;
+  return path && OpenChecked(*path);
 }
 
 bool Session::OpenProjectFile(const std::string& path) {
   RequireReady();
   if (!ConfirmDiscard()) return false;
-  Replace(step::OpenProject, LoadProjectFile(path), path, true);
-  return true;
+  return OpenChecked(path);
 }
 
 bool Session::OpenSkin(OpenDialog& dialog) {
@@ -218,9 +297,10 @@ bool Session::ReplaceWithSkin(const std::string& path) {
 }
 
 void Session::MarkSaved(const std::string& path) {
-  // Another document of the same file no longer matches what the file holds.
+  // Another document of the same file, under whatever name, no longer matches what the file holds.
+  const std::string file = CanonicalFile(path);
   for (auto& [id, d] : documents_) {
-    if (id != current_ && d.path == path) d.savedRevision.reset();
+    if (id != current_ && !d.path.empty() && (d.path == path || CanonicalFile(d.path) == file)) d.savedRevision.reset();
   }
   Current().path = path;
   Current().savedRevision = history_.Revision();
@@ -228,25 +308,50 @@ void Session::MarkSaved(const std::string& path) {
 
 std::string Session::SaveProjectTo(const std::string& path) {
   SaveProjectFile(path, TakeSkin(document_));
+  Remember(path, StampOf(path));
   MarkSaved(path);
   AfterChange();
   return path;
 }
 
+bool Session::SaveChecked(const std::string& path) {
+  const std::string question = ReplaceQuestion(path);
+  if (!question.empty()) {
+    switch (ports_.question->AskReplaceFile(question)) {
+      case ReplaceFileAnswer::Replace: break;
+      case ReplaceFileAnswer::SaveAs: return SaveAs();
+      case ReplaceFileAnswer::Cancel: return false;
+    }
+  }
+  SaveProjectTo(path);
+  return true;
+}
+
 bool Session::Save() {
   RequireReady();
   if (ProjectPath().empty()) return SaveAs();
-  SaveProjectTo(ProjectPath());
-  return true;
+  if (InsideFolder(ProjectPath(), autosaveFolder_)) {
+    if (ports_.errors) ports_.errors->Show(AutosaveFolderText(autosaveFolder_));
+    return SaveAsFrom(ports_.saveProject->ExecuteIn(documentsDir_));
+  }
+  return SaveChecked(ProjectPath());
 }
 
 bool Session::SaveAs() {
   RequireReady();
-  std::optional<std::string> path = ports_.saveProject->Execute();
-  if (!path) return false;
-  if (FileName(*path).find('.') == std::string::npos) *path += kProjectExtension;
-  SaveProjectTo(*path);
-  return true;
+  return SaveAsFrom(ports_.saveProject->Execute());
+}
+
+bool Session::SaveAsFrom(std::optional<std::string> path) {
+  for (;;) {
+    if (!path) return false;
+    if (FileName(*path).find('.') == std::string::npos) *path += kProjectExtension;
+    if (!InsideFolder(*path, autosaveFolder_)) break;
+    // The autosaves there are removed by the program: a project among them would be lost.
+    if (ports_.errors) ports_.errors->Show(AutosaveFolderText(autosaveFolder_));
+    path = ports_.saveProject->ExecuteIn(documentsDir_);
+  }
+  return SaveChecked(*path);
 }
 
 bool Session::ConfirmDiscard() {
@@ -277,6 +382,7 @@ std::string Session::Title(std::string_view caption) const {
 }
 
 void Session::AfterChange() {
+  FollowCurrentFile();
   if (!Unsaved()) {
     // Everything is in a project file: nothing for an autosave to keep.
     pendingSince_.reset();
@@ -348,6 +454,8 @@ void Session::End(bool userDecided) {
   }
   recovered_.reset();
   slot_ = AutosaveSlot();
+  mark_ = ProjectMark();
+  markedPath_.clear();
 }
 
 Clock& SystemClock() {

@@ -28,6 +28,12 @@ struct SessionPorts {
 };
 
 inline constexpr std::string_view kSaveQuestion = "Сохранить изменения в проекте?";
+// Asked (after the file's path) before a save replaces a file that changed on disk since this run
+// read or wrote it.
+inline constexpr std::string_view kChangedOnDiskQuestion = "Файл изменён другой программой. Заменить его?";
+// Asked the same way before a save replaces a file this run never read that another running copy
+// shows.
+inline constexpr std::string_view kShownElsewhereQuestion = "Файл открыт в другой копии программы. Заменить его?";
 
 class Session {
  public:
@@ -62,7 +68,9 @@ class Session {
   void Redo();
 
   // "Новый проект", "Открыть проект...", a project named on the command line or by the file
-  // manager: each asks about unsaved changes first. False when nothing was opened.
+  // manager: each asks about unsaved changes first, and whether to open a project another running
+  // copy shows. False when nothing was opened. A file of the autosave folder comes in as unsaved
+  // changes with no project file: that folder is the program's.
   bool NewProject();
   bool OpenProject();
   bool OpenProjectFile(const std::string& path);
@@ -72,7 +80,11 @@ class Session {
   bool OpenSkin(const std::string& path);
   // The same from the menu: asks first, then the dialog.
   bool OpenSkin(OpenDialog& dialog);
-  // "Сохранить проект", "Сохранить проект как...": false when the dialog was cancelled.
+  // "Сохранить проект", "Сохранить проект как...": false when the dialog or a question was
+  // cancelled. A file that changed on disk since this run read or wrote it, or that another
+  // running copy shows while this run never read it, is replaced only after the question
+  // ("Заменить", "Сохранить как...", "Отмена"). The autosave folder takes no project: the error box
+  // says so and the dialog opens again in the documents folder.
   bool Save();
   bool SaveAs();
   // Asks about unsaved changes as a close does: true when the user has decided (saved or let go),
@@ -103,6 +115,21 @@ class Session {
     std::string path;
     std::optional<std::uint64_t> savedRevision;
   };
+  // What a file on disk was when this run last read or wrote it.
+  struct FileStamp {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t mtimeNs = 0, size = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static std::optional<FileStamp> StampOf(const std::string& path);
+  void Remember(const std::string& path, const std::optional<FileStamp>& stamp);
+  // The question to ask before a save replaces `path`; empty when there is nothing to ask.
+  std::string ReplaceQuestion(const std::string& path) const;
+  bool SaveChecked(const std::string& path);
+  bool SaveAsFrom(std::optional<std::string> path);
+  bool OpenChecked(const std::string& path);
+  // The project mark follows the current document's file.
+  void FollowCurrentFile();
   const DocumentFile& Current() const { return documents_.at(current_); }
   DocumentFile& Current() { return documents_.at(current_); }
   std::uint64_t NewDocument(std::string path);
@@ -123,6 +150,7 @@ class Session {
   Document& document_;
   SessionPorts ports_;
   std::string autosaveFolder_;
+  std::string documentsDir_;
   History history_;
   std::map<std::uint64_t, DocumentFile> documents_;
   std::uint64_t current_ = 0;
@@ -138,6 +166,13 @@ class Session {
   // A recovered autosave of an ended run, kept until this run's own autosave or a save holds its
   // skin.
   std::optional<LeftAutosave> recovered_;
+  // Each project file this run read or wrote (by CanonicalFile), as it was then; for a project
+  // that came back with a recovered autosave, when that autosave was written (a later change is
+  // someone else's).
+  std::map<std::string, FileStamp> known_;
+  std::map<std::string, std::int64_t> recoveredSince_;
+  ProjectMark mark_;
+  std::string markedPath_;
 };
 
 // The machine's clocks.

@@ -20,6 +20,8 @@
 #include "raster/bmp.h"
 #include "skin/compose.h"
 #include "skin/project_file.h"
+#include "skin/autosave.h"
+#include "skin/test_autosave.h"
 #include "skin/test_fixture.h"
 #include "skin/test_ports.h"
 #include "skin/test_zip.h"
@@ -55,9 +57,11 @@ SkinValue Moved(int dx) {
 }
 
 // One running copy of the program: its document over its own working folders, its session, and the
-// ports a window would give it. All runs of a test share the autosave folder.
+// ports a window would give it. All runs of a test share the autosave folder; each keeps its
+// working folders in a folder of its own inside the test's, so that one killed leaves nothing
+// outside it.
 struct Copy {
-  testing::TempDir work;
+  std::string work;
   Document document;
   testing::RecordingPanel panel;
   testing::RecordingLabel label;
@@ -69,14 +73,15 @@ struct Copy {
   FakeTimer timer;
   std::unique_ptr<Session> session;
 
-  Copy(FakeClock& c, const std::string& autosaveFolder) : clock(c), timer(&c) {
+  Copy(FakeClock& c, const std::string& autosaveFolder, std::string folder) : work(std::move(folder)), clock(c), timer(&c) {
     SessionPorts p{&question, &open, &save, &errors, &clock, &timer, &panel};
     session = std::make_unique<Session>(document, p, autosaveFolder);
-    fs::CreateDir(work.path() + "exe");
+    fs::CreateFolders(work + "exe");
   }
+  std::string Documents() const { return work + "docs/"; }
   void Start(bool offer = true) {
-    ::setenv("TALIWEN_TEMP_ROOT", (work.path() + "root/").c_str(), 1);
-    session->StartUp(work.path() + "exe/", work.path() + "docs/", label);
+    ::setenv("TALIWEN_TEMP_ROOT", (work + "root/").c_str(), 1);
+    session->StartUp(work + "exe/", Documents(), label);
     if (offer) session->OfferRecovery();
   }
   // Moves TrackName by dx as one step, as a nudge does.
@@ -106,7 +111,9 @@ struct SessionTest : ::testing::Test {
   std::vector<std::unique_ptr<Copy>> runs;
 
   Copy& NewRun() {
-    runs.push_back(std::make_unique<Copy>(clock, state));
+    // Named by the process too: a forked child's run never shares a folder with the parent's.
+    const std::string work = dir.path() + "run-" + std::to_string(::getpid()) + "-" + std::to_string(runs.size()) + "/";
+    runs.push_back(std::make_unique<Copy>(clock, state, work));
     return *runs.back();
   }
   Copy& Started(bool offer = true) {
@@ -115,19 +122,33 @@ struct SessionTest : ::testing::Test {
     return r;
   }
   // A run that lives in a child process and is killed there: no destructor, no close, its lock
-  // freed by the kernel. Returns what it left in the autosave folder.
+  // freed by the kernel. Everything it made outside the state folder lies in the test's folder.
   void KilledRun(const std::function<void(Copy&)>& work) {
     std::fflush(nullptr);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      ::close(pipe[0]);
       Copy& r = Started();
       work(r);
+      const std::string made = r.work + "\n" + r.document.folders.TempRoot + "\n";
+      if (::write(pipe[1], made.data(), made.size()) != ssize_t(made.size())) ::_exit(3);
       ::kill(::getpid(), SIGKILL);
     }
+    ::close(pipe[1]);
+    std::string made;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;) made.append(buf, std::size_t(n));
+    ::close(pipe[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_FALSE(made.empty());
+    for (std::size_t at = 0, end; (end = made.find('\n', at)) != std::string::npos; at = end + 1) {
+      EXPECT_EQ(made.compare(at, dir.path().size(), dir.path()), 0) << "the killed run left " << made.substr(at, end - at);
+    }
   }
   void TearDown() override {
     for (auto& r : runs) {
@@ -247,6 +268,470 @@ TEST_F(SessionTest, UndoPastAnOpenNeverSavesOneProjectIntoAnother) {
   EXPECT_FALSE(r.session->Unsaved());
 }
 
+// Open A, then another document, saved as A: the first document no longer matches its file.
+TEST_F(SessionTest, AnotherDocumentSavedAsTheSameFileTakesTheSavedMark) {
+  struct Case {
+    const char* name;
+    bool throughLink;  // the second save names A by a link to it
+  };
+  for (const Case c : {Case{"same path", false}, Case{"through a link", true}}) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir.path() + c.name + "/";
+    fs::CreateDir(folder);
+    const std::string a = folder + "a.taliwen", link = folder + "link.taliwen";
+    SaveProjectFile(a, Moved(5));
+    ASSERT_EQ(::symlink(a.c_str(), link.c_str()), 0);
+    Copy& r = Started();
+    ASSERT_TRUE(r.session->OpenProjectFile(a));
+    EXPECT_FALSE(r.session->Unsaved());
+    ASSERT_TRUE(r.session->NewProject());
+    r.Move(3);
+    r.save.answers = {c.throughLink ? link : a};
+    ASSERT_TRUE(r.session->SaveAs());
+    EXPECT_TRUE(r.question.replaceAsked.empty());  // this run read the file: nobody else changed it
+    EXPECT_EQ(LoadProjectFile(a).state.ObjectLeft[TrackName], 13);
+    r.session->Undo();  // the new project's stock skin
+    r.session->Undo();  // the first document: A as it was opened, which the file no longer holds
+    EXPECT_EQ(r.Left(), 15);
+    EXPECT_EQ(r.session->ProjectPath(), a);
+    EXPECT_TRUE(r.session->Unsaved());
+    EXPECT_EQ(r.session->Title("T"), "T - a.taliwen*");
+    r.session->Redo();
+    r.session->Redo();
+    EXPECT_FALSE(r.session->Unsaved());
+    r.session->End(true);
+  }
+}
+
+// "Да" to the unsaved-changes question with a save that fails: nothing is let go.
+TEST_F(SessionTest, ASaveThatFailsInsideTheQuestionKeepsEverything) {
+  struct Case {
+    const char* name;
+    enum { Close, New, Open } command;
+    bool readOnlyProject;  // the project file refuses the write; else the dialog names a missing folder
+  };
+  const std::vector<Case> cases = {{"close, missing folder", Case::Close, false}, {"close, read-only", Case::Close, true},
+                                   {"new, missing folder", Case::New, false},     {"new, read-only", Case::New, true},
+                                   {"open, missing folder", Case::Open, false},   {"open, read-only", Case::Open, true}};
+  const std::string other = dir.path() + "other.taliwen";
+  SaveProjectFile(other, Moved(-5));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Copy& r = Started();
+    const std::string project = dir.path() + "p" + std::to_string(n++) + ".taliwen";
+    if (c.readOnlyProject) {
+      r.save.answers = {project};
+      ASSERT_TRUE(r.session->SaveAs());
+      ASSERT_EQ(::chmod(project.c_str(), 0444), 0);  // the save refuses it for root too
+    }
+    r.Move(5);
+    r.Wait(2000);
+    ASSERT_TRUE(fs::IsFile(r.session->AutosavePath()));
+    r.question.answers = {Answer::Yes};
+    if (!c.readOnlyProject) r.save.answers = {dir.path() + "missing/p.taliwen"};
+    bool done = true;
+    switch (c.command) {
+      case Case::Close: done = r.session->ConfirmDiscard(); break;
+      case Case::New: done = r.session->NewProject(); break;
+      case Case::Open: done = r.session->OpenProjectFile(other); break;
+    }
+    EXPECT_FALSE(done);
+    EXPECT_EQ(r.errors.shown.size(), 1u);
+    EXPECT_EQ(r.Left(), 15);
+    EXPECT_TRUE(r.session->Unsaved());
+    ASSERT_TRUE(fs::IsFile(r.session->AutosavePath()));
+    EXPECT_EQ(LoadProjectFile(r.session->AutosavePath()).state.ObjectLeft[TrackName], 15);
+    EXPECT_FALSE(fs::IsFile(dir.path() + "missing/p.taliwen"));
+    if (c.readOnlyProject) {
+      EXPECT_EQ(LoadProjectFile(project).state.ObjectLeft[TrackName], 10);
+    }
+    r.session->End(true);
+  }
+}
+
+// --- Two copies and one file ------------------------------------------------------------------
+
+// What may happen to the project on disk between this run's open and its save.
+struct DiskChangeCase {
+  const char* name;
+  enum { None, SavedByAnotherCopy, SizeOnly, InodeOnly, TimeOnly, Removed } change;
+  bool asked;
+};
+void PrintTo(const DiskChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class ASaveOverAChangedFile : public SessionTest, public ::testing::WithParamInterface<DiskChangeCase> {};
+
+TEST_P(ASaveOverAChangedFile, Asks) {
+  const DiskChangeCase& c = GetParam();
+  const std::string p = dir.path() + "P.taliwen";
+  SaveProjectFile(p, Moved(5));
+  Copy& a = Started();
+  Copy& b = Started();
+  ASSERT_TRUE(a.session->OpenProjectFile(p));
+  b.question.answers = {Answer::Yes};  // open it although the other copy shows it
+  ASSERT_TRUE(b.session->OpenProjectFile(p));
+  ASSERT_EQ(b.question.asked.size(), 1u);
+
+  struct stat before {};
+  ASSERT_EQ(::stat(p.c_str(), &before), 0);
+  auto keepTime = [&] {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+  };
+  switch (c.change) {
+    case DiskChangeCase::None: break;
+    case DiskChangeCase::SavedByAnotherCopy:
+      a.Move(2);
+      ASSERT_TRUE(a.session->Save());
+      EXPECT_TRUE(a.question.replaceAsked.empty());
+      break;
+    case DiskChangeCase::SizeOnly: {
+      // Written in place (the same file) with one byte more, the time put back.
+      Bytes bytes = fs::ReadFile(p);
+      bytes.push_back(0);
+      const int fd = ::open(p.c_str(), O_WRONLY | O_TRUNC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+      ::close(fd);
+      keepTime();
+      break;
+    }
+    case DiskChangeCase::InodeOnly: {
+      // Replaced by another file of the same size and time.
+      const std::string tmp = dir.path() + "other";
+      fs::WriteFileReplacing(tmp, fs::ReadFile(p));
+      ASSERT_EQ(::rename(tmp.c_str(), p.c_str()), 0);
+      keepTime();
+      break;
+    }
+    case DiskChangeCase::TimeOnly: {
+      struct timespec later = before.st_mtim;
+      if (++later.tv_nsec == 1000000000) later.tv_nsec = 0, ++later.tv_sec;
+      const struct timespec times[2] = {{0, UTIME_OMIT}, later};
+      ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+      break;
+    }
+    case DiskChangeCase::Removed: ASSERT_TRUE(fs::RemoveFile(p)); break;
+  }
+  const Bytes onDisk = fs::IsFile(p) ? fs::ReadFile(p) : Bytes();
+
+  b.Move(7);
+  EXPECT_EQ(b.session->Save(), !c.asked);  // "Отмена"
+  if (c.asked) {
+    EXPECT_EQ(b.question.replaceAsked, std::vector<std::string>{p + "\n\n" + std::string(kChangedOnDiskQuestion)});
+    EXPECT_EQ(fs::ReadFile(p), onDisk);
+    EXPECT_TRUE(b.session->Unsaved());
+  } else {
+    EXPECT_TRUE(b.question.replaceAsked.empty());
+    EXPECT_EQ(LoadProjectFile(p).state.ObjectLeft[TrackName], 22);
+    EXPECT_FALSE(b.session->Unsaved());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ASaveOverAChangedFile,
+    ::testing::Values(DiskChangeCase{"Unchanged", DiskChangeCase::None, false},
+                      DiskChangeCase{"SavedByAnotherCopy", DiskChangeCase::SavedByAnotherCopy, true},
+                      DiskChangeCase{"SizeOnly", DiskChangeCase::SizeOnly, true},
+                      DiskChangeCase{"ReplacedSameSizeAndTime", DiskChangeCase::InodeOnly, true},
+                      DiskChangeCase{"TimeOnlyByANanosecond", DiskChangeCase::TimeOnly, true},
+                      DiskChangeCase{"RemovedMeanwhile", DiskChangeCase::Removed, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, TheAnswersToAChangedFile) {
+  struct Case {
+    const char* name;
+    ReplaceFileAnswer answer;
+  };
+  int n = 0;
+  for (const Case c : {Case{"Заменить", ReplaceFileAnswer::Replace}, Case{"Сохранить как", ReplaceFileAnswer::SaveAs},
+                       Case{"Отмена", ReplaceFileAnswer::Cancel}}) {
+    SCOPED_TRACE(c.name);
+    const std::string p = dir.path() + "P" + std::to_string(n) + ".taliwen";
+    const std::string q = dir.path() + "Q" + std::to_string(n++) + ".taliwen";
+    SaveProjectFile(p, Moved(5));
+    Copy& a = Started();
+    Copy& b = Started();
+    ASSERT_TRUE(a.session->OpenProjectFile(p));
+    b.question.answers = {Answer::Yes};
+    ASSERT_TRUE(b.session->OpenProjectFile(p));
+    a.Move(2);
+    ASSERT_TRUE(a.session->Save());
+    b.Move(7);
+    b.question.replaceAnswers = {c.answer};
+    b.save.answers = {q};
+    const bool saved = b.session->Save();
+    EXPECT_EQ(b.question.replaceAsked.size(), 1u);
+    EXPECT_EQ(saved, c.answer != ReplaceFileAnswer::Cancel);
+    EXPECT_EQ(b.save.shown, c.answer == ReplaceFileAnswer::SaveAs ? 1 : 0);
+    EXPECT_EQ(LoadProjectFile(p).state.ObjectLeft[TrackName], c.answer == ReplaceFileAnswer::Replace ? 22 : 17);
+    EXPECT_EQ(fs::IsFile(q), c.answer == ReplaceFileAnswer::SaveAs);
+    if (fs::IsFile(q)) {
+      EXPECT_EQ(LoadProjectFile(q).state.ObjectLeft[TrackName], 22);
+    }
+    EXPECT_EQ(b.session->ProjectPath(), c.answer == ReplaceFileAnswer::SaveAs ? q : p);
+    EXPECT_EQ(b.session->Unsaved(), c.answer == ReplaceFileAnswer::Cancel);
+    if (c.answer == ReplaceFileAnswer::Replace) {
+      // B's own save is no change to B; A is asked in its turn.
+      b.Move(1);
+      EXPECT_TRUE(b.session->Save());
+      EXPECT_EQ(b.question.replaceAsked.size(), 1u);
+      a.Move(1);
+      EXPECT_FALSE(a.session->Save());
+      EXPECT_EQ(a.question.replaceAsked.size(), 1u);
+    }
+    a.session->End(true);
+    b.session->End(true);
+  }
+}
+
+TEST_F(SessionTest, AProjectAnotherCopyShowsIsToldAtOpenAndAtSaveAs) {
+  const std::string p = dir.path() + "P.taliwen", q = dir.path() + "Q.taliwen";
+  SaveProjectFile(p, Moved(5));
+  SaveProjectFile(q, Moved(-5));
+  Copy& a = Started();
+  ASSERT_TRUE(a.session->OpenProjectFile(p));
+  Copy& b = Started();
+  const std::string asked = "Проект \"P.taliwen\" открыт в другой копии программы. Открыть его и здесь?";
+  // "Нет": nothing opens; the menu's open asks the same.
+  EXPECT_FALSE(b.session->OpenProjectFile(p));
+  b.open.answers = {p};
+  EXPECT_FALSE(b.session->OpenProject());
+  EXPECT_EQ(b.question.asked, (std::vector<std::string>{asked, asked}));
+  EXPECT_EQ(b.Left(), 10);
+  EXPECT_TRUE(b.session->ProjectPath().empty());
+  // A link to it is the same file.
+  const std::string link = dir.path() + "link.taliwen";
+  ASSERT_EQ(::symlink(p.c_str(), link.c_str()), 0);
+  b.question.answers = {Answer::No};
+  EXPECT_FALSE(b.session->OpenProjectFile(link));
+  EXPECT_EQ(b.question.asked.size(), 3u);
+
+  // Saved as over the file A shows, which B never read: asked, "Отмена" keeps A's file.
+  const Bytes aBytes = fs::ReadFile(p);
+  b.Move(7);
+  b.save.answers = {p};
+  EXPECT_FALSE(b.session->SaveAs());
+  EXPECT_EQ(b.question.replaceAsked, std::vector<std::string>{p + "\n\n" + std::string(kShownElsewhereQuestion)});
+  EXPECT_EQ(fs::ReadFile(p), aBytes);
+
+  // A moves on to another project: P is no longer shown anywhere.
+  ASSERT_TRUE(a.session->OpenProjectFile(q));
+  b.save.answers = {p};
+  EXPECT_TRUE(b.session->SaveAs());
+  EXPECT_EQ(b.question.replaceAsked.size(), 1u);
+  EXPECT_EQ(LoadProjectFile(p).state.ObjectLeft[TrackName], 17);
+  // Now B shows P, and A is told when it opens it.
+  a.question.answers = {Answer::Yes};
+  EXPECT_TRUE(a.session->OpenProjectFile(p));
+  EXPECT_EQ(a.question.asked, std::vector<std::string>{asked});
+  // A closed copy shows nothing.
+  b.session->End(true);
+  Copy& c = Started();
+  EXPECT_TRUE(c.session->OpenProjectFile(q));
+  a.session->End(true);
+  EXPECT_TRUE(c.session->OpenProjectFile(p));
+  EXPECT_TRUE(c.question.asked.empty());
+}
+
+TEST_F(SessionTest, AKilledCopyNoLongerShowsItsProject) {
+  const std::string p = dir.path() + "P.taliwen";
+  SaveProjectFile(p, Moved(5));
+  KilledRun([&](Copy& r) {
+    if (!r.session->OpenProjectFile(p)) ::_exit(4);
+  });
+  auto marks = [&] {
+    int n = 0;
+    for (const std::string& f : Files(state)) n += f.rfind("open-", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(marks(), 1);  // the kill left its file, not its lock
+  Copy& r = Started();
+  EXPECT_EQ(marks(), 0);  // start-up sweeps it
+  EXPECT_TRUE(r.session->OpenProjectFile(p));
+  EXPECT_TRUE(r.question.asked.empty());
+  EXPECT_EQ(marks(), 1);
+  r.session->End(true);
+  EXPECT_EQ(marks(), 0);
+}
+
+// A project that came back with a recovered autosave: a change after that autosave was written is
+// someone else's.
+TEST_F(SessionTest, ARecoveredProjectAsksWhenItsFileChangedAfterTheAutosave) {
+  for (const bool changedAfter : {false, true}) {
+    SCOPED_TRACE(changedAfter ? "changed after" : "older");
+    const std::string p = dir.path() + (changedAfter ? "after" : "older") + ".taliwen";
+    SaveProjectFile(p, Moved(-5));
+    const std::string name = std::string("autosave-1-") + (changedAfter ? "0000000a" : "0000000b") + ".taliwen";
+    testing::LeaveAutosave(state, name, testing::AutosaveOf(Moved(5), name, p));
+    const struct timespec written[2] = {{0, UTIME_OMIT}, {1800000000, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (state + name).c_str(), written, 0), 0);
+    const struct timespec project[2] = {{0, UTIME_OMIT}, {1800000000, changedAfter ? 501 : 499}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), project, 0), 0);
+    Copy& r = NewRun();
+    r.question.recoveryAnswers = {RecoveryAnswer::Restore};
+    r.Start();
+    ASSERT_EQ(r.session->ProjectPath(), p);
+    EXPECT_EQ(r.session->Save(), !changedAfter);
+    EXPECT_EQ(r.question.replaceAsked.size(), changedAfter ? 1u : 0u);
+    EXPECT_EQ(LoadProjectFile(p).state.ObjectLeft[TrackName], changedAfter ? 5 : 15);
+    r.session->End(true);
+  }
+}
+
+TEST_F(SessionTest, ARestoredProjectAnotherCopyShowsIsToldInThePanel) {
+  const std::string p = dir.path() + "P.taliwen";
+  SaveProjectFile(p, Moved(-5));
+  const std::string name = "autosave-1-0000000c.taliwen";
+  testing::LeaveAutosave(state, name, testing::AutosaveOf(Moved(5), name, p));
+  Copy& a = Started();  // "Позже"
+  ASSERT_TRUE(a.session->OpenProjectFile(p));
+  Copy& r = NewRun();
+  r.question.recoveryAnswers = {RecoveryAnswer::Restore};
+  r.Start();
+  ASSERT_EQ(r.session->ProjectPath(), p);
+  EXPECT_NE(std::find(r.panel.lines.begin(), r.panel.lines.end(), "Проект P.taliwen открыт и в другой копии программы."),
+            r.panel.lines.end());
+}
+
+// --- The autosave folder is the program's -----------------------------------------------------
+
+TEST_F(SessionTest, NoProjectIsSavedIntoTheAutosaveFolder) {
+  struct Case {
+    const char* name;
+    std::function<std::string(Copy&)> target;
+  };
+  fs::CreateDir(dir.path() + "elsewhere");
+  const std::string linkToState = dir.path() + "elsewhere/state-link";
+  const std::string oldName = "autosave-1-00000001.taliwen";
+  const std::vector<Case> cases = {
+      {"this run's own autosave", [](Copy& r) { return r.session->AutosavePath(); }},
+      {"an old autosave's name", [&](Copy&) { return state + oldName; }},
+      {"a new name there", [&](Copy&) { return state + "mine"; }},
+      {"through a link to the folder", [&](Copy&) { return linkToState + "/mine.taliwen"; }},
+  };
+  testing::LeaveAutosave(state, oldName, testing::AutosaveOf(Moved(1), oldName));
+  const Bytes old = fs::ReadFile(state + oldName);
+  ASSERT_EQ(::symlink(state.c_str(), linkToState.c_str()), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Copy& r = Started();  // the old autosave is offered: "Позже"
+    r.Move(5);
+    r.Wait(2000);
+    const std::string autosave = r.session->AutosavePath();
+    const std::string target = c.target(r);
+    r.save.answers = {target, std::nullopt};
+    EXPECT_FALSE(r.session->SaveAs());  // refused, then the dialog in the documents folder cancelled
+    ASSERT_EQ(r.errors.shown.size(), 1u);
+    EXPECT_EQ(r.errors.shown[0], "Проект нельзя сохранить в папку \"" + state +
+                                     "\": в ней программа хранит свои автосохранения. Выберите другую папку (окно "
+                                     "сохранения откроется в папке документов)");
+    EXPECT_EQ(r.save.openedIn, std::vector<std::string>{r.Documents()});
+    EXPECT_TRUE(r.session->Unsaved());
+    EXPECT_EQ(LoadProjectFile(autosave).state.ObjectLeft[TrackName], 15);
+    EXPECT_EQ(fs::ReadFile(state + oldName), old);
+    EXPECT_FALSE(fs::IsFile(state + "mine.taliwen"));
+    // The documents folder takes it; this run's autosave has done its work.
+    fs::CreateFolders(r.Documents());
+    r.save.answers = {target, r.Documents() + "mine"};
+    EXPECT_TRUE(r.session->SaveAs());
+    EXPECT_EQ(LoadProjectFile(r.Documents() + "mine.taliwen").state.ObjectLeft[TrackName], 15);
+    EXPECT_EQ(r.session->ProjectPath(), r.Documents() + "mine.taliwen");
+    EXPECT_FALSE(fs::IsFile(autosave));
+    EXPECT_EQ(fs::ReadFile(state + oldName), old);
+    r.session->End(true);
+  }
+}
+
+TEST_F(SessionTest, AFileOfTheAutosaveFolderOpensWithoutItsName) {
+  // An autosave opened as a project, and a restored one that names a project in that folder.
+  Copy& r = Started();
+  const std::string held = state + "autosave-2-00000002.taliwen";
+  testing::LeaveAutosave(state, "autosave-2-00000002.taliwen", testing::AutosaveOf(Moved(5), "autosave-2-00000002.taliwen"));
+  ASSERT_TRUE(r.session->OpenProjectFile(held));
+  EXPECT_EQ(r.Left(), 15);
+  EXPECT_TRUE(r.session->ProjectPath().empty());
+  EXPECT_TRUE(r.session->Unsaved());
+  r.session->End(true);
+  EXPECT_TRUE(fs::IsFile(held));
+
+  const std::string name = "autosave-3-00000003.taliwen";
+  testing::LeaveAutosave(state, name, testing::AutosaveOf(Moved(4), name, state + "project.taliwen"));
+  Copy& next = NewRun();
+  next.question.recoveryAnswers = {RecoveryAnswer::Later, RecoveryAnswer::Restore};
+  next.Start();
+  ASSERT_EQ(next.Left(), 14);
+  ASSERT_EQ(next.session->ProjectPath(), state + "project.taliwen");
+  fs::CreateFolders(next.Documents());
+  next.save.answers = {next.Documents() + "project"};
+  EXPECT_TRUE(next.session->Save());
+  EXPECT_EQ(next.errors.shown.size(), 1u);
+  EXPECT_EQ(next.save.openedIn, std::vector<std::string>{next.Documents()});
+  EXPECT_FALSE(fs::IsFile(state + "project.taliwen"));
+  EXPECT_EQ(LoadProjectFile(next.Documents() + "project.taliwen").state.ObjectLeft[TrackName], 14);
+}
+
+// Recovery takes a file for an ended run's autosave only when its lock file is beside it and its
+// content names it; anything else of such a name is the user's, and stays as it is.
+TEST_F(SessionTest, RecoveryNeverTouchesAFileItDidNotWriteAsAnAutosave) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void(const std::string& path)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a project under an old autosave's name", "autosave-5-00000005.taliwen",
+       [](const std::string& path) {
+         SaveProjectFile(path, Moved(5));
+         fs::WriteFileReplacing(path + ".lock", std::string());
+       }},
+      {"another autosave copied to this name", "autosave-6-00000006.taliwen",
+       [](const std::string& path) {
+         fs::WriteFileReplacing(path, testing::AutosaveOf(Moved(6), "autosave-9-00000009.taliwen"));
+         fs::WriteFileReplacing(path + ".lock", std::string());
+       }},
+      {"an autosave without its lock file", "autosave-7-00000007.taliwen",
+       [](const std::string& path) { fs::WriteFileReplacing(path, testing::AutosaveOf(Moved(7), "autosave-7-00000007.taliwen")); }},
+      {"the old single autosave's name", "autosave.taliwen",
+       [](const std::string& path) {
+         SaveProjectFile(path, Moved(8));
+         fs::WriteFileReplacing(path + ".lock", std::string());
+       }},
+  };
+  fs::CreateFolders(state, 0700);
+  for (const Case& c : cases) c.make(state + c.file);
+  std::map<std::string, Bytes> before;
+  for (const std::string& f : Files(state)) before[f] = fs::ReadFile(state + f);
+  for (int start = 0; start < 2; ++start) {
+    Copy& r = NewRun();
+    r.question.recoveryAnswers = {RecoveryAnswer::Delete, RecoveryAnswer::Delete, RecoveryAnswer::Delete};
+    r.Start();
+    EXPECT_TRUE(r.question.offers.empty());
+    EXPECT_TRUE(r.errors.shown.empty());
+    r.session->End(true);
+  }
+  std::map<std::string, Bytes> after;
+  for (const std::string& f : Files(state)) after[f] = fs::ReadFile(state + f);
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(SessionTest, ThisRunsAutosaveReplacedByAnotherFileIsNotRemoved) {
+  Copy& r = Started();
+  r.Move(5);
+  r.Wait(2000);
+  const std::string autosave = r.session->AutosavePath();
+  // Something else puts a file of its own under that name.
+  const std::string tmp = dir.path() + "other.taliwen";
+  SaveProjectFile(tmp, Moved(9));
+  ASSERT_EQ(::rename(tmp.c_str(), autosave.c_str()), 0);
+  const Bytes theirs = fs::ReadFile(autosave);
+  r.session->Undo();  // nothing unsaved: this run's autosave would go
+  r.session->End(true);
+  ASSERT_TRUE(fs::IsFile(autosave));
+  EXPECT_EQ(fs::ReadFile(autosave), theirs);
+}
+
 // --- The autosave -----------------------------------------------------------------------------
 
 TEST_F(SessionTest, SteadyWorkIsAutosavedAtLeastEverySecond) {
@@ -312,7 +797,9 @@ TEST_F(SessionTest, AClosedRunLeavesNothingAKilledOneLeavesItsAutosave) {
     Copy& r = Started();
     r.Move(5);
     r.session->End(false);  // a termination signal before the autosave was due: written now
-    EXPECT_EQ(Files(state).size(), 1u);
+    ASSERT_EQ(Autosaves(state).size(), 1u);
+    const std::string name = Autosaves(state)[0].substr(state.size());
+    EXPECT_EQ(Files(state), (std::vector<std::string>{name, name + ".lock"}));  // the pair stays
     EXPECT_EQ(LoadProjectFile(Autosaves(state)[0]).state.ObjectLeft[TrackName], 15);
   }
 }
@@ -421,7 +908,9 @@ TEST_F(SessionTest, ASignalKeepsTheLastChangeAndTheNextStartOffersIt) {
   r.Move(5);  // not yet due
   r.session->End(false);
   ASSERT_EQ(Autosaves(state).size(), 1u);
-  EXPECT_EQ(Files(state).size(), 1u);  // the lock went with the run
+  // The lock went with the run; its file stays with the autosave, the mark of a run of ours.
+  const std::string name = Autosaves(state)[0].substr(state.size());
+  EXPECT_EQ(Files(state), (std::vector<std::string>{name, name + ".lock"}));
   Copy& next = NewRun();
   next.question.recoveryAnswers = {RecoveryAnswer::Restore};
   next.Start();
@@ -439,10 +928,9 @@ class RecoveryAnswers : public SessionTest, public ::testing::WithParamInterface
 
 TEST_P(RecoveryAnswers, OnlyAnAnswerTakesTheFileAway) {
   const RecoveryCase& c = GetParam();
-  fs::CreateDir(dir.path() + "state");
-  fs::CreateDir(state);
   const std::string left = state + "autosave-1-0000abcd.taliwen";
-  SaveProjectFile(left, Moved(5), dir.path() + "mine.taliwen");
+  testing::LeaveAutosave(state, "autosave-1-0000abcd.taliwen",
+                         testing::AutosaveOf(Moved(5), "autosave-1-0000abcd.taliwen", dir.path() + "mine.taliwen"));
   Copy& r = NewRun();
   r.question.recoveryAnswers = {c.answer};
   r.Start();
@@ -475,12 +963,10 @@ TEST_F(SessionTest, AnAutosaveThatCannotBeReadIsSetAside) {
     std::string bytes;
   };
   const std::vector<Case> cases = {{"garbage", "PK\x03\x04 not really"}, {"empty", ""}};
-  fs::CreateDir(dir.path() + "state");
-  fs::CreateDir(state);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string left = state + "autosave-2-" + c.name + ".taliwen";
-    fs::WriteFileReplacing(left, c.bytes);
+    testing::LeaveAutosave(state, left.substr(state.size()), Bytes(c.bytes.begin(), c.bytes.end()));
     Copy& r = Started();
     EXPECT_TRUE(r.question.offers.empty());
     EXPECT_FALSE(fs::IsFile(left));
@@ -500,11 +986,9 @@ TEST_F(SessionTest, AnAutosaveThatCannotBeReadIsSetAside) {
 }
 
 TEST_F(SessionTest, AnAutosaveOfANewerFormatIsKeptAside) {
-  fs::CreateDir(dir.path() + "state");
-  fs::CreateDir(state);
   const std::string left = state + "autosave-3-00000001.taliwen";
   const Bytes newer = testing::ProjectOfVersion(Moved(5), 2);
-  fs::WriteFileReplacing(left, newer);
+  testing::LeaveAutosave(state, "autosave-3-00000001.taliwen", newer);
   Copy& r = Started();
   EXPECT_TRUE(r.question.offers.empty());
   ASSERT_EQ(r.errors.shown.size(), 1u);
@@ -517,13 +1001,11 @@ TEST_F(SessionTest, AnAutosaveOfANewerFormatIsKeptAside) {
 }
 
 TEST_F(SessionTest, ARestoreThatCannotBeWrittenKeepsTheAutosave) {
-  fs::CreateDir(dir.path() + "state");
-  fs::CreateDir(state);
   const std::string left = state + "autosave-4-00000001.taliwen";
   SkinValue v = Moved(5);
   v.files[std::size_t(std::find(AssetFileNames.begin(), AssetFileNames.end(), "Picture.bmp") - AssetFileNames.begin())] =
       EncodeBmp(Bitmap(176, 200, Rgb{9, 9, 9}));
-  SaveProjectFile(left, v);
+  testing::LeaveAutosave(state, "autosave-4-00000001.taliwen", testing::AutosaveOf(v, "autosave-4-00000001.taliwen"));
   const Bytes before = fs::ReadFile(left);
   Copy& r = NewRun();
   r.question.recoveryAnswers = {RecoveryAnswer::Restore};
@@ -548,13 +1030,22 @@ TEST_F(SessionTest, ARestoreThatCannotBeWrittenKeepsTheAutosave) {
 
 TEST_F(SessionTest, LeftoversOfEndedRunsAreSweptAndLiveOnesKept) {
   Copy& live = Started();
+  const std::string project = dir.path() + "shown.taliwen";
+  SaveProjectFile(project, Moved(1));
+  ASSERT_TRUE(live.session->OpenProjectFile(project));  // its mark stays
   live.Move(5);
   live.Wait(2000);
   const std::string liveName = live.session->AutosavePath().substr(state.size());
+  std::string liveMark;
+  for (const std::string& f : Files(state)) {
+    if (f.rfind("open-", 0) == 0) liveMark = f;
+  }
+  ASSERT_FALSE(liveMark.empty());
   const std::vector<std::string> leftovers = {
       "." + std::string("autosave-9-00000009.taliwen") + ".0123456789abcdef.tmp",  // a kill mid-write
       "autosave-8-00000008.taliwen.lock",                                            // a lock with nothing
       ".autosave.taliwen.fedcba9876543210.tmp",                                      // the single autosave of old
+      "open-0123456789abcdef-9-00000009.lock",                                       // the mark of a killed run
   };
   for (const std::string& n : leftovers) fs::WriteFileReplacing(state + n, std::string(100000, 'x'));
   const std::string liveTemp = "." + liveName + ".00000000000000aa.tmp";  // the live run is writing
@@ -563,7 +1054,7 @@ TEST_F(SessionTest, LeftoversOfEndedRunsAreSweptAndLiveOnesKept) {
   Copy& next = Started();
   const std::vector<std::string> expected = [&] {
     std::vector<std::string> v = {liveTemp, liveName, liveName + ".lock", next.session->AutosavePath().substr(state.size()) + ".lock",
-                                  "notes.txt"};
+                                  "notes.txt", liveMark};
     std::sort(v.begin(), v.end());
     return v;
   }();

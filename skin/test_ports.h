@@ -59,16 +59,25 @@ struct ScriptedSave : SaveDialog {
   std::string FileName() const override { return name; }
 };
 
-// The project's save dialog, answering as ScriptedOpen does.
-using ScriptedSavePath = ScriptedPaths<SavePathDialog>;
+// The project's save dialog, answering as ScriptedOpen does; records the folders it was opened in.
+struct ScriptedSavePath : ScriptedPaths<SavePathDialog> {
+  using ScriptedPaths<SavePathDialog>::ScriptedPaths;
+  std::vector<std::string> openedIn;
+  std::optional<std::string> ExecuteIn(const std::string& folder) override {
+    openedIn.push_back(folder);
+    return Execute();
+  }
+};
 
-// Answers with the queued answers, then "Нет" (and "Позже" to a recovery offer, as Escape does);
-// records each question.
+// Answers with the queued answers, then "Нет" (and "Позже" to a recovery offer, "Отмена" to a
+// replace, as Escape does); records each question.
 struct ScriptedQuestion : Question {
   std::deque<Answer> answers;
   std::deque<RecoveryAnswer> recoveryAnswers;
+  std::deque<ReplaceFileAnswer> replaceAnswers;
   std::vector<std::string> asked;
   std::vector<std::string> offers;
+  std::vector<std::string> replaceAsked;
   Answer Ask(const std::string& text, bool) override {
     asked.push_back(text);
     if (answers.empty()) return Answer::No;
@@ -81,6 +90,13 @@ struct ScriptedQuestion : Question {
     if (recoveryAnswers.empty()) return RecoveryAnswer::Later;
     const RecoveryAnswer a = recoveryAnswers.front();
     recoveryAnswers.pop_front();
+    return a;
+  }
+  ReplaceFileAnswer AskReplaceFile(const std::string& text) override {
+    replaceAsked.push_back(text);
+    if (replaceAnswers.empty()) return ReplaceFileAnswer::Cancel;
+    const ReplaceFileAnswer a = replaceAnswers.front();
+    replaceAnswers.pop_front();
     return a;
   }
 };
