@@ -22,7 +22,7 @@ std::string Line(const char* key, std::initializer_list<int> numbers, const char
 std::vector<std::string> SkinDescriptionLines(const SkinState& s) {
   const auto& L = s.ObjectLeft;
   const auto& T = s.ObjectTop;
-  const auto& S = s.SkinStyle;
+  const auto text = s.ColourParts(StyleColour::Text), timer = s.ColourParts(StyleColour::Timer);
   return {
       Line("buttonright: ", {L[1] - 3, T[1] - 12}, " 175 91"),
       Line("buttonleft: ", {L[0] - 5, T[0] - 12}, " 35 91"),
@@ -42,8 +42,8 @@ std::vector<std::string> SkinDescriptionLines(const SkinState& s) {
       Line("seekright: ", {L[3] - 3, T[3] - 12}, " 176 91"),
       Line("highlightright: ", {L[1] - 3, T[1] - 12}, " 176 79"),
       Line("seekleft: ", {L[2] - 4, T[2] - 13}, " 40 91"),
-      Line("tracknamecolour: ", {S[6], S[8], S[10]}),
-      Line("tracktimecolour: ", {S[7], S[9], S[11]}),
+      Line("tracknamecolour: ", {text[0], text[1], text[2]}),
+      Line("tracktimecolour: ", {timer[0], timer[1], timer[2]}),
       "tracknamefont: 3",
       "tracktimefont: 19",
   };

@@ -40,6 +40,7 @@ void ChooseButton(Document& e, int n) {
 void SetSameButtonLook(Document& e, bool ticked) {
   RequireReady(e.folders);
   e.state.DistinctButtons = ticked ? 0 : 1;
+  e.state.SetButtonPictures();
   CopySelectedToShared(e);
   DrawButtonColumn(e, true);
   ComposeSkin(e);

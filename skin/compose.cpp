@@ -19,25 +19,26 @@ void CutRegion(Bitmap& sheet, int w, int h, int sx, int sy, int dx, int dy) {
 
 }  // namespace
 
+ComposedSkin ComposeSkin(const SkinState& state, const AssetLoader& load) {
+  ComposedSkin out;
+  out.sheet = ComposeSheet(state, load);
+  out.previews = DrawPreviews(state, load);
+  return out;
+}
+
 void ComposeSkin(Document& e) {
   RequireReady(e.folders);
   ++e.compositionCount;
-  ComposeSheet(e.sheet.Canvas(), e.state, [&e](Asset asset, bool transparent) {
-    if (asset == Asset::Picture) {
-      // The previews draw their background from the picture this composition loaded.
-      e.loadedPicture = e.LoadAsset(asset, transparent);
-      return e.loadedPicture;
-    }
-    return e.LoadAsset(asset, transparent);
-  });
-
-  // The previews over their places, each showing the finished sheet under it; the sheet counts
-  // as composed only once they are.
-  DrawObjectPreviews(e);
+  ComposedSkin composed = ComposeSkin(e.state, [&e](Asset asset, bool transparent) { return e.LoadAsset(asset, transparent); });
+  // Shown only once whole: a picture that cannot be drawn leaves the sheet and the previews as
+  // they were.
+  e.sheet.SetPicture(std::move(composed.sheet));
+  ShowObjectPreviews(e, std::move(composed.previews));
   e.sheetComposed = true;
 }
 
-void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
+Bitmap ComposeSheet(const SkinState& state, const AssetLoader& load) {
+  Bitmap sheet(SheetWidth, SheetHeight, kWhite);
   const auto& L = state.ObjectLeft;
   const auto& T = state.ObjectTop;
   const int d = state.DistinctButtons;
@@ -50,9 +51,7 @@ void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
   // 2. The four buttons with their resting icons.
   for (int i = 0; i < 4; ++i) {
     const int k = (i + 1) * d;
-    const Bitmap button = load(ButtonFiles[k], true);
-    state.SkinStyle[i] = k;
-    Draw(sheet, L[i], T[i], button);
+    Draw(sheet, L[i], T[i], load(ButtonFiles[k], true));
     draw(ButtonIconFiles[i], L[i] + 9, T[i] + 9);
   }
 
@@ -88,6 +87,7 @@ void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
 
   // 7. Blue icons over the red ones left in the play area.
   for (int i = 0; i < 4; ++i) draw(ButtonIconFiles[i], L[i] + 9, T[i] + 9);
+  return sheet;
 }
 
 }  // namespace tw

@@ -107,13 +107,15 @@ TEST_F(Compose, DefaultSheetFollowsTheLayout) {
 
 TEST_F(Compose, SameLookButtonsUseButtonallEverywhere) {
   document.state.DistinctButtons = 0;
+  const SkinState state = document.state;
   ComposeSkin(document);
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
   for (int n = 0; n < 6; ++n) {
     const Icons icons{"StopBlue.bmp", std::string(FileName(PlayStateIconFiles[n])), "BackBlue.bmp", "ForwardBlue.bmp"};
     ExpectCut("state", 23, 18, 140, 29, 23 * n, 144, icons);
   }
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(document.state.SkinStyle[i], 0);
+  // The composition draws the state and leaves it as it is: the button slots are the command's.
+  EXPECT_EQ(document.state, state);
 }
 
 TEST_F(Compose, IsAFunctionOfFilesAndStateAndRereadsTheFiles) {
@@ -162,8 +164,11 @@ TEST_F(Compose, CutsFromBeyondTheEdgesHoldWhite) {
   ExpectCut("play highlight", 36, 50, 144, 103, 72, 162, {"StopBlue.bmp", "PauseRed.bmp", "BackBlue.bmp", "ForwardBlue.bmp"});
 }
 
-TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
+// A picture that cannot be drawn ends the composition with nothing shown changed: no half sheet
+// for an export to take, the previews at their old places.
+TEST_F(Compose, AMissingMarkLeavesTheSheetAndPreviewsAsTheyWere) {
   ComposeSkin(document);
+  const Bitmap sheet = Sheet();
   const std::optional<SheetPoint> previewAt = document.previews[ShuffleMark].place;
   ASSERT_TRUE(previewAt.has_value());
   const Bitmap preview = document.previews[PlayButton].picture.Picture();
@@ -176,15 +181,13 @@ TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("huffle.bmp"), std::string::npos) << e.what();
   }
-  // The play area still shows the red icons, the mark background is new, no mark is drawn.
-  ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kRed);
-  ExpectCut("shuffle background", 30, 11, 4, 100, 0, 212, kRed);
-  // Previews keep their old look and place.
+  EXPECT_EQ(Sheet(), sheet);
   EXPECT_EQ(document.previews[ShuffleMark].place, previewAt);
   EXPECT_EQ(document.previews[PlayButton].picture.Picture(), preview);
 }
 
-TEST_F(Compose, InvalidButtonPictureStopsAtTheButtons) {
+TEST_F(Compose, AnInvalidButtonPictureLeavesTheStateAsItWas) {
+  const SkinState state = document.state;
   fs::WriteFileReplacing(AssetFile("Button3.bmp"), std::string("BM not really"));
   try {
     ComposeSkin(document);
@@ -192,10 +195,8 @@ TEST_F(Compose, InvalidButtonPictureStopsAtTheButtons) {
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), kInvalidBitmap);
   }
-  // Slots set before the failing button keep their new values.
-  EXPECT_EQ(document.state.SkinStyle[0], 1);
-  EXPECT_EQ(document.state.SkinStyle[1], 2);
-  EXPECT_EQ(document.state.SkinStyle[2], 0);
+  EXPECT_EQ(document.state, state);
+  EXPECT_FALSE(document.sheetComposed);
 }
 
 }  // namespace

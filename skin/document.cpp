@@ -3,6 +3,7 @@
 namespace tw {
 
 Document::Document() {
+  state.SetButtonPictures();
   for (int i = 0; i < kObjectCount; ++i) previews[i].picture = Surface(kObjectSizes[i].w, kObjectSizes[i].h);
 }
 

@@ -3,6 +3,7 @@
 // sheet, the top of the background, the button column and each object's preview). Where the
 // window shows these pictures is the window's business; places here are on the sheet.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,9 @@ struct ObjectPreview {
   std::optional<SheetPoint> place;
 };
 
+// Hands out one of the skin's pictures, marked transparent or not; throws (Error) when it cannot.
+using AssetLoader = std::function<Bitmap(Asset asset, bool transparent)>;
+
 struct Document {
   Document();
 
@@ -37,8 +41,6 @@ struct Document {
   Surface column{30, 133};
   std::array<ObjectPreview, kObjectCount> previews;
 
-  // "Picture.bmp" as the latest composition loaded it; the previews draw their background from it.
-  Bitmap loadedPicture;
   // How many compositions have started, for the window's and the tests' eyes.
   int compositionCount = 0;
   // A composition has run to its end: only then is there a sheet to export.

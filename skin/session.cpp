@@ -80,6 +80,7 @@ void Session::StartUp(const std::string& exeDir, const std::string& documentsDir
     if (ports_.panel) ports_.panel->Clear();
     DrawButtonColumn(document_, true);
     label.SetText(std::string(kCoordinatesAtRest));
+    document_.state.SetButtonPictures();
     ComposeSkin(document_);
   } catch (const std::exception& e) {
     // Whatever step failed, the commands refuse to work on what start-up left behind.

@@ -185,12 +185,11 @@ SkinDescription ParseSkinDescription(std::string_view text) {
   for (int i = 0; i < 3; ++i) {
     if (name[i] < 0 || name[i] > 255 || timer[i] < 0 || timer[i] > 255) BadDescription("цвет вне 0..255");
   }
-  s.SkinStyle[4] = std::int32_t(MakeColor(std::uint8_t(name[0]), std::uint8_t(name[1]), std::uint8_t(name[2])));
-  s.SkinStyle[5] = std::int32_t(MakeColor(std::uint8_t(timer[0]), std::uint8_t(timer[1]), std::uint8_t(timer[2])));
-  for (int i = 0; i < 3; ++i) {
-    s.SkinStyle[6 + 2 * i] = name[i];
-    s.SkinStyle[7 + 2 * i] = timer[i];
-  }
+  s.SetColour(StyleColour::Text, std::int32_t(MakeColor(std::uint8_t(name[0]), std::uint8_t(name[1]), std::uint8_t(name[2]))),
+              {std::int32_t(name[0]), std::int32_t(name[1]), std::int32_t(name[2])});
+  s.SetColour(StyleColour::Timer,
+              std::int32_t(MakeColor(std::uint8_t(timer[0]), std::uint8_t(timer[1]), std::uint8_t(timer[2]))),
+              {std::int32_t(timer[0]), std::int32_t(timer[1]), std::int32_t(timer[2])});
   return d;
 }
 
@@ -673,7 +672,7 @@ ImportedSkin RecoverSkin(const Bitmap& sheet, const SkinDescription& description
   out.value = DefaultSkin();
   out.value.state = description.state;
   out.value.state.DistinctButtons = r.stateOfDistinct;
-  for (int i = 0; i < 4; ++i) out.value.state.SkinStyle[i] = (i + 1) * r.stateOfDistinct;
+  out.value.state.SetButtonPictures();
   for (const auto& [asset, bitmap] : r.files) out.value.files[IndexOf(asset)] = EncodeBmp(bitmap);
   out.notes = description.notes;
   out.notes.insert(out.notes.end(), r.notes.begin(), r.notes.end());
@@ -690,9 +689,7 @@ int SheetDifference(const SkinValue& value, const Bitmap& sheet) {
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     pictures[i] = value.files[i] ? DecodeBmp(*value.files[i]) : LoadBuiltinBitmap(ResourceName(AssetAt(i)));
   }
-  Bitmap composed(SheetWidth, SheetHeight);
-  SkinState state = value.state;
-  ComposeSheet(composed, state, [&](Asset asset, bool transparent) {
+  const Bitmap composed = ComposeSheet(value.state, [&](Asset asset, bool transparent) {
     Bitmap b = pictures[IndexOf(asset)];
     b.transparent = transparent;
     return b;

@@ -77,6 +77,7 @@ void PutSkin(Document& e, const SkinValue& value) {
   }
   WriteSkinFiles(e, changes);
   e.state = value.state;
+  e.state.SetButtonPictures();
   Recompose(e);
 }
 
