@@ -33,6 +33,7 @@
 #include "skin/cmd_import_picture.h"
 #include "skin/cmd_lighten.h"
 #include "skin/compose.h"
+#include "skin/skin_value.h"
 
 namespace tw::app {
 
@@ -316,6 +317,11 @@ bool TForm1::event(QEvent* e) {
     started_ = true;
     // After the activation has been handled, so that an error box can take the focus.
     QTimer::singleShot(0, this, [this] { StartUp(); });
+  } else if (e->type() == QEvent::WindowActivate && session_ && session_->Ready() && !document_.handedOut.empty()) {
+    // Back from the paint program, perhaps: the pictures handed to it are read again.
+    QTimer::singleShot(0, this, [this] {
+      Run([this] { Step(step::EditedPicture, [this] { TakeBackEditedPictures(document_); }); });
+    });
   } else if (e->type() == QEvent::Show && !started_) {
     // A desktop without a window manager may never activate the window.
     QTimer::singleShot(1500, this, [this] {

@@ -59,6 +59,7 @@ struct Workspace {
   PrintedPanel panel;
   Workspace(const std::string& exeDir, std::ostream& out) : panel(out) {
     PrepareWorkFolders(document.folders, exeDir, UserDocumentsFolder());
+    ReadPictures(document);
     ComposeSkin(document);
   }
   ~Workspace() {

@@ -20,6 +20,7 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
 void EditInPaint(Document& e, Shell& shell, InfoPanel& panel, Asset file) {
   RequireReady(e.folders);
   WriteLines(e.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(PaintProgram(), AssetPath(e.folders, file))});
+  HandOutPicture(e, file);
   if (!shell.RunBatch("StartPicture.bat", e.folders.PlayerDir)) {
     panel.AppendLine("Не удалось запустить графический редактор");
   }

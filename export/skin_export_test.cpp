@@ -145,6 +145,7 @@ TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
     if (c.composeFails) {
       // The first button's icon is no picture: nothing of the sheet is shown.
       fs::WriteFileReplacing(e.folders.ButtonsDir + "StopBlue.bmp", std::string("not a picture"));
+      ASSERT_TRUE(ReadPictureAgain(e, Asset::StopBlue));
       EXPECT_THROW(ComposeSkin(e), Error);
       ASSERT_EQ(e.compositionCount, 1);
     }

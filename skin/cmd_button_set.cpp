@@ -13,18 +13,18 @@ namespace {
 
 Asset OwnButtonFile(int n) { return ButtonFiles[std::size_t(n)]; }
 
-// Read as a picture and written as a BMP file, not copied byte for byte.
+// Taken as a picture and written as a BMP file, not copied byte for byte.
 void CopySelectedToShared(Document& e) {
-  const Bitmap picture = e.LoadAsset(OwnButtonFile(e.state.SelectedButton), false);
-  SaveBmpFile(AssetPath(e.folders, ButtonFiles[0]), picture);
+  e.SetPicture(ButtonFiles[0], e.LoadAsset(OwnButtonFile(e.state.SelectedButton), false));
 }
 
 }  // namespace
 
 std::optional<Bitmap> ImportButton(Document& e, OpenDialog& dialog, InfoPanel& panel) {
-  const std::string target = AssetPath(e.folders, OwnButtonFile(e.state.SelectedButton));
-  std::optional<Bitmap> staged = ImportPicture(dialog, ButtonSize, ButtonSize, target);
+  RequireReady(e.folders);
+  std::optional<Bitmap> staged = ChoosePicture(dialog, ButtonSize, ButtonSize);
   if (!staged) return std::nullopt;
+  e.SetPicture(OwnButtonFile(e.state.SelectedButton), *staged);
   DrawButtonColumn(e, true);
   ComposeSkin(e);
   panel.AppendLine("Кнопка загружена!");

@@ -118,15 +118,20 @@ TEST_F(Compose, SameLookButtonsUseButtonallEverywhere) {
   EXPECT_EQ(document.state, state);
 }
 
-TEST_F(Compose, IsAFunctionOfFilesAndStateAndRereadsTheFiles) {
+TEST_F(Compose, IsAFunctionOfThePicturesAndTheState) {
   ComposeSkin(document);
   const Bitmap first = Sheet();
   ComposeSkin(document);
   EXPECT_EQ(Sheet(), first);
 
-  // Another program rewrites an asset: the next composition shows it.
+  // Another program rewrites an asset's file: the composition draws the picture the document
+  // holds until the file is read again, and then the new one.
   assets["Button2.bmp"] = testing::Sparse(28, 28, Rgb{9, 99, 0});
-  WriteAssets();
+  SaveBmpFile(AssetFile("Button2.bmp"), assets["Button2.bmp"]);
+  ComposeSkin(document);
+  EXPECT_EQ(Sheet(), first);
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::Button2));
+  EXPECT_FALSE(ReadPictureAgain(document, Asset::Button2));  // read once more, nothing new
   ComposeSkin(document);
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
   EXPECT_NE(Sheet(), first);
@@ -175,6 +180,7 @@ TEST_F(Compose, AMissingMarkLeavesTheSheetAndPreviewsAsTheyWere) {
 
   document.state.ObjectTop[ShuffleMark] = 100;
   fs::RemoveFile(AssetFile("Shuffle.bmp"));
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::Shuffle));  // as after an edit in a paint program
   try {
     ComposeSkin(document);
     FAIL() << "composition went on without Shuffle.bmp";
@@ -189,6 +195,7 @@ TEST_F(Compose, AMissingMarkLeavesTheSheetAndPreviewsAsTheyWere) {
 TEST_F(Compose, AnInvalidButtonPictureLeavesTheStateAsItWas) {
   const SkinState state = document.state;
   fs::WriteFileReplacing(AssetFile("Button3.bmp"), std::string("BM not really"));
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::Button3));
   try {
     ComposeSkin(document);
     FAIL();

@@ -74,7 +74,9 @@ void Session::StartUp(const std::string& exeDir, const std::string& documentsDir
   documentsDir_ = documentsDir;
   try {
     PrepareWorkFolders(document_.folders, exeDir, documentsDir);
-    const Bitmap picture = LoadBmpFile(AssetPath(document_.folders, Asset::Picture));
+    // The one time the pictures are read: from here on the document holds them.
+    ReadPictures(document_);
+    const Bitmap picture = document_.LoadAsset(Asset::Picture, false);
     Draw(document_.sheet.Canvas(), 0, -PictureOffset, picture);
     Draw(document_.pictureTop.Canvas(), 0, 0, picture);
     if (ports_.panel) ports_.panel->Clear();
