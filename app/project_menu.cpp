@@ -134,9 +134,7 @@ void TForm1::BuildMenu() {
   SyncSession();
 }
 
-void TForm1::Step(std::string_view name, const std::function<void()>& command, std::string_view run) {
-  session_->Step(name, command, run);
-}
+void TForm1::Do(const Command& command) { session_->Do(command); }
 
 void TForm1::SyncSession() {
   if (!menuBar_) return;
@@ -179,11 +177,7 @@ void TForm1::Select(int object) {
 
 void TForm1::Nudge(int dx, int dy) {
   const int object = selected_;
-  Run([&] {
-    RequireWorkFolders();
-    Step(step::Move, [&] { NudgeObject(document_, static_cast<TextLabel&>(*this), Panel(), object, dx, dy); },
-         "nudge " + std::to_string(object));
-  });
+  Run([&] { Do(NudgeCommand(document_, static_cast<TextLabel&>(*this), Panel(), object, dx, dy)); });
 }
 
 bool TForm1::FilterInput(QObject* watched, QEvent* e) {
@@ -244,16 +238,7 @@ void TForm1::OpenSkinClick() { session_->OpenSkin(*ports_.openSkin); }
 
 void TForm1::TakePlayerFilesClick() {
   RequireWorkFolders();
-  const std::optional<std::string> path = ports_.openPackage->Execute();
-  if (!path) return;
-  const PlayerFilesResult r = TakePlayerFiles(document_.folders, *path, [this](const std::vector<std::string>& names) {
-    switch (ports_.question->Ask(ReplaceQuestionText(names), true)) {
-      case Answer::Yes: return ReplaceAnswer::Replace;
-      case Answer::No: return ReplaceAnswer::Keep;
-      default: return ReplaceAnswer::Cancel;
-    }
-  });
-  if (!r.cancelled) AppendLine(PlayerFilesReport(r));
+  Do(TakePlayerFilesCommand(document_, *ports_.openPackage, *ports_.question, Panel()));
 }
 
 void TForm1::OpenProjectFile(const std::string& path) {

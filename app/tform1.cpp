@@ -21,9 +21,7 @@
 #include "app/qt_ports.h"
 #include "app/window_font.h"
 #include "app/window_view.h"
-#include "export/package_build.h"
-#include "export/paint_launch.h"
-#include "export/skin_export.h"
+#include "export/commands.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
 #include "raster/draw.h"
@@ -33,7 +31,6 @@
 #include "skin/cmd_import_picture.h"
 #include "skin/cmd_lighten.h"
 #include "skin/compose.h"
-#include "skin/skin_value.h"
 
 namespace tw::app {
 
@@ -319,9 +316,7 @@ bool TForm1::event(QEvent* e) {
     QTimer::singleShot(0, this, [this] { StartUp(); });
   } else if (e->type() == QEvent::WindowActivate && session_ && session_->Ready() && !document_.handedOut.empty()) {
     // Back from the paint program, perhaps: the pictures handed to it are read again.
-    QTimer::singleShot(0, this, [this] {
-      Run([this] { Step(step::EditedPicture, [this] { TakeBackEditedPictures(document_); }); });
-    });
+    QTimer::singleShot(0, this, [this] { Run([this] { Do(TakeBackEditedPicturesCommand(document_)); }); });
   } else if (e->type() == QEvent::Show && !started_) {
     // A desktop without a window manager may never activate the window.
     QTimer::singleShot(1500, this, [this] {
@@ -369,14 +364,12 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 void TForm1::FormActivate() {
-  // ObjectImages are the controls made above; the button settings start over.
-  document_.state.DistinctButtons = 1;
-  document_.state.SelectedButton = 1;
   // The white surround of the phone takes the window's face colour.
   static const int kFillOrder[4] = {3, 1, 0, 2};  // Image200, Image201, Image202, Image203
   for (int i : kFillOrder) FillFrameSurround(frames_[i], kFramePictures[i]);
   Refresh();
-  // The working folders, the background, the panel, the column, Label2 and the first sheet.
+  // The button settings, the working folders and the pictures, the background, the panel, the
+  // column, Label2 and the first sheet.
   session_->StartUp(exeDir_.empty() ? fs::ExeDir() : exeDir_,
                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
                     *static_cast<TextLabel*>(this));
@@ -394,30 +387,26 @@ void TForm1::FormClose() {
 
 void TForm1::Label1Click() { ports_.shell->OpenUrl(kPortalUrl); }
 
-void TForm1::Button1Click() { tw::ComposeSkin(document_); }
+// Each command declares whether it is an undo step; the window only runs it.
+void TForm1::Button1Click() { Do(ComposeCommand(document_)); }
 
-void TForm1::Button8Click() { tw::ExportSkin(document_); }
+void TForm1::Button8Click() { Do(ExportCommand(document_)); }
 
-void TForm1::Button4Click() { tw::BuildSkinPackage(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel()); }
+void TForm1::Button4Click() { Do(BuildPackageCommand(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel())); }
 
-// Every command that changes the skin is one undo step.
 void TForm1::Button2Click() {
-  Step(step::Picture, [this] {
-    if (auto staged = tw::ImportBackground(document_, *ports_.openPicture1, Panel())) pictureStaging_.SetPicture(*staged);
-  });
+  Do(ImportBackgroundCommand(document_, *ports_.openPicture1, Panel(),
+                             [this](const Bitmap& staged) { pictureStaging_.SetPicture(staged); }));
 }
 void TForm1::Button3Click() {
-  Step(step::Button, [this] {
-    if (auto staged = tw::ImportButton(document_, *ports_.openPicture2, Panel())) buttonStaging_.SetPicture(*staged);
-  });
+  Do(ImportButtonCommand(document_, *ports_.openPicture2, Panel(),
+                         [this](const Bitmap& staged) { buttonStaging_.SetPicture(staged); }));
 }
-void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::LightenIcons(document_, Panel()); }); }
-void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::ChooseTextColour(document_, *ports_.color, Panel()); }); }
-void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::ChooseTimerColour(document_, *ports_.color, Panel()); }); }
-void TForm1::RadioButtonClick(int n) { Step(step::ButtonChoice, [this, n] { tw::ChooseButton(document_, n); }); }
-void TForm1::CheckBox1Click() {
-  Step(step::ButtonLook, [this] { tw::SetSameButtonLook(document_, checkBox1_->isChecked()); });
-}
+void TForm1::Button5Click() { Do(LightenCommand(document_, Panel())); }
+void TForm1::Button6Click() { Do(TextColourCommand(document_, *ports_.color, Panel())); }
+void TForm1::Button7Click() { Do(TimerColourCommand(document_, *ports_.color, Panel())); }
+void TForm1::RadioButtonClick(int n) { Do(ChooseButtonCommand(document_, n)); }
+void TForm1::CheckBox1Click() { Do(SameButtonLookCommand(document_, checkBox1_->isChecked())); }
 
 namespace {
 MouseButton ToButton(Qt::MouseButton b) {
@@ -434,17 +423,13 @@ void TForm1::Image4MouseMove(ImageControl* sender, int x, int y) { drag_->MouseM
 
 void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, int y) {
   const bool wasDragging = drag_->Dragging;
-  if (wasDragging) {
-    Step(step::Move, [&] { drag_->MouseUp(sender->tag(), ToButton(button), x, y); });
-  } else {
-    drag_->MouseUp(sender->tag(), ToButton(button), x, y);
-  }
+  Do(DropCommand(*drag_, sender->tag(), ToButton(button), x, y));
   // The repaint after the release wipes out the guides of the press.
   if (wasDragging || button != Qt::LeftButton) overlay_->Clear();
 }
 
 void TForm1::ImageDblClick(int object) {
-  EditInPaint(document_, *ports_.shell, Panel(), MarkFile(object));
+  Do(EditInPaintCommand(document_, *ports_.shell, Panel(), MarkFile(object)));
 }
 
 }  // namespace tw::app

@@ -72,6 +72,9 @@ std::uint64_t Session::NewDocument(std::string path) {
 
 void Session::StartUp(const std::string& exeDir, const std::string& documentsDir, TextLabel& label) {
   documentsDir_ = documentsDir;
+  // Each run starts with each button its own picture and the import on Stop.
+  document_.state.DistinctButtons = 1;
+  document_.state.SelectedButton = 1;
   try {
     PrepareWorkFolders(document_.folders, exeDir, documentsDir);
     // The one time the pictures are read: from here on the document holds them.
@@ -154,6 +157,14 @@ void Session::OfferRecovery() {
     WriteAutosave();
     // One skin at a time: the others wait for the next start.
     break;
+  }
+}
+
+void Session::Do(const Command& command) {
+  if (command.IsStep()) {
+    Step(command.step, command.run, command.merge);
+  } else {
+    command.run();
   }
 }
 
