@@ -175,10 +175,6 @@ void TForm1::BuildControls() {
   QPushButton* b2 = button("Button2", "Загрузить картинку", QRect(307, 32, 111, 25), "Загрузить картинку для скина");
   QPushButton* b3 = button("Button3", "Загрузить кнопку", QRect(307, 72, 97, 25), "Загрузить новую кнопку");
   QPushButton* b4 = button("Button4", "Сохранить sis", QRect(376, 328, 81, 25), "Сохранить созданный МП3");
-  mmDst_ = new QPlainTextEdit(QStringLiteral("mmDst"), this);
-  mmDst_->setObjectName(QStringLiteral("mmDst"));
-  mmDst_->setGeometry(423, 103, 2, 0);
-  mmDst_->hide();
   infopanel_ = new QPlainTextEdit(QStringLiteral("infopanel"), this);
   infopanel_->setObjectName(QStringLiteral("infopanel"));
   infopanel_->setGeometry(283, 423, 182, 88);
@@ -233,7 +229,7 @@ void TForm1::BuildControls() {
   }
 
   QWidget* order[] = {checkBox1_, button1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3,
-                      b4,         mmDst_,   infopanel_, b6,       b7,       b5,       b8};
+                      b4,         infopanel_, b6,     b7,       b5,       b8};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   overlay_ = new FocusOverlay(this);

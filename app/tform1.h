@@ -153,7 +153,6 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   QPushButton* button1_ = nullptr;
   QCheckBox* checkBox1_ = nullptr;
   std::array<QRadioButton*, 4> radio_{};
-  QPlainTextEdit* mmDst_ = nullptr;
   QPlainTextEdit* infopanel_ = nullptr;
   FocusOverlay* overlay_ = nullptr;
   std::unique_ptr<ObjectDrag> drag_;

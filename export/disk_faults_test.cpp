@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "export/package_build.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "export/skin_export.h"
 #include "export/test_ports.h"
 #include "platform/error.h"

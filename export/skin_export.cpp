@@ -1,7 +1,7 @@
 #include "export/skin_export.h"
 
 #include "export/description.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"

@@ -8,7 +8,7 @@
 #include "export/description.h"
 #include "export/package_build.h"
 #include "export/test_ports.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "platform/error.h"
 #include "platform/test_child.h"
 #include "skin/compose.h"

@@ -12,9 +12,9 @@ namespace tw {
 // imported picture, for the window's staging control; nothing when cancelled.
 std::optional<Bitmap> ImportButton(Document& document, OpenDialog& dialog, InfoPanel& panel);
 
-// RadioButton1Click to RadioButton4Click, n = 1 to 4 ("Stop", "Play", "Back", "forward"): the
-// button the next import replaces. With own pictures per button, "Buttonall.bmp" follows the
-// selected button's picture. Nothing is redrawn.
+// Chooses button n = 1 to 4 (Stop, Play, Back, Forward) as the one the next import replaces.
+// With own pictures per button, "Buttonall.bmp" follows the selected button's picture. Nothing
+// is redrawn.
 void ChooseButton(Document& document, int n);
 
 // "Одинаковый вид кнопок" changed to `ticked`: all four buttons share "Buttonall.bmp" (ticked) or

@@ -16,9 +16,8 @@ struct ComposedSkin {
 // not). A picture that cannot be drawn throws (Error).
 ComposedSkin ComposeSkin(const SkinState& state, const AssetLoader& load);
 
-// "Создать" (Button1, clicked from code): composes the document's skin and shows it, the sheet
-// and the previews at their places. A picture that cannot be drawn ends it (Error) with nothing
-// shown changed.
+// Composes the document's skin and shows it, the sheet and the previews at their places. A
+// picture that cannot be drawn ends it (Error) with nothing shown changed.
 void ComposeSkin(Document& document);
 
 // The sheet alone: a white sheet, the play area drawn from the picture, the buttons and their
