@@ -29,7 +29,7 @@ ComposedSkin ComposeSkin(const SkinState& state, const AssetLoader& load) {
 void ComposeSkin(Document& e) {
   RequireReady(e.folders);
   ++e.compositionCount;
-  ComposedSkin composed = ComposeSkin(e.state, [&e](Asset asset, bool transparent) { return e.LoadAsset(asset, transparent); });
+  ComposedSkin composed = ComposeSkin(e.state, e.Loader());
   // Shown only once whole: a picture that cannot be drawn leaves the sheet and the previews as
   // they were.
   e.sheet.SetPicture(std::move(composed.sheet));

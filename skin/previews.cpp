@@ -42,7 +42,7 @@ void ShowObjectPreviews(Document& e, std::array<Bitmap, kObjectCount> previews) 
 }
 
 void DrawObjectPreviews(Document& e) {
-  ShowObjectPreviews(e, DrawPreviews(e.state, [&e](Asset asset, bool transparent) { return e.LoadAsset(asset, transparent); }));
+  ShowObjectPreviews(e, DrawPreviews(e.state, e.Loader()));
 }
 
 }  // namespace tw
