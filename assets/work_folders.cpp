@@ -159,26 +159,18 @@ std::vector<fs::Entry> ListAt(int dirFd) {
   return out;
 }
 
-// Copies the file `name` of the folder open at dirFd to target when it is still a regular file
-// once opened (a link or a pipe put in its place is left); one that cannot be read or written is
-// left too.
-void CopyFileAt(int dirFd, const std::string& name, const std::string& target) {
+// Copies the file `name` of the folder open at dirFd, whose path is `path`, to target when it is
+// still a regular file once opened (a link or a pipe put in its place, or a file gone meanwhile,
+// is left). A copy that fails throws, naming the file; the target is then as it was.
+void CopyFileAt(int dirFd, const std::string& path, const std::string& name, const std::string& target) {
+  const std::string source = path + name;
   const fs::Fd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0 && (errno == ELOOP || errno == ENOENT || errno == ENXIO)) return;
+  if (fd.get() < 0) throw OpenError(source, errno);
   struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  std::vector<std::uint8_t> data;
-  std::uint8_t buf[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return;
-    if (n == 0) break;
-    data.insert(data.end(), buf, buf + n);
-  }
-  try {
-    fs::WriteFileReplacing(target, data);
-  } catch (const Error&) {
-  }
+  if (::fstat(fd.get(), &st) != 0) throw OpenError(source, errno);
+  if (!S_ISREG(st.st_mode)) return;
+  fs::CopyFileReplacing(fd, source, target);
 }
 
 // The walk of CopyTree through the folder open at dirFd, whose path is `path`. Every folder is
@@ -189,7 +181,7 @@ void CopyTreeAt(const fs::Fd& dirFd, const std::string& path, const std::string&
   const std::vector<fs::Entry> entries = ListAt(dirFd.get());
   if (listed) listed(path);
   for (const fs::Entry& e : entries) {
-    if (e.kind == fs::Kind::File && e.name[0] != '.') CopyFileAt(dirFd.get(), e.name, playerDir + e.name);
+    if (e.kind == fs::Kind::File && e.name[0] != '.') CopyFileAt(dirFd.get(), path, e.name, playerDir + e.name);
   }
   for (const fs::Entry& e : entries) {
     if (e.kind != fs::Kind::Directory || e.name[0] == '.' || !e.ownerWritable) continue;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -332,6 +333,103 @@ TEST_F(WorkFoldersTest, EntriesSwappedForLinksAfterTheListingAreNotFollowed) {
   EXPECT_EQ(Names(out), (std::set<std::string>{"a.txt"}));
   EXPECT_EQ(listed, (std::vector<std::string>{src, src + "a/"}));
   EXPECT_EQ(fs::CurrentDir(), src);
+}
+
+// Pieces of a size no copy buffer has, so that every boundary falls inside a piece.
+std::string Pattern(std::size_t size) {
+  std::string s(size, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = char(x >> 24);
+  }
+  return s;
+}
+
+// Larger than any buffer of the copy, into a folder on the same disk and onto another one (where
+// the kernel cannot copy between the two and the data goes through the program).
+TEST_F(WorkFoldersTest, AFileLargerThanTheCopyBufferArrivesWhole) {
+  const std::string src = tmp.path() + "player/";
+  fs::CreateDir(src);
+  const std::string big = Pattern((std::size_t(5) << 20) + 12345);
+  Write(src + "big.dat", big);
+  testing::TempDir shm;  // for the name only: the copy below goes to /dev/shm
+  const std::string other = "/dev/shm/" + shm.path().substr(shm.path().rfind('/', shm.path().size() - 2) + 1);
+  for (const std::string& out : {tmp.path() + "out/", other}) {
+    SCOPED_TRACE(out);
+    fs::CreateDir(out);
+    ASSERT_TRUE(fs::ChangeDir(src));
+    CopyTree(out);
+    ASSERT_TRUE(fs::ChangeDir(cwd));
+    EXPECT_TRUE(Read(out + "big.dat") == big);
+    EXPECT_EQ(Names(out), std::set<std::string>{"big.dat"});
+  }
+  testing::RemoveTreeForTests(other);
+}
+
+// A 256 MB file (sparse: it takes no room on the disk) is copied in a child whose peak memory
+// is read before and after: the copy may not hold the file.
+TEST_F(WorkFoldersTest, CopyingALargeFileTakesNoMemoryOfItsSize) {
+  const std::string src = tmp.path() + "player/", out = tmp.path() + "out/";
+  fs::CreateDir(src);
+  fs::CreateDir(out);
+  constexpr off_t kSize = off_t(256) << 20;
+  {
+    const fs::Fd fd(::open((src + "large.dat").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_GE(fd.get(), 0);
+    ASSERT_EQ(::ftruncate(fd.get(), kSize), 0);
+    ASSERT_EQ(::pwrite(fd.get(), "end", 3, kSize - 3), 3);
+  }
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct rusage before {}, after {};
+    ::getrusage(RUSAGE_SELF, &before);
+    try {
+      if (!fs::ChangeDir(src)) ::_exit(3);
+      CopyTree(out);
+    } catch (...) {
+      ::_exit(4);
+    }
+    ::getrusage(RUSAGE_SELF, &after);
+    // ru_maxrss is in KiB: 32 MiB of growth at most, an eighth of the file.
+    ::_exit(after.ru_maxrss - before.ru_maxrss < 32 * 1024 ? 0 : 5);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "3: no folder, 4: the copy threw, 5: memory grew with the file";
+  struct stat copied {};
+  ASSERT_EQ(::stat((out + "large.dat").c_str(), &copied), 0);
+  EXPECT_EQ(copied.st_size, kSize);
+  char tail[3] = {};
+  const fs::Fd fd = fs::OpenRegularFile(out + "large.dat");
+  EXPECT_EQ(::pread(fd.get(), tail, 3, kSize - 3), 3);
+  EXPECT_EQ(std::string(tail, 3), "end");
+}
+
+// A file that cannot be copied stops the copy with an error naming it: the file that cannot be
+// read, or the place it cannot be written to.
+TEST_F(WorkFoldersTest, ACopyThatFailsNamesTheFile) {
+  const std::string src = tmp.path() + "player/", out = tmp.path() + "out/";
+  fs::CreateDir(src);
+  fs::CreateDir(out);
+  Write(src + "a.txt", "a");
+  fs::CreateDir(out + "a.txt");  // a folder where the copy has to go
+  ASSERT_TRUE(fs::ChangeDir(src));
+  const std::string taken = testing::ErrorOf([&] { CopyTree(out); });
+  ASSERT_TRUE(fs::ChangeDir(cwd));
+  EXPECT_NE(taken.find("\"" + out + "a.txt\": это папка"), std::string::npos) << taken;
+  fs::RemoveEmptyDir(out + "a.txt");
+
+  Write(src + "b.txt", "b");
+  ASSERT_EQ(::chmod((src + "b.txt").c_str(), 0), 0);
+  testing::AsUnprivilegedUser({tmp.path()}, [&] {
+    ASSERT_TRUE(fs::ChangeDir(src));
+    const std::string unreadable = testing::ErrorOf([&] { CopyTree(out); });
+    EXPECT_NE(unreadable.find("\"" + src + "b.txt\": нет доступа"), std::string::npos) << unreadable;
+  });
 }
 
 TEST_F(WorkFoldersTest, MissingPlayerFolderCopiesNothing) {

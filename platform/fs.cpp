@@ -246,8 +246,53 @@ bool CopyFile(const std::string& from, const std::string& to) {
   }
 }
 
-void CopyFileReplacing(const std::string& from, const std::string& to) {
-  const Fd in = OpenRegularFile(from);
+namespace {
+
+// Moves everything left in `in` to `out`, a bounded piece at a time: in the kernel where it can
+// (copy_file_range), else through a buffer of fixed size. Returns 0, or the errno that stopped
+// it with *reading telling which side failed.
+int CopyData(int in, int out, bool* reading) {
+  bool inKernel = true;
+  std::vector<std::uint8_t> buf;
+  for (;;) {
+    if (inKernel) {
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 20, 0);
+      if (n > 0) continue;
+      if (n == 0) return 0;
+      if (errno == EINTR) continue;
+      // Folders on two file systems, an old kernel, a file system without it: copy by hand.
+      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
+        inKernel = false;
+        buf.resize(std::size_t(1) << 16);
+        continue;
+      }
+      // Which side failed is not told: EIO, ENOSPC and EDQUOT are the writer's in practice.
+      *reading = !(errno == ENOSPC || errno == EDQUOT || errno == EFBIG);
+      return errno;
+    }
+    ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *reading = true;
+      return errno;
+    }
+    if (n == 0) return 0;
+    for (const std::uint8_t* p = buf.data(); n > 0;) {
+      const ssize_t w = ::write(out, p, std::size_t(n));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) {
+        *reading = false;
+        return errno;
+      }
+      p += w;
+      n -= w;
+    }
+  }
+}
+
+}  // namespace
+
+void CopyFileReplacing(const Fd& in, const std::string& from, const std::string& to) {
   const std::string tmp = TempNameBeside(to);
   Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (out.get() < 0) throw CreateError(to, errno);
@@ -255,22 +300,16 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
     ::unlink(tmp.c_str());
     return e;
   };
-  std::uint8_t buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(in.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw fail(OpenError(from, errno));
-    if (n == 0) break;
-    for (const std::uint8_t* p = buf; n > 0;) {
-      const ssize_t w = ::write(out.get(), p, std::size_t(n));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) throw fail(CreateError(to, errno));
-      p += w;
-      n -= w;
-    }
+  bool reading = false;
+  if (const int err = CopyData(in.get(), out.get(), &reading); err != 0) {
+    throw fail(reading ? OpenError(from, err) : CreateError(to, err));
   }
   if (::close(out.release()) != 0) throw fail(CreateError(to, errno));
   if (::rename(tmp.c_str(), to.c_str()) != 0) throw fail(CreateError(to, errno));
+}
+
+void CopyFileReplacing(const std::string& from, const std::string& to) {
+  CopyFileReplacing(OpenRegularFile(from), from, to);
 }
 
 std::string CurrentDir() {

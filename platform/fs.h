@@ -77,7 +77,10 @@ bool RemoveEmptyDir(const std::string& path);
 bool CopyFile(const std::string& from, const std::string& to);
 // The same, a piece at a time, throwing the open error of `from` or the create error of `to`;
 // whatever fails, the target is as it was and no temporary file is left.
+// Memory stays the same whatever the file's size: the data goes a bounded piece at a time.
 void CopyFileReplacing(const std::string& from, const std::string& to);
+// The same from a file already open (`from` names it in the error).
+void CopyFileReplacing(const Fd& in, const std::string& from, const std::string& to);
 
 // A fresh name beside path for a file that is renamed over path once it is whole.
 std::string TempNameBeside(const std::string& path);
