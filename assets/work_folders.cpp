@@ -30,7 +30,7 @@ std::string WorkRootPath() {
   } else {
     root = "/tmp/Temp-" + std::to_string(::getuid()) + "/";
   }
-  // A relative root would move with the current folder, which start-up changes.
+  // Taken from the current folder once: the paths never change afterwards.
   if (root[0] != '/') root = fs::CurrentDir() + root;
   return fs::WithSlash(root);
 }
@@ -120,7 +120,7 @@ void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir, const std::st
     SaveBmpFile(fs::ResolvePath(f.ButtonsDir, "NullPicture.bmp"), LoadBuiltinBitmap("Picture"));
 
     // A link in place of the player folder is not entered, like every link in the walk.
-    if (fs::IsDirectory(f.PlayerSourceDir) && fs::ChangeDir(f.PlayerSourceDir)) CopyTree(f.PlayerDir);
+    if (fs::IsDirectory(f.PlayerSourceDir)) CopyTree(f.PlayerSourceDir, f.PlayerDir);
   } catch (const Error& e) {
     f.failure = e.what();
     throw;
@@ -201,10 +201,13 @@ void CopyTreeAt(const fs::Fd& dirFd, const std::string& path, const std::string&
 
 }  // namespace
 
-void CopyTree(const std::string& playerDir, const std::function<void(const std::string&)>& listed) {
-  const fs::Fd top(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (top.get() < 0) return;
-  CopyTreeAt(top, fs::CurrentDir(), playerDir, listed);
+bool CopyTree(const std::string& from, const std::string& playerDir,
+              const std::function<void(const std::string&)>& listed) {
+  const fs::Fd top(::open(from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  // Entered as a change of folder would enter it: a folder we may not search is left alone.
+  if (top.get() < 0 || ::faccessat(top.get(), ".", X_OK, AT_EACCESS) != 0) return false;
+  CopyTreeAt(top, fs::WithSlash(from), playerDir, listed);
+  return true;
 }
 
 namespace {

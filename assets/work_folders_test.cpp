@@ -64,14 +64,12 @@ class WorkFoldersTest : public ::testing::Test {
     exe = tmp.path() + "exe/";
     fs::CreateDir(exe);
     setenv("TALIWEN_TEMP_ROOT", root.c_str(), 1);
-    cwd = fs::CurrentDir();
   }
-  void TearDown() override {
-    fs::ChangeDir(cwd);
-    unsetenv("TALIWEN_TEMP_ROOT");
-  }
+  void TearDown() override { unsetenv("TALIWEN_TEMP_ROOT"); }
   TempDir tmp;
-  std::string root, exe, cwd;
+  std::string root, exe;
+  // Nothing the program does moves it.
+  const std::string cwd = fs::CurrentDir();
   WorkFolders f;
 };
 
@@ -308,7 +306,7 @@ TEST_F(WorkFoldersTest, CopiesThePlayerFilesFlatByTheRules) {
   EXPECT_EQ(Names(f.PlayerDir), (std::set<std::string>{"a.txt", "readonly.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(Read(f.PlayerDir + "a.txt"), "deep");  // the deeper file is met last
   EXPECT_EQ(Read(f.PlayerDir + "readonly.txt"), "ro");
-  EXPECT_EQ(fs::CurrentDir(), src);
+  EXPECT_EQ(fs::CurrentDir(), cwd);
 }
 
 // Entries swapped for links between the listing of their folder and their copy: a folder for a
@@ -320,9 +318,8 @@ TEST_F(WorkFoldersTest, EntriesSwappedForLinksAfterTheListingAreNotFollowed) {
   Write(src + "a/a.txt", "a");
   Write(src + "b/b.txt", "b");
   Write(far + "far.txt", "far");
-  ASSERT_TRUE(fs::ChangeDir(src));
   std::vector<std::string> listed;
-  CopyTree(out, [&](const std::string& folder) {
+  CopyTree(src, out, [&](const std::string& folder) {
     listed.push_back(folder);
     if (folder != src) return;
     ASSERT_EQ(::rename((src + "b").c_str(), (tmp.path() + "b-moved").c_str()), 0);
@@ -332,7 +329,7 @@ TEST_F(WorkFoldersTest, EntriesSwappedForLinksAfterTheListingAreNotFollowed) {
   });
   EXPECT_EQ(Names(out), (std::set<std::string>{"a.txt"}));
   EXPECT_EQ(listed, (std::vector<std::string>{src, src + "a/"}));
-  EXPECT_EQ(fs::CurrentDir(), src);
+  EXPECT_EQ(fs::CurrentDir(), cwd);
 }
 
 // Pieces of a size no copy buffer has, so that every boundary falls inside a piece.
@@ -358,9 +355,7 @@ TEST_F(WorkFoldersTest, AFileLargerThanTheCopyBufferArrivesWhole) {
   for (const std::string& out : {tmp.path() + "out/", other}) {
     SCOPED_TRACE(out);
     fs::CreateDir(out);
-    ASSERT_TRUE(fs::ChangeDir(src));
-    CopyTree(out);
-    ASSERT_TRUE(fs::ChangeDir(cwd));
+    CopyTree(src, out);
     EXPECT_TRUE(Read(out + "big.dat") == big);
     EXPECT_EQ(Names(out), std::set<std::string>{"big.dat"});
   }
@@ -387,8 +382,7 @@ TEST_F(WorkFoldersTest, CopyingALargeFileTakesNoMemoryOfItsSize) {
     struct rusage before {}, after {};
     ::getrusage(RUSAGE_SELF, &before);
     try {
-      if (!fs::ChangeDir(src)) ::_exit(3);
-      CopyTree(out);
+      if (!CopyTree(src, out)) ::_exit(3);
     } catch (...) {
       ::_exit(4);
     }
@@ -417,19 +411,46 @@ TEST_F(WorkFoldersTest, ACopyThatFailsNamesTheFile) {
   fs::CreateDir(out);
   Write(src + "a.txt", "a");
   fs::CreateDir(out + "a.txt");  // a folder where the copy has to go
-  ASSERT_TRUE(fs::ChangeDir(src));
-  const std::string taken = testing::ErrorOf([&] { CopyTree(out); });
-  ASSERT_TRUE(fs::ChangeDir(cwd));
+  const std::string taken = testing::ErrorOf([&] { CopyTree(src, out); });
   EXPECT_NE(taken.find("\"" + out + "a.txt\": это папка"), std::string::npos) << taken;
   fs::RemoveEmptyDir(out + "a.txt");
 
   Write(src + "b.txt", "b");
   ASSERT_EQ(::chmod((src + "b.txt").c_str(), 0), 0);
   testing::AsUnprivilegedUser({tmp.path()}, [&] {
-    ASSERT_TRUE(fs::ChangeDir(src));
-    const std::string unreadable = testing::ErrorOf([&] { CopyTree(out); });
+    const std::string unreadable = testing::ErrorOf([&] { CopyTree(src, out); });
     EXPECT_NE(unreadable.find("\"" + src + "b.txt\": нет доступа"), std::string::npos) << unreadable;
   });
+}
+
+// The player's folder is entered only when it can be: a link in its place is not followed, and
+// a folder this user may not search is passed over; nothing is copied, start-up goes on.
+TEST_F(WorkFoldersTest, APlayerFolderThatCannotBeEnteredCopiesNothing) {
+  const std::string src = exe + "MP3_Player/", real = tmp.path() + "real/";
+  fs::CreateDir(real);
+  Write(real + "a.txt", "a");
+  ASSERT_EQ(::symlink(real.c_str(), (exe + "MP3_Player").c_str()), 0);
+  PrepareWorkFolders(f, exe);
+  EXPECT_TRUE(f.ready);
+  EXPECT_TRUE(Names(f.PlayerDir).empty());
+  RemoveWorkFolders(f);
+
+  ASSERT_TRUE(fs::RemoveFile(exe + "MP3_Player"));
+  fs::CreateDir(src);
+  Write(src + "a.txt", "a");
+  ASSERT_EQ(::chmod(src.c_str(), 0600), 0);
+  testing::AsUnprivilegedUser({tmp.path()}, [&] {
+    ASSERT_NE(::access(src.c_str(), X_OK), 0);
+    WorkFolders g;
+    PrepareWorkFolders(g, exe);
+    EXPECT_TRUE(g.ready);
+    EXPECT_TRUE(Names(g.PlayerDir).empty());
+    EXPECT_FALSE(CopyTree(src, g.PlayerDir));
+    EXPECT_TRUE(Names(g.PlayerDir).empty());
+    RemoveWorkFolders(g);
+  });
+  ::chmod(src.c_str(), 0755);
+  EXPECT_EQ(fs::CurrentDir(), cwd);
 }
 
 TEST_F(WorkFoldersTest, MissingPlayerFolderCopiesNothing) {
@@ -620,15 +641,17 @@ TEST(WorkRoot, DefaultsArePrivatePerUser) {
 }
 
 TEST_F(WorkFoldersTest, ARelativeRootIsTakenFromTheStartFolderOnce) {
-  ASSERT_TRUE(fs::ChangeDir(tmp.path()));
+  const testing::InFolder start(tmp.path());
+  ASSERT_TRUE(start.entered());
   setenv("TALIWEN_TEMP_ROOT", "rel", 1);
-  fs::CreateDir(exe + "MP3_Player");  // start-up enters it
+  fs::CreateDir(exe + "MP3_Player");
+  Write(exe + "MP3_Player/a.txt", "a");
   PrepareWorkFolders(f, "exe/");
   EXPECT_EQ(f.TempRoot, tmp.path() + "rel/");
   EXPECT_EQ(f.ExeDir, exe);
   EXPECT_TRUE(f.ready);
-  EXPECT_EQ(fs::CurrentDir(), exe + "MP3_Player/");
-  // The current folder moved; the paths did not.
+  EXPECT_EQ(Read(f.PlayerDir + "a.txt"), "a");
+  EXPECT_EQ(fs::CurrentDir(), tmp.path());
   EXPECT_TRUE(fs::IsFile(AssetPath(f, Asset::Picture)));
   EXPECT_EQ(AssetPath(f, Asset::Picture), tmp.path() + "rel/Temp_MP3_Buttons/Picture.bmp");
 }

@@ -76,7 +76,6 @@ struct GivenName : SaveDialog {
 
 // Working folders of their own for one command, the stock skin composed; removed at the end.
 struct Workspace {
-  std::string cwd = fs::CurrentDir();  // start-up moves it
   Document document;
   PrintedPanel panel;
   Workspace(const std::string& exeDir, std::ostream& out) : panel(out) {
@@ -85,13 +84,11 @@ struct Workspace {
   }
   ~Workspace() {
     RemoveWorkFolders(document.folders);
-    fs::ChangeDir(cwd);
   }
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 };
 
-// Paths are read before start-up moves the current folder.
 std::string Absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
   return fs::CurrentDir() + path;
@@ -139,8 +136,7 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
   // The player's files of that folder only, as start-up copies them.
   DeleteTree(w.document.folders.PlayerDir);
   fs::CreateDir(w.document.folders.PlayerDir, 0700);
-  if (!fs::ChangeDir(player)) throw Error("В папку \"" + playerDir + "\" нельзя войти");
-  CopyTree(w.document.folders.PlayerDir);
+  if (!CopyTree(player, w.document.folders.PlayerDir)) throw Error("В папку \"" + playerDir + "\" нельзя войти");
   GivenName save(name);
   SystemShell shell;
   PollingWaiter waiter;

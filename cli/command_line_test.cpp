@@ -25,13 +25,13 @@ namespace {
 
 struct CommandLine : ::testing::Test {
   testing::TempDir dir;
-  std::string cwd = fs::CurrentDir();
+  // Relative names of the commands reach the test's folder.
+  testing::InFolder here{dir.path()};
   std::ostringstream out, err;
   void SetUp() override {
+    ASSERT_TRUE(here.entered());
     ::setenv("TALIWEN_TEMP_ROOT", (dir.path() + "root/").c_str(), 1);
-    fs::ChangeDir(dir.path());
   }
-  void TearDown() override { fs::ChangeDir(cwd); }
   Decision Call(const std::vector<std::string>& args, bool display = true) {
     out.str({});
     err.str({});

@@ -41,7 +41,7 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
   const std::string& dir = e.folders.PlayerDir;
   // Without the player's own files no package can be built: said before a name is asked for.
   // Files put into the player folder since start-up are taken as start-up takes them.
-  if (!MissingPlayerFiles(dir).empty() && fs::ChangeDir(e.folders.PlayerSourceDir)) CopyTree(dir);
+  if (!MissingPlayerFiles(dir).empty()) CopyTree(e.folders.PlayerSourceDir, dir);
   if (const std::vector<std::string> missing = MissingPlayerFiles(dir); !missing.empty()) {
     std::string list;
     for (const std::string& f : missing) list += (list.empty() ? "" : ", ") + f;

@@ -24,12 +24,10 @@ class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
       const std::string f(name);
       fs::WriteFileReplacing(document.folders.PlayerDir + f, "player file " + f);
     }
-    cwd = fs::CurrentDir();
     out = dir.path() + "Out/";
     fs::CreateDir(out);
     ComposeSkin(document);
   }
-  void TearDown() override { fs::ChangeDir(cwd); }
   // A stand-in for the package tool, in the player folder where the batch finds it first; $R is
   // our real tool, built beside the tests, for a stand-in that needs a true package.
   void StandIn(const std::string& script) {
@@ -52,7 +50,7 @@ class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
   testing::ScriptedSave save;
   testing::BatchShell shell;
   testing::PollingWaiter waiter;
-  std::string cwd, out;
+  std::string out;
 };
 
 TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
@@ -107,7 +105,8 @@ TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
 
 TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
   StandIn("exec \"$R\" \"$@\"");
-  fs::ChangeDir(out);
+  const testing::InFolder here(out);
+  ASSERT_TRUE(here.entered());
   save.answers = {std::nullopt};  // cancelled on the first build: "MP3_SX1" in the current folder
   Build();
   EXPECT_TRUE(fs::IsFile(out + "MP3_SX1.SIS"));
@@ -225,7 +224,6 @@ TEST_F(PackageBuild, MissingPlayerFilesAreNamedBeforeTheName) {
   EXPECT_THROW(Build(), Error);  // the stand-in's "package" is no package; the tool did run
   EXPECT_EQ(save.shown, 1);
   EXPECT_EQ(shell.runs.size(), 1u);
-  fs::ChangeDir(cwd);
 }
 
 // The package is taken once the tool has ended, not when its file appears: a tool that writes

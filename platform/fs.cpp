@@ -318,8 +318,6 @@ std::string CurrentDir() {
   return WithSlash(buf);
 }
 
-bool ChangeDir(const std::string& path) { return ::chdir(path.c_str()) == 0; }
-
 std::string ExeDir() {
   char buf[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);

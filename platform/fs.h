@@ -87,8 +87,9 @@ std::string TempNameBeside(const std::string& path);
 // Renames from over to; throws the create error of `to`.
 void Rename(const std::string& from, const std::string& to);
 
-std::string CurrentDir();  // with a final "/"
-bool ChangeDir(const std::string& path);
+// The process's current folder, with a final "/". The program never changes it: every path it
+// works with is absolute once read.
+std::string CurrentDir();
 
 // The folder of the running executable, with a final "/".
 std::string ExeDir();
