@@ -170,7 +170,7 @@ void CopyFileAt(int dirFd, const std::string& path, const std::string& name, con
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw OpenError(source, errno);
   if (!S_ISREG(st.st_mode)) return;
-  fs::CopyFileReplacing(fd, source, target);
+  fs::CopyFileReplacing(fd, source, target, fs::Durability::Scratch);
 }
 
 // The walk of CopyTree through the folder open at dirFd, whose path is `path`. Every folder is

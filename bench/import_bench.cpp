@@ -58,7 +58,7 @@ struct Photos {
     jpeg = dir + "photo.jpg";
     bmp = dir + "photo.bmp";
     const tw::Bitmap photo = PhotoLike();
-    tw::fs::WriteFileReplacing(jpeg, tw::testing::EncodeTestJpeg(photo, 90));
+    tw::fs::ReplaceFile(jpeg, tw::testing::EncodeTestJpeg(photo, 90), tw::fs::Durability::Scratch);
     tw::SaveBmpFile(bmp, photo);
   }
 };

@@ -100,7 +100,7 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
   // Through a temporary file and a rename: a package of that name stays as it was when the copy
   // fails, and a copy that failed once fails again, so it is not retried.
   try {
-    fs::CopyFileReplacing(package, target);
+    fs::CopyFileReplacing(package, target, fs::Durability::Synced);
   } catch (const Error& err) {
     throw Error("Пакет создан, но не скопирован. " + std::string(err.what()) + ". Он остался в " + package);
   }

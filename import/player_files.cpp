@@ -72,7 +72,7 @@ PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::str
       r.kept.push_back(name);
       continue;
     }
-    fs::WriteFileReplacing(path, data);
+    fs::ReplaceFile(path, data, fs::Durability::Synced);
     r.written.push_back(name);
   }
   return r;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 
@@ -94,15 +95,9 @@ std::string StringAt(std::span<const std::uint8_t> b, std::uint32_t length, std:
   return out;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   if (suffix.size() > s.size()) return false;
-  const std::string_view tail = s.substr(s.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    if (Lower(tail[i]) != Lower(suffix[i])) return false;
-  }
-  return true;
+  return EqualIgnoringAsciiCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
 }  // namespace

@@ -6,11 +6,24 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <system_error>
 
 #include "platform/error.h"
 #include "platform/fs.h"
+
+namespace tw::fs {
+
+// A test's fixture, written as the program writes its working files.
+inline void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+  ReplaceFile(path, bytes, Durability::Scratch);
+}
+inline void WriteFileReplacing(const std::string& path, std::string_view text) {
+  ReplaceFile(path, text, Durability::Scratch);
+}
+
+}  // namespace tw::fs
 
 namespace tw::testing {
 
