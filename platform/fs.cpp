@@ -146,6 +146,34 @@ bool IsTempOf(const std::string& name, const std::string& fileName) {
   return true;
 }
 
+namespace {
+// When this process began, near enough: the time its static objects were made.
+const std::chrono::system_clock::time_point kStarted = std::chrono::system_clock::now();
+}  // namespace
+
+void RemoveStaleTemps(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const int dfd = ::dirfd(d);
+  const auto started = std::chrono::duration_cast<std::chrono::nanoseconds>(kStarted.time_since_epoch()).count();
+  while (dirent* e = ::readdir(d)) {
+    if (!IsTempOf(e->d_name, name)) continue;
+    const Fd fd(::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    // Written to since this process began: it may be another running copy's save in progress.
+    if (std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec >= started) continue;
+    // Locked: a write in progress that began before us.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlinkat(dfd, e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
 void Rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) throw CreateError(to, errno);
 }
@@ -170,6 +198,8 @@ class TempFile {
  public:
   TempFile(const std::string& target, const std::string& shownAs, Durability durability)
       : target_(target), shownAs_(shownAs), durability_(durability) {
+    // A user's file: what a killed write of it left beside it goes now.
+    if (durability == Durability::Synced) RemoveStaleTemps(target);
     for (int attempt = 0; fd_.get() < 0; ++attempt) {
       path_ = TempNameBeside(target);
       // 0666: the user's umask makes the mode of a new file, as for any program's.

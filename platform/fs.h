@@ -99,6 +99,14 @@ void CopyFileReplacing(const Fd& in, const std::string& from, const std::string&
 std::string TempNameBeside(const std::string& path);
 // Whether the entry `name` is one of the names TempNameBeside makes for a file named fileName.
 bool IsTempOf(const std::string& name, const std::string& fileName);
+// Removes what killed writes of `path` left beside it: the entries of its folder that are named as
+// TempNameBeside names path's temporary files, and are regular files of this user, last written
+// before this process began and locked by no one (a writer holds its temporary file locked from
+// creation to rename). A save in progress of another running copy is thus left alone, and no
+// entry of any other name is ever touched. Synced writes call it for their target; opening a
+// user's file should too. Reports nothing.
+void RemoveStaleTemps(const std::string& path);
+
 // Renames from over to; throws the create error of `to`.
 void Rename(const std::string& from, const std::string& to);
 
