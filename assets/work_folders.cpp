@@ -54,10 +54,11 @@ void CheckWorkRoot(const std::string& root) {
   struct stat st {};
   // Another run closing may remove the folder between our mkdir and our look: make it again.
   for (int attempt = 0;; ++attempt) {
-    ::mkdir(p.c_str(), 0700);
+    const int made = ::mkdir(p.c_str(), 0700) == 0 ? 0 : errno;
     if (::lstat(p.c_str(), &st) == 0) break;
-    const int err = errno;
-    if (err != ENOENT || attempt == 3) throw Error("Не удалось создать рабочую папку " + root + ": " + std::strerror(err));
+    // Why the folder could not be made says more than that it is not there.
+    const int err = made != 0 && made != EEXIST ? made : errno;
+    if (err != ENOENT || attempt == 3) throw Error("Не удалось создать рабочую папку " + root + ": " + CauseText(p, err));
   }
   if (S_ISLNK(st.st_mode)) throw Error("Рабочая папка " + root + " является символической ссылкой");
   if (!S_ISDIR(st.st_mode)) throw Error("Рабочая папка " + root + " не является папкой");
@@ -188,12 +189,12 @@ void CopyTreeAt(const fs::Fd& dirFd, const std::string& path, const std::string&
     // O_PATH: a folder is entered with the rights a change into it needs, no more.
     const fs::Fd sub(::openat(dirFd.get(), e.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (sub.get() < 0 && (errno == ELOOP || errno == ENOTDIR)) continue;  // no longer a folder
-    if (sub.get() < 0) throw Error(path + e.name + ": " + std::strerror(errno));
+    if (sub.get() < 0) throw Error("Не удалось войти в папку \"" + path + e.name + "\": " + ErrnoText(errno));
     // Judged again on what was opened, not on the listing.
     struct stat st {};
     if (::fstat(sub.get(), &st) != 0 || !(st.st_mode & S_IWUSR)) continue;
     if (::faccessat(dirFd.get(), e.name.c_str(), X_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
-      throw Error(path + e.name + ": " + std::strerror(errno));
+      throw Error("Не удалось войти в папку \"" + path + e.name + "\": " + ErrnoText(errno));
     }
     CopyTreeAt(sub, path + e.name + "/", playerDir, listed);
   }

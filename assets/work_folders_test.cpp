@@ -629,6 +629,31 @@ TEST_F(WorkFoldersTest, UnwritableRootFailsBeforeWritingAnything) {
   ::chmod(root.c_str(), 0700);
 }
 
+// A root that cannot be made says why in Russian words, naming what is in the way.
+TEST_F(WorkFoldersTest, AFailedRootSaysWhyInRussian) {
+  Write(tmp.path() + "file", "x");
+  fs::CreateDir(tmp.path() + "closed");
+  ::chmod((tmp.path() + "closed").c_str(), 0555);
+  const struct {
+    std::string root;
+    std::string cause;
+  } cases[] = {
+      {tmp.path() + "gone/Temp/", "папки " + tmp.path() + "gone/ нет"},
+      {tmp.path() + "file/Temp/", tmp.path() + "file — это файл, а не папка"},
+      {tmp.path() + "closed/Temp/", "нет доступа"},
+  };
+  testing::AsUnprivilegedUser({tmp.path()}, [&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.root);
+      setenv("TALIWEN_TEMP_ROOT", c.root.c_str(), 1);
+      WorkFolders g;
+      const std::string said = testing::ErrorOf([&] { PrepareWorkFolders(g, exe); });
+      EXPECT_EQ(said, "Не удалось создать рабочую папку " + c.root + ": " + c.cause);
+    }
+  });
+  ::chmod((tmp.path() + "closed").c_str(), 0755);
+}
+
 TEST(WorkRoot, DefaultsArePrivatePerUser) {
   unsetenv("TALIWEN_TEMP_ROOT");
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");

@@ -109,7 +109,8 @@ void ExportProject(const std::string& project, const std::string& outDir, const 
   const std::string target = outDir.empty() ? std::string() : fs::WithSlash(Absolute(outDir));
   struct stat st {};
   if (!target.empty() && (::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-    throw Error("Папки \"" + outDir + "\" нет");
+    const std::string there = NotAFolderText(target);
+    throw Error(there.empty() ? "Папки \"" + outDir + "\" нет" : "Папка не подходит: " + there);
   }
   Workspace w(exeDir, out);
   OpenProject(w.document, source);
@@ -130,7 +131,11 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
     name.resize(name.size() - 4);
   }
   struct stat st {};
-  if (::stat(player.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw Error("Папки с файлами плеера \"" + playerDir + "\" нет");
+  if (::stat(player.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const std::string there = NotAFolderText(player);
+    throw Error(there.empty() ? "Папки с файлами плеера \"" + playerDir + "\" нет"
+                              : "Папка с файлами плеера не подходит: " + there);
+  }
   Workspace w(exeDir, out);
   OpenProject(w.document, source);
   // The player's files of that folder only, as start-up copies them.

@@ -94,6 +94,18 @@ TEST_F(CommandLine, WhatEachFormMeans) {
   EXPECT_EQ(Call({"p.taliwen"}).project, dir.path() + "p.taliwen");
 }
 
+// A folder argument that names a file is called a file, not a missing folder.
+TEST_F(CommandLine, AFolderArgumentThatIsAFileIsCalledSo) {
+  fs::WriteFileReplacing(dir.path() + "file.txt", std::string("x"));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "p.taliwen", "-o", "file.txt"},
+                                               {"package", "p.taliwen", "--player", "file.txt", "-o", "x.SIS"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(Call(args, false).exitCode, 1);
+    EXPECT_NE(err.str().find(dir.path() + "file.txt — это файл, а не папка"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find(" нет"), std::string::npos) << err.str();
+  }
+}
+
 TEST_F(CommandLine, NewImportsAsTheButtonsDo) {
   SaveBmpFile(dir.path() + "photo.bmp", testing::PositionPicture());
   SaveBmpFile(dir.path() + "red.bmp", Bitmap(40, 30, Rgb{200, 0, 0}));

@@ -35,7 +35,10 @@ TEST(OpenRegularFile, RefusesEveryEntryThatIsNotARegularFile) {
       {dir.path(), "это папка, а не файл"},
       {dir.path() + "missing", "нет такого файла"},
       {dir.path() + "gone/missing", "папки " + dir.path() + "gone/ нет"},
+      {dir.path() + "file/inside", dir.path() + "file — это файл, а не папка"},
+      {dir.path() + "file/deeper/inside", dir.path() + "file — это файл, а не папка"},
   };
+  fs::WriteFileReplacing(dir.path() + "file", std::string("x"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     try {
