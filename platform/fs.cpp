@@ -347,15 +347,12 @@ int CopyData(int in, int out, bool* reading) {
       if (n > 0) continue;
       if (n == 0) return 0;
       if (errno == EINTR) continue;
-      // Folders on two file systems, an old kernel, a file system without it: copy by hand.
-      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
-        inKernel = false;
-        buf.resize(std::size_t(1) << 16);
-        continue;
-      }
-      // Which side failed is not told: EIO, ENOSPC and EDQUOT are the writer's in practice.
-      *reading = !(errno == ENOSPC || errno == EDQUOT || errno == EFBIG);
-      return errno;
+      // Folders on two file systems, an old kernel, a file system without it, or a failure that
+      // does not say which side failed: the rest by hand, which tells. Nothing of a failed call
+      // was moved, so the copy goes on from where it stands.
+      inKernel = false;
+      buf.resize(std::size_t(1) << 16);
+      continue;
     }
     ssize_t n = ::read(in, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
