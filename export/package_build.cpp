@@ -56,7 +56,10 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
 
   // A cancel goes on with the last name confirmed in this run.
   saveDialog.Execute();
-  const std::string target = saveDialog.FileName() + ".SIS";
+  std::string target = saveDialog.FileName() + ".SIS";
+  // A name without a folder (a dialog cancelled before any name was given) is the player
+  // folder's, as it always was; the program's current folder is never moved there.
+  if (target[0] != '/' && fs::IsDirectory(e.folders.PlayerSourceDir)) target = e.folders.PlayerSourceDir + target;
 
   WriteLines(dir + "MP3.pkg", PackageScriptLines(dir));
   WriteLines(dir + "Startmakesis.bat", {"makesis.exe MP3.pkg"});

@@ -121,6 +121,19 @@ TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
   EXPECT_EQ(Read(out + "Skin.sis.SIS"), Read(document.folders.PlayerDir + "MP3.SIS"));
 }
 
+// A name without a folder is taken in the player's folder when there is one, wherever the
+// program was started.
+TEST_F(PackageBuild, ANameWithoutAFolderGoesIntoThePlayerFolder) {
+  StandIn("exec \"$R\" \"$@\"");
+  fs::CreateDir(document.folders.PlayerSourceDir);
+  const testing::InFolder here(out);
+  ASSERT_TRUE(here.entered());
+  save.answers = {std::nullopt};
+  Build();
+  EXPECT_TRUE(fs::IsFile(document.folders.PlayerSourceDir + "MP3_SX1.SIS"));
+  EXPECT_FALSE(fs::IsFile(out + "MP3_SX1.SIS"));
+}
+
 // The waiter gives up after 300 polls (3 s): a build that waits out its whole time for a tool that
 // has ended, or retries a copy that cannot succeed, reaches that and ends without an error.
 TEST_F(PackageBuild, AToolThatEndsWithoutAPackageIsReportedAtOnceWithItsMessages) {
