@@ -287,12 +287,15 @@ void ReplacePair(const std::string& first, std::span<const std::uint8_t> firstBy
   TempFile secondTmp(second, second, durability);
   secondTmp.Write(secondText.data(), secondText.size());
   secondTmp.Seal();
-  // The earlier first file stays under a second name until the second file is in place.
+  // The earlier first file stays under a second name until the second file is in place: a
+  // second link to it, or, where the disk has no links, the file itself moved aside.
   std::string kept;
+  bool moved = false;
   if (const Kind k = KindOf(first); k != Kind::Missing && k != Kind::Directory) {
     kept = TempNameBeside(first);
-    if (::link(first.c_str(), kept.c_str()) != 0 && ::rename(first.c_str(), kept.c_str()) != 0) {
-      throw CreateError(first, errno);
+    if (::link(first.c_str(), kept.c_str()) != 0) {
+      if (::rename(first.c_str(), kept.c_str()) != 0) throw CreateError(first, errno);
+      moved = true;
     }
   }
   const auto restore = [&] {
@@ -305,7 +308,12 @@ void ReplacePair(const std::string& first, std::span<const std::uint8_t> firstBy
   try {
     firstTmp.RenameOver();
   } catch (const Error&) {
-    if (!kept.empty()) ::unlink(kept.c_str());
+    // The first file is still the earlier one, or stands aside to be put back.
+    if (moved) {
+      ::rename(kept.c_str(), first.c_str());
+    } else if (!kept.empty()) {
+      ::unlink(kept.c_str());
+    }
     throw;
   }
   try {
