@@ -254,8 +254,8 @@ class FormTest : public QObject {
     fs::CreateDir(start);
     fs::WriteFileReplacing(start + "MP3.SIS", std::string("the user's package"));
     SaveBmpFile(start + "photo.bmp", Bitmap(40, 30, Rgb{1, 2, 3}));
-    const std::string cwd = fs::CurrentDir();
-    QVERIFY(fs::ChangeDir(start));
+    const tw::testing::InFolder here(start);
+    QVERIFY(here.entered());
     ports_.open1.answers = {start + "photo.bmp"};
     ports_.open2.answers = {start + "photo.bmp"};
     ports_.color.answers = {MakeColor(255, 0, 0), MakeColor(0, 255, 0)};
@@ -299,7 +299,6 @@ class FormTest : public QObject {
     QVERIFY(form.findChild<QRadioButton*>("RadioButton1")->isChecked());
     QVERIFY(!form.findChild<QCheckBox*>("CheckBox1")->isChecked());
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), panel);
-    fs::ChangeDir(cwd);
   }
 
   // SIGTERM while "Сохранить sis" waits for its tool: the wait and the tool end, and the window

@@ -55,7 +55,7 @@ std::string KeepPackage(const WorkFolders& folders, const std::string& package, 
     const std::string path = files + (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + extension);
     if (path == target || fs::KindOf(path) != fs::Kind::Missing) continue;
     try {
-      fs::CopyFileReplacing(package, path);
+      fs::CopyFileReplacing(package, path, fs::Durability::Synced);
       return path;
     } catch (const Error&) {
       return {};
@@ -70,7 +70,7 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
   const std::string& dir = e.folders.PlayerDir;
   // Without the player's own files no package can be built: said before a name is asked for.
   // Files put into the player folder since start-up are taken as start-up takes them.
-  if (!MissingPlayerFiles(dir).empty() && fs::ChangeDir(e.folders.PlayerSourceDir)) CopyTree(dir);
+  if (!MissingPlayerFiles(dir).empty()) CopyTree(e.folders.PlayerSourceDir, dir);
   if (const std::vector<std::string> missing = MissingPlayerFiles(dir); !missing.empty()) {
     std::string list;
     for (const std::string& f : missing) list += (list.empty() ? "" : ", ") + f;
@@ -83,7 +83,10 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
   SaveSheetAsPng(e, dir + "siemens_iw.png");
   WriteSkinDescription(e.state, dir + "siemens_iw.txt");
 
-  const std::string target = chooseTarget();
+  std::string target = chooseTarget();
+  // A name without a folder (a dialog cancelled before any name was given) is the player
+  // folder's, as it always was; the program's current folder is never moved there.
+  if (target[0] != '/' && fs::IsDirectory(e.folders.PlayerSourceDir)) target = e.folders.PlayerSourceDir + target;
 
   WriteLines(dir + "MP3.pkg", PackageScriptLines(dir));
   WriteLines(dir + "Startmakesis.bat", {"makesis.exe MP3.pkg"});
@@ -127,7 +130,7 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
   // Through a temporary file and a rename: a package of that name stays as it was when the copy
   // fails, and a copy that failed once fails again, so it is not retried.
   try {
-    fs::CopyFileReplacing(package, target);
+    fs::CopyFileReplacing(package, target, fs::Durability::Synced);
   } catch (const Error& err) {
     const std::string kept = KeepPackage(e.folders, package, target);
     throw Error("Пакет создан, но не скопирован. " + std::string(err.what()) +

@@ -25,12 +25,10 @@ class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
       const std::string f(name);
       fs::WriteFileReplacing(document.folders.PlayerDir + f, "player file " + f);
     }
-    cwd = fs::CurrentDir();
     out = dir.path() + "Out/";
     fs::CreateDir(out);
     ComposeSkin(document);
   }
-  void TearDown() override { fs::ChangeDir(cwd); }
   // A stand-in for the package tool, in the player folder where the batch finds it first; $R is
   // our real tool, built beside the tests, for a stand-in that needs a true package.
   void StandIn(const std::string& script) {
@@ -53,7 +51,7 @@ class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
   testing::ScriptedSave save;
   testing::BatchShell shell;
   testing::PollingWaiter waiter;
-  std::string cwd, out;
+  std::string out;
 };
 
 TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
@@ -108,7 +106,8 @@ TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
 
 TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
   StandIn("exec \"$R\" \"$@\"");
-  fs::ChangeDir(out);
+  const testing::InFolder here(out);
+  ASSERT_TRUE(here.entered());
   save.answers = {std::nullopt};  // cancelled on the first build: "MP3_SX1" in the current folder
   Build();
   EXPECT_TRUE(fs::IsFile(out + "MP3_SX1.SIS"));
@@ -121,6 +120,19 @@ TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
   save.answers = {std::nullopt};  // a later cancel keeps the last confirmed name
   Build();
   EXPECT_EQ(Read(out + "Skin.sis.SIS"), Read(document.folders.PlayerDir + "MP3.SIS"));
+}
+
+// A name without a folder is taken in the player's folder when there is one, wherever the
+// program was started.
+TEST_F(PackageBuild, ANameWithoutAFolderGoesIntoThePlayerFolder) {
+  StandIn("exec \"$R\" \"$@\"");
+  fs::CreateDir(document.folders.PlayerSourceDir);
+  const testing::InFolder here(out);
+  ASSERT_TRUE(here.entered());
+  save.answers = {std::nullopt};
+  Build();
+  EXPECT_TRUE(fs::IsFile(document.folders.PlayerSourceDir + "MP3_SX1.SIS"));
+  EXPECT_FALSE(fs::IsFile(out + "MP3_SX1.SIS"));
 }
 
 // The waiter gives up after 300 polls (3 s): a build that waits out its whole time for a tool that
@@ -226,7 +238,6 @@ TEST_F(PackageBuild, MissingPlayerFilesAreNamedBeforeTheName) {
   EXPECT_THROW(Build(), Error);  // the stand-in's "package" is no package; the tool did run
   EXPECT_EQ(save.shown, 1);
   EXPECT_EQ(shell.runs.size(), 1u);
-  fs::ChangeDir(cwd);
 }
 
 // The package is taken once the tool has ended, not when its file appears: a tool that writes

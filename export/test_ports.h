@@ -6,6 +6,7 @@
 
 #include "platform/batch.h"
 #include "platform/fs.h"
+#include "platform/test_support.h"
 #include "platform/process.h"
 #include "skin/ports.h"
 #include "skin/test_ports.h"

@@ -30,10 +30,10 @@ Data Text(const std::string& s) { return {s.begin(), s.end()}; }
 // Builds a package from files written into a scratch folder and the script's lines.
 Data Package(const std::string& scratch, const std::vector<std::pair<std::string, Data>>& files,
              const std::string& header, const std::string& lines) {
-  for (const auto& [name, data] : files) fs::WriteFileReplacing(scratch + name, data);
+  for (const auto& [name, data] : files) fs::ReplaceFile(scratch + name, data, fs::Durability::Scratch);
   std::string body = lines;
   for (std::size_t at; (at = body.find("@/")) != std::string::npos;) body.replace(at, 2, scratch);
-  fs::WriteFileReplacing(scratch + "seed.pkg", header + body);
+  fs::ReplaceFile(scratch + "seed.pkg", header + body, fs::Durability::Scratch);
   std::ostringstream out, err;
   if (makesis::MakeSis(makesis::Options(scratch + "seed.pkg", scratch + "seed.SIS"), out, err) != 0) {
     std::fprintf(stderr, "makesis: %s\n", err.str().c_str());
@@ -55,7 +55,7 @@ std::pair<Data, Data> Pair(const SkinValue& v) {
   return {EncodeSheetPng(sheet), Text(text)};
 }
 
-void Write(const std::string& path, const Data& d) { fs::WriteFileReplacing(path, d); }
+void Write(const std::string& path, const Data& d) { fs::ReplaceFile(path, d, fs::Durability::Scratch); }
 
 Bitmap DecodeSheet(const Data& png) { return DecodeSheetPng(png); }
 

@@ -108,7 +108,7 @@ PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::str
       r.kept.push_back(name);
       continue;
     }
-    fs::WriteFileReplacing(path, data);
+    fs::ReplaceFile(path, data, fs::Durability::Synced);
     r.written.push_back(name);
   }
   return r;
@@ -117,7 +117,7 @@ PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::str
 PlayerFilesResult TakePlayerFiles(WorkFolders& folders, const std::string& packagePath, const ReplaceQuestion& ask) {
   RequireReady(folders);
   PlayerFilesResult r = TakePlayerFiles(packagePath, folders.PlayerSourceDir, ask);
-  if (!r.cancelled && fs::ChangeDir(folders.PlayerSourceDir)) CopyTree(folders.PlayerDir);
+  if (!r.cancelled) CopyTree(folders.PlayerSourceDir, folders.PlayerDir);
   return r;
 }
 

@@ -39,8 +39,7 @@ PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::str
                                   const ReplaceQuestion& ask);
 
 // "Взять файлы плеера из пакета...": into the folders' PlayerSourceDir, then PlayerDir is filled
-// from it again as start-up fills it (and the current folder left at PlayerSourceDir), so that
-// the package build finds the files at once.
+// from it again as start-up fills it, so that the package build finds the files at once.
 PlayerFilesResult TakePlayerFiles(WorkFolders& folders, const std::string& packagePath, const ReplaceQuestion& ask);
 
 // The question and the report, in Russian.

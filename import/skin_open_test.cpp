@@ -350,7 +350,6 @@ TEST_F(DamagedSkins, AreRefusedAndChangeNothing) {
 TEST_F(DamagedSkins, TheSessionOpensASkinAsOneUnsavedStepOrNotAtAll) {
   testing::TempDir work;
   ::setenv("TALIWEN_TEMP_ROOT", (work.path() + "root/").c_str(), 1);
-  const std::string cwd = fs::CurrentDir();
   Document e;
   testing::RecordingPanel panel;
   testing::ScriptedQuestion question;
@@ -396,7 +395,6 @@ TEST_F(DamagedSkins, TheSessionOpensASkinAsOneUnsavedStepOrNotAtAll) {
   EXPECT_TRUE(TakeSkin(e) == changed);
   EXPECT_EQ(session.history().UndoCount(), 1u);
   session.End(true);
-  fs::ChangeDir(cwd);
 }
 
 }  // namespace

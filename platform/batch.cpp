@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 
@@ -33,15 +34,6 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return words;
 }
 
-namespace {
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  }
-  return s;
-}
-}  // namespace
-
 std::vector<std::vector<std::string>> ParseBatch(std::string_view text) {
   std::vector<std::vector<std::string>> commands;
   std::size_t pos = 0;
@@ -55,7 +47,7 @@ std::vector<std::vector<std::string>> ParseBatch(std::string_view text) {
     if (first == std::string::npos) continue;
     line = line.substr(first);
     if (line[0] == '@') line = line.substr(1);
-    const std::string lower = Lower(line);
+    const std::string lower = AsciiLower(line);
     if (lower == "echo off" || lower == "rem" || lower.rfind("rem ", 0) == 0 || lower.rfind("::", 0) == 0) continue;
     std::vector<std::string> words = SplitCommandLine(line);
     if (!words.empty()) commands.push_back(std::move(words));
@@ -74,7 +66,7 @@ std::vector<std::string> ProgramFolders(const std::string& workDir) {
 std::string FindBatchProgram(const std::string& name, const std::string& workDir) {
   const std::vector<std::string> dirs = ProgramFolders(workDir);
   std::string found = process::FindProgram(name, dirs);
-  if (found.empty() && name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".exe") {
+  if (found.empty() && name.size() > 4 && AsciiLower(name.substr(name.size() - 4)) == ".exe") {
     found = process::FindProgram(name.substr(0, name.size() - 4), dirs);
   }
   return found;
@@ -130,7 +122,7 @@ bool RunBatchFile(const std::string& batchFile, const std::string& workDir) {
     return false;
   }
   // A fresh log for each run.
-  fs::WriteFileReplacing(p.log, p.missing.empty() ? "" : NotFoundText(p.missing, dir) + "\n");
+  fs::ReplaceFile(p.log, p.missing.empty() ? "" : NotFoundText(p.missing, dir) + "\n", fs::Durability::Scratch);
   if (p.runnable.empty()) return false;
   return process::StartDetachedSequence(p.runnable, dir, p.log) && p.missing.empty();
 }
@@ -155,7 +147,7 @@ Started StartBatchFile(const std::string& batchFile, const std::string& workDir)
     return s;
   }
   try {
-    fs::WriteFileReplacing(p.log, std::string());
+    fs::ReplaceFile(p.log, std::string_view(), fs::Durability::Scratch);
   } catch (const Error& e) {
     s.error = e.what();
     return s;

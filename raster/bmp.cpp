@@ -464,7 +464,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
 Bitmap LoadBmpFile(const std::string& path) { return DecodeBmp(fs::ReadFile(path)); }
 
 void SaveBmpFile(const std::string& path, const Bitmap& bitmap) {
-  fs::WriteFileReplacing(path, EncodeBmp(bitmap));
+  fs::ReplaceFile(path, EncodeBmp(bitmap), fs::Durability::Scratch);
 }
 
 Bitmap DecodeBmpScaled(std::span<const std::uint8_t> bytes, int w, int h) {

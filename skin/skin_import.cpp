@@ -8,6 +8,7 @@
 
 #include "import/sheet_png.h"
 #include "import/sis_package.h"
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
@@ -92,8 +93,7 @@ SkinDescription ParseSkinDescription(std::string_view text) {
     if (line.empty()) continue;
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) BadDescription("строка " + Quoted(line) + " не вида \"ключ: числа\"");
-    std::string key(Trim(line.substr(0, colon)));
-    std::transform(key.begin(), key.end(), key.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; });
+    const std::string key = AsciiLower(Trim(line.substr(0, colon)));
     const auto known = std::find_if(kLines.begin(), kLines.end(), [&](const DescriptionLine& l) { return l.key == key; });
     if (known == kLines.end()) {
       d.notes.push_back("Строка описания " + Quoted(line) + " программе не известна и не сохраняется.");

@@ -39,7 +39,7 @@ SkinValue DefaultSkin() {
 void PutSkinFile(Document& e, std::size_t index, const std::optional<Bytes>& bytes) {
   const std::string path = AssetPath(e.folders, AssetAt(index));
   if (bytes) {
-    fs::WriteFileReplacing(path, *bytes);
+    fs::ReplaceFile(path, *bytes, fs::Durability::Scratch);
   } else {
     fs::RemoveFile(path);
   }
