@@ -121,7 +121,7 @@ void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir, const std::st
     SaveBmpFile(fs::ResolvePath(f.ButtonsDir, "NullPicture.bmp"), LoadBuiltinBitmap("Picture"));
 
     // A link in place of the player folder is not entered, like every link in the walk.
-    if (fs::IsDirectory(f.PlayerSourceDir)) CopyTree(f.PlayerSourceDir, f.PlayerDir);
+    if (fs::IsDirectory(f.PlayerSourceDir)) CopyTree(f.PlayerSourceDir, f.PlayerDir, &f.copyFailures);
   } catch (const Error& e) {
     f.failure = e.what();
     throw;
@@ -178,11 +178,18 @@ void CopyFileAt(int dirFd, const std::string& path, const std::string& name, con
 // entered by its descriptor and O_NOFOLLOW: a folder swapped for a link after its listing is
 // passed over like any link.
 void CopyTreeAt(const fs::Fd& dirFd, const std::string& path, const std::string& playerDir,
-                const std::function<void(const std::string&)>& listed) {
+                std::vector<std::string>& failures, const std::function<void(const std::string&)>& listed) {
   const std::vector<fs::Entry> entries = ListAt(dirFd.get());
   if (listed) listed(path);
   for (const fs::Entry& e : entries) {
-    if (e.kind == fs::Kind::File && e.name[0] != '.') CopyFileAt(dirFd.get(), path, e.name, playerDir + e.name);
+    if (e.kind != fs::Kind::File || e.name[0] == '.') continue;
+    // One file that cannot be copied leaves the others to be copied; the package build names it
+    // when it misses that file.
+    try {
+      CopyFileAt(dirFd.get(), path, e.name, playerDir + e.name);
+    } catch (const Error& failed) {
+      failures.push_back(failed.what());
+    }
   }
   for (const fs::Entry& e : entries) {
     if (e.kind != fs::Kind::Directory || e.name[0] == '.' || !e.ownerWritable) continue;
@@ -196,18 +203,19 @@ void CopyTreeAt(const fs::Fd& dirFd, const std::string& path, const std::string&
     if (::faccessat(dirFd.get(), e.name.c_str(), X_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
       throw Error("Не удалось войти в папку \"" + path + e.name + "\": " + ErrnoText(errno));
     }
-    CopyTreeAt(sub, path + e.name + "/", playerDir, listed);
+    CopyTreeAt(sub, path + e.name + "/", playerDir, failures, listed);
   }
 }
 
 }  // namespace
 
-bool CopyTree(const std::string& from, const std::string& playerDir,
+bool CopyTree(const std::string& from, const std::string& playerDir, std::vector<std::string>* failures,
               const std::function<void(const std::string&)>& listed) {
   const fs::Fd top(::open(from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   // Entered as a change of folder would enter it: a folder we may not search is left alone.
   if (top.get() < 0 || ::faccessat(top.get(), ".", X_OK, AT_EACCESS) != 0) return false;
-  CopyTreeAt(top, fs::WithSlash(from), playerDir, listed);
+  std::vector<std::string> ignored;
+  CopyTreeAt(top, fs::WithSlash(from), playerDir, failures ? *failures : ignored, listed);
   return true;
 }
 

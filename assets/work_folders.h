@@ -4,6 +4,7 @@
 // of the program holds a lock on its own root, so two copies never touch each other's files.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "assets/builtin.h"
 #include "platform/lock.h"
@@ -20,6 +21,7 @@ struct WorkFolders {
   bool set = false;             // the root is ours and locked: close may remove the folders
   bool ready = false;           // start-up prepared every folder and file
   std::string failure;          // what stopped start-up, when it failed
+  std::vector<std::string> copyFailures;  // the player's files that could not be copied, and why
   // On TempRoot + kWorkLockName, from start-up until close (or the end of the process). Close
   // releases it through the const reference the window hands over.
   mutable FileLock lock;
@@ -64,10 +66,11 @@ void PrepareWorkFolders(WorkFolders& folders, const std::string& exeDir, const s
 // files are never copied or entered, not even one put in place of an entry after the folder was
 // listed; `from` itself may be reached through a link, as a folder named by the user can be.
 // False, with nothing copied, when `from` is no folder or cannot be entered. A sub-folder that
-// cannot be entered or a file that cannot be copied throws Error naming it, ending the copy.
+// cannot be entered throws Error naming it, ending the copy; a file that cannot be copied is left
+// and the copy goes on, its message (naming the file and the cause) added to `failures` when given.
 // `listed` is called with each folder's path once it is listed and before anything of it is
 // copied (tests change the folder there).
-bool CopyTree(const std::string& from, const std::string& playerDir,
+bool CopyTree(const std::string& from, const std::string& playerDir, std::vector<std::string>* failures = nullptr,
               const std::function<void(const std::string&)>& listed = {});
 
 // Deletes the folder with everything in it; never follows a link and never leaves the folder.

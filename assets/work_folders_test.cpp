@@ -319,7 +319,7 @@ TEST_F(WorkFoldersTest, EntriesSwappedForLinksAfterTheListingAreNotFollowed) {
   Write(src + "b/b.txt", "b");
   Write(far + "far.txt", "far");
   std::vector<std::string> listed;
-  CopyTree(src, out, [&](const std::string& folder) {
+  CopyTree(src, out, nullptr, [&](const std::string& folder) {
     listed.push_back(folder);
     if (folder != src) return;
     ASSERT_EQ(::rename((src + "b").c_str(), (tmp.path() + "b-moved").c_str()), 0);
@@ -403,23 +403,30 @@ TEST_F(WorkFoldersTest, CopyingALargeFileTakesNoMemoryOfItsSize) {
   EXPECT_EQ(std::string(tail, 3), "end");
 }
 
-// A file that cannot be copied stops the copy with an error naming it: the file that cannot be
-// read, or the place it cannot be written to.
-TEST_F(WorkFoldersTest, ACopyThatFailsNamesTheFile) {
+// A file that cannot be copied is left and the others are still copied; its message names it:
+// the file that cannot be read, or the place it cannot be written to.
+TEST_F(WorkFoldersTest, ACopyThatFailsNamesTheFileAndTheOthersAreCopied) {
   const std::string src = tmp.path() + "player/", out = tmp.path() + "out/";
   fs::CreateDir(src);
   fs::CreateDir(out);
   Write(src + "a.txt", "a");
+  Write(src + "c.txt", "c");
   fs::CreateDir(out + "a.txt");  // a folder where the copy has to go
-  const std::string taken = testing::ErrorOf([&] { CopyTree(src, out); });
-  EXPECT_NE(taken.find("\"" + out + "a.txt\": это папка"), std::string::npos) << taken;
+  std::vector<std::string> failures;
+  EXPECT_TRUE(CopyTree(src, out, &failures));
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("\"" + out + "a.txt\": это папка"), std::string::npos) << failures[0];
+  EXPECT_EQ(fs::ReadFile(out + "c.txt"), (std::vector<std::uint8_t>{'c'}));
   fs::RemoveEmptyDir(out + "a.txt");
 
   Write(src + "b.txt", "b");
   ASSERT_EQ(::chmod((src + "b.txt").c_str(), 0), 0);
   testing::AsUnprivilegedUser({tmp.path()}, [&] {
-    const std::string unreadable = testing::ErrorOf([&] { CopyTree(src, out); });
-    EXPECT_NE(unreadable.find("\"" + src + "b.txt\": нет доступа"), std::string::npos) << unreadable;
+    std::vector<std::string> unreadable;
+    EXPECT_TRUE(CopyTree(src, out, &unreadable));
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_NE(unreadable[0].find("\"" + src + "b.txt\": нет доступа"), std::string::npos) << unreadable[0];
+    EXPECT_TRUE(fs::IsFile(out + "a.txt"));
   });
 }
 

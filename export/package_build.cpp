@@ -70,12 +70,19 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
   const std::string& dir = e.folders.PlayerDir;
   // Without the player's own files no package can be built: said before a name is asked for.
   // Files put into the player folder since start-up are taken as start-up takes them.
-  if (!MissingPlayerFiles(dir).empty()) CopyTree(e.folders.PlayerSourceDir, dir);
+  std::vector<std::string> copyFailures = e.folders.copyFailures;
+  if (!MissingPlayerFiles(dir).empty()) {
+    copyFailures.clear();
+    CopyTree(e.folders.PlayerSourceDir, dir, &copyFailures);
+  }
   if (const std::vector<std::string> missing = MissingPlayerFiles(dir); !missing.empty()) {
     std::string list;
     for (const std::string& f : missing) list += (list.empty() ? "" : ", ") + f;
+    std::string why;
+    for (const std::string& f : copyFailures) why += "\n" + f;
     throw Error("Пакет не собрать: нет файлов плеера (" + list + "). Скопируйте их с телефона (папка " +
-                "e:\\system\\apps\\Mp3Player\\) в папку \"" + e.folders.PlayerSourceDir + "\"");
+                "e:\\system\\apps\\Mp3Player\\) в папку \"" + e.folders.PlayerSourceDir + "\"" +
+                (why.empty() ? "" : "\nНе удалось скопировать:" + why));
   }
   const std::string package = dir + "MP3.SIS";
   // What an earlier build left must not pass for this one's result.

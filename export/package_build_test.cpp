@@ -214,6 +214,19 @@ TEST_F(PackageBuild, AToolThatCannotBeFoundIsReportedBeforeAnyWait) {
   EXPECT_TRUE(panel.lines.empty());
 }
 
+// A player's file that is there but cannot be copied is named with why, not only missed.
+TEST_F(PackageBuild, APlayerFileThatCannotBeCopiedIsNamedWithTheCause) {
+  fs::RemoveFile(document.folders.PlayerDir + "Mp3Player.app");
+  fs::CreateDir(document.folders.PlayerSourceDir);
+  fs::WriteFileReplacing(document.folders.PlayerSourceDir + "Mp3Player.app", std::string("app"));
+  fs::CreateDir(document.folders.PlayerDir + "Mp3Player.app");  // a folder where the copy has to go
+  const std::string text = testing::ErrorOf([&] { Build(); });
+  EXPECT_NE(text.find("нет файлов плеера (Mp3Player.app)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Не удалось скопировать:\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"" + document.folders.PlayerDir + "Mp3Player.app\": это папка"), std::string::npos) << text;
+  EXPECT_TRUE(shell.runs.empty());
+}
+
 TEST_F(PackageBuild, MissingPlayerFilesAreNamedBeforeTheName) {
   fs::RemoveFile(document.folders.PlayerDir + "Mp3Player.app");
   fs::RemoveFile(document.folders.PlayerDir + "SIEMENSMP3DLL.dll");
