@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -41,6 +42,9 @@ const char kPortalUrl[] = "http://taliwen.example/";
 const char kCaption[] = "Taliwen версия 1.39";
 
 namespace {
+
+// Three frames at 60 Hz: a window manager activates a window it maps well within that.
+constexpr int kActivationWaitMs = 50;
 
 const char kLabel1Text[] = "                Автор программы Vantro специально для пользователей портала";
 
@@ -271,7 +275,6 @@ bool TForm1::Run(const std::function<void()>& handler) {
 }
 
 void TForm1::StartUp() {
-  started_ = true;
   Run([this] { FormActivate(); });
   SetInputEnabled(true);
   if (!pendingOpen_.empty()) OpenProjectFile(std::exchange(pendingOpen_, std::string()));
@@ -313,19 +316,33 @@ void TForm1::SetText(const std::string& text) {
 bool TForm1::event(QEvent* e) {
   if (e->type() == QEvent::Resize && overlay_) overlay_->setGeometry(rect());
   if (e->type() == QEvent::WindowActivate && !started_) {
-    started_ = true;
     // After the activation has been handled, so that an error box can take the focus.
-    QTimer::singleShot(0, this, [this] { StartUp(); });
+    BeginStartUp(StartCause::Activation);
   } else if (e->type() == QEvent::Show && !started_) {
-    // A desktop without a window manager may never activate the window.
+    // A window that is shown but never exposed (started minimised, say) still starts up.
     QTimer::singleShot(1500, this, [this] {
-      if (!started_) StartUp();
+      if (!started_) BeginStartUp(StartCause::Fallback);
     });
   }
   return QWidget::event(e);
 }
 
+void TForm1::BeginStartUp(StartCause cause) {
+  started_ = true;
+  startCause_ = cause;
+  QTimer::singleShot(0, this, [this] { StartUp(); });
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  // The application's filter sees the window's own exposure. Without a window manager no
+  // activation ever comes: start-up then runs a few frames after the window is first on screen,
+  // which leaves a window manager's activation, coming right after the map, its turn.
+  if (e->type() == QEvent::Expose && !started_ && !exposed_ && watched == windowHandle() && windowHandle()->isExposed()) {
+    exposed_ = true;
+    QTimer::singleShot(kActivationWaitMs, this, [this] {
+      if (!started_) BeginStartUp(StartCause::Exposure);
+    });
+  }
   if (FilterInput(watched, e)) return true;
   if (watched == label1_ || watched == label3_) {
     // A click: the left button pressed and released on the same label.

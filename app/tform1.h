@@ -56,6 +56,11 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
 
   Document& document() { return document_; }
   bool startedUp() const { return started_; }
+  // What set the start-up off: the first activation, where a window manager gives one; the first
+  // exposure, when no activation follows it within a few frames (no window manager); the
+  // fallback after the window was shown, when it is never even exposed.
+  enum class StartCause { None, Activation, Exposure, Fallback };
+  StartCause startCause() const { return startCause_; }
   ImageControl* objectControl(int object) const { return objectImages_[object]; }
   // Label2's text as set, with its carriage return.
   const std::string& label2Text() const { return label2Text_; }
@@ -125,6 +130,8 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // False when it ended in an error.
   bool Run(const std::function<void()>& handler);
   void StartUp();
+  // Start-up runs once, after the event that set it off has been handled.
+  void BeginStartUp(StartCause cause);
   // The controls take no input until start-up has run.
   void SetInputEnabled(bool on);
   // Shows what the commands changed: object places and every surface.
@@ -161,6 +168,8 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   std::vector<QWidget*> inputs_;
   QObject* labelPressed_ = nullptr;
   bool started_ = false;
+  StartCause startCause_ = StartCause::None;
+  bool exposed_ = false;
   bool closed_ = false;
 
   // Project, undo and keyboard (app/project_menu.cpp).
