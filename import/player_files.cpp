@@ -27,15 +27,13 @@ std::optional<std::vector<std::uint8_t>> ExistingFile(const std::string& path) {
 
 }  // namespace
 
-PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::string& targetDir,
-                                  const ReplaceQuestion& ask) {
+PackagePlayerFiles ReadPlayerFiles(const std::string& packagePath) {
   const std::vector<std::uint8_t> bytes =
       fs::ReadFileAtMost(packagePath, kMaxPackageSize, "Пакет слишком велик для пакета плеера");
   const Package package = ReadPackage(bytes);
 
   // Everything is taken out and checked before anything is written.
-  PlayerFilesResult r;
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+  PackagePlayerFiles r;
   for (std::string_view name : kPlayerFileNames) {
     const PackageFile* f = FindPackageFile(package, "\\mp3player\\" + std::string(name));
     if (!f) {
@@ -43,9 +41,18 @@ PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::str
       continue;
     }
     r.found.emplace_back(name);
-    files.emplace_back(std::string(name), PackageFileData(package, *f));
+    r.files.emplace_back(std::string(name), PackageFileData(package, *f));
   }
-  if (files.empty()) throw Error("В пакете нет файлов плеера MP3 (e:\\system\\apps\\Mp3Player\\...)");
+  if (r.files.empty()) throw Error("В пакете нет файлов плеера MP3 (e:\\system\\apps\\Mp3Player\\...)");
+  return r;
+}
+
+PlayerFilesResult WritePlayerFiles(const PackagePlayerFiles& taken, const std::string& targetDir,
+                                   const ReplaceQuestion& ask) {
+  PlayerFilesResult r;
+  r.found = taken.found;
+  r.missing = taken.missing;
+  const auto& files = taken.files;
 
   const std::string dir = fs::WithSlash(targetDir);
   std::vector<std::string> differing;
@@ -78,9 +85,19 @@ PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::str
   return r;
 }
 
+PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::string& targetDir,
+                                  const ReplaceQuestion& ask) {
+  return WritePlayerFiles(ReadPlayerFiles(packagePath), targetDir, ask);
+}
+
 PlayerFilesResult TakePlayerFiles(WorkFolders& folders, const std::string& packagePath, const ReplaceQuestion& ask) {
   RequireReady(folders);
-  PlayerFilesResult r = TakePlayerFiles(packagePath, folders.PlayerSourceDir, ask);
+  return WritePlayerFiles(folders, ReadPlayerFiles(packagePath), ask);
+}
+
+PlayerFilesResult WritePlayerFiles(WorkFolders& folders, const PackagePlayerFiles& taken, const ReplaceQuestion& ask) {
+  RequireReady(folders);
+  PlayerFilesResult r = WritePlayerFiles(taken, folders.PlayerSourceDir, ask);
   if (!r.cancelled && fs::ChangeDir(folders.PlayerSourceDir)) CopyTree(folders.PlayerDir);
   return r;
 }

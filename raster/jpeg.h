@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 
+#include "platform/cancel.h"
 #include "raster/bitmap.h"
 
 namespace tw {
@@ -49,12 +50,13 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
 Bitmap DecodeJpegScaled(std::span<const std::uint8_t> bytes, int w, int h);
 
 // As DecodeJpegScaled, reading the file as it decodes rather than whole. A file that cannot be
-// opened is the open error naming it.
-Bitmap LoadJpegFileScaled(const std::string& path, int w, int h);
+// opened is the open error naming it. `cancel` is checked between rows and between the steps of
+// input that read a progressive file's scans (Cancelled).
+Bitmap LoadJpegFileScaled(const std::string& path, int w, int h, const CancelToken* cancel = nullptr);
 
 // As LoadJpegFileScaled, to the largest size inside boxW x boxH that keeps the proportions of the
 // picture as shown (FitInside, after its EXIF turn), for a preview; the same checks refuse the
 // same files.
-Bitmap LoadJpegFileFitted(const std::string& path, int boxW, int boxH);
+Bitmap LoadJpegFileFitted(const std::string& path, int boxW, int boxH, const CancelToken* cancel = nullptr);
 
 }  // namespace tw
