@@ -9,12 +9,14 @@
 #include <thread>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/qt_ports.h"
 #include "app/test_ports.h"
 #include "import/player_files.h"
 #include "platform/fs.h"
@@ -315,6 +317,42 @@ class BackgroundTest : public QObject {
       QVERIFY(!fs::IsDirectory(form.document().folders.ButtonsDir));
       QVERIFY(ports_.errors.shown.empty());
     }
+  }
+
+  // The open dialog's preview reads off the dialog's thread: a newer file calls off the read still
+  // under way, the label stays empty meanwhile, and it shows the newer file's picture only.
+  void thePreviewReadsAside() {
+    // Before the label: its loader waits for the reads, which use these, when it goes.
+    Gate first, second;
+    std::atomic<int> started{0};
+    auto* label = new QLabel;
+    std::unique_ptr<QLabel> owner(label);
+    label->setFixedSize(180, 180);
+    auto* loader = new PreviewLoader(label, [&](const QString& path, const QSize& box, const CancelToken& cancel) {
+      Gate& gate = path == "a" ? first : second;
+      ++started;
+      gate.Wait(cancel);
+      QImage image(box.width() / (path == "a" ? 2 : 1), box.height() / 3, QImage::Format_RGB888);
+      image.fill(path == "a" ? Qt::red : Qt::blue);
+      return image;
+    });
+    label->setPixmap(QPixmap::fromImage(QImage(4, 4, QImage::Format_RGB888)));
+    loader->Show("a");
+    QTRY_VERIFY(first.entered.load() == 1);
+    QVERIFY(!first.onWindowThread.load());
+    QVERIFY(label->pixmap().isNull());  // the earlier file's picture went at once
+    loader->Show("b");
+    QTRY_VERIFY(first.sawCancel.load());
+    QTRY_VERIFY(second.entered.load() == 1);
+    QVERIFY(loader->busy() && label->pixmap().isNull());
+    second.open = true;
+    QTRY_VERIFY(!loader->busy());
+    QCOMPARE(label->pixmap().size(), QSize(180, 60));
+    QCOMPARE(label->pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+    // The same file again reads nothing again.
+    loader->Show("b");
+    QVERIFY(!loader->busy());
+    QCOMPARE(started.load(), 2);
   }
 };
 
