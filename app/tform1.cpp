@@ -360,6 +360,8 @@ bool TForm1::RunInBackground(const std::string& what, const std::function<void(c
   busy_.reset();
   SetInputEnabled(true);
   SyncSession();
+  // The application quitting ends every event loop, this one too, before the work has ended.
+  if (!job->done.load()) job->token.Cancel();
   // Called off is called off, even when the work ended in the meantime: nothing of it is applied.
   if (job->token.IsCancelled()) return false;
   if (job->error) std::rethrow_exception(job->error);
