@@ -217,6 +217,16 @@ class BackgroundTest : public QObject {
           for (QAction* a : form.actions()) QVERIFY2(!a->isEnabled(), qPrintable(what + " " + a->text()));
           auto* cancel = form.findChild<QPushButton*>("CancelButton");
           QVERIFY(cancel->isVisible() && cancel->isEnabled());
+          // The status area stands clear of every other control and picture it shows with.
+          auto* bar = form.findChild<QProgressBar*>("Progress");
+          for (const QWidget* w : form.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == bar || w == cancel || w == form.overlay() || !w->isVisible()) continue;
+            for (const QWidget* status : {static_cast<QWidget*>(bar), static_cast<QWidget*>(cancel)}) {
+              QVERIFY2(!w->geometry().intersects(status->geometry()), qPrintable(w->objectName()));
+              QVERIFY(form.clientArea()->rect().contains(status->geometry()));
+            }
+          }
+          QVERIFY(!bar->geometry().intersects(cancel->geometry()));
           if (escape) {
             QTest::keyClick(&form, Qt::Key_Escape);
           } else {
