@@ -191,6 +191,8 @@ class FormTest : public QObject {
   void startUpRunsOncePerRun() {
     TForm1 form(Ports(), Exe());
     Start(form);
+    // The platform activates the window it shows: that activation, not its exposure, starts it.
+    QCOMPARE(form.startCause(), TForm1::StartCause::Activation);
     Document& e = form.document();
     const std::string picture = AssetPath(e.folders, Asset::Picture);
     SaveBmpFile(picture, Bitmap(176, 200, Rgb{9, 8, 7}));

@@ -22,13 +22,17 @@ void CopySelectedToShared(Document& e) {
 }  // namespace
 
 std::optional<Bitmap> ImportButton(Document& e, OpenDialog& dialog, InfoPanel& panel) {
-  const std::string target = AssetPath(e.folders, OwnButtonFile(e.state.SelectedButton));
-  std::optional<Bitmap> staged = ImportPicture(dialog, ButtonSize, ButtonSize, target);
+  std::optional<Bitmap> staged = ChoosePicture(dialog, ButtonSize, ButtonSize);
   if (!staged) return std::nullopt;
+  PlaceButton(e, *staged, panel);
+  return staged;
+}
+
+void PlaceButton(Document& e, const Bitmap& staged, InfoPanel& panel) {
+  SaveBmpFile(AssetPath(e.folders, OwnButtonFile(e.state.SelectedButton)), staged);
   DrawButtonColumn(e, true);
   ComposeSkin(e);
   panel.AppendLine("Кнопка загружена!");
-  return staged;
 }
 
 void ChooseButton(Document& e, int n) {

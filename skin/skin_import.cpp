@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "import/sheet_png.h"
@@ -227,8 +228,12 @@ Bitmap PictureOf(int w, int h, const std::vector<bool>& opaque, const std::vecto
 }
 
 const Bitmap& Stock(Asset file) {
-  // Decoded once: the built-in pictures never change.
+  // Decoded once: the built-in pictures never change. Skins may be read on several threads at
+  // once (the window lets a called-off reading run to its end); a map's entries stay where they
+  // are as others are added.
+  static std::mutex mutex;
   static std::map<Asset, Bitmap> decoded;
+  const std::lock_guard<std::mutex> lock(mutex);
   const auto found = decoded.find(file);
   if (found != decoded.end()) return found->second;
   return decoded[file] = LoadBuiltinBitmap(ResourceName(file));
@@ -244,7 +249,9 @@ std::string Quoted(Asset file) {
 // The stock icon and its lightened versions, palest last: lightening may have been pressed any
 // number of times.
 const std::vector<Bitmap>& IconCandidates(Asset file) {
+  static std::mutex mutex;
   static std::map<Asset, std::vector<Bitmap>> made;
+  const std::lock_guard<std::mutex> lock(mutex);
   const auto found = made.find(file);
   if (found != made.end()) return found->second;
   std::vector<Bitmap> c{Stock(file)};
