@@ -16,7 +16,6 @@
 
 #include "app/dialog_places.h"
 #include "app/error_box.h"
-#include "platform/batch.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/process.h"

@@ -293,7 +293,7 @@ class FormTest : public QObject {
 
     QVERIFY(TreeOf(tmp_->path()) == before);
     QCOMPARE(ports_.open1.shown + ports_.open2.shown, 0);
-    QVERIFY(ports_.shell.batches.empty());
+    QVERIFY(ports_.shell.runs.empty());
     QVERIFY(!form.document().sheet.HasPicture());
     QCOMPARE(form.document().compositionCount, 0);
     QVERIFY(form.document().state.ObjectLeft == state.ObjectLeft);
@@ -307,7 +307,7 @@ class FormTest : public QObject {
   // closes the normal way, removing the working folders, with no error box in the way.
   void aSignalDuringThePackageWaitClosesTheWindow() {
     FormPorts ports = Ports();
-    ports.shell = nullptr;  // the real batch runner
+    ports.shell = nullptr;  // programs really started
     TForm1 form(ports, Exe());
     CloseOnTerminationSignals(&form);
     Start(form);

@@ -6,9 +6,9 @@
 #include "export/package_check.h"
 #include "export/text_lines.h"
 #include "export/skin_export.h"
-#include "platform/batch.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/process.h"
 
 namespace tw {
 
@@ -98,36 +98,44 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
   WriteLines(dir + "MP3.pkg", PackageScriptLines(dir));
   WriteLines(dir + "Startmakesis.bat", {"makesis.exe MP3.pkg"});
 
-  batch::Started tool = shell.StartBatch("Startmakesis.bat", dir);
-  if (!tool.child.Started()) throw Error("Пакет не создан. " + tool.error);
+  // The batch file stays beside the script as it always was; the tool itself is started from its
+  // argument list, so no character of a path can change what runs.
+  const std::string program = process::FindTool("makesis.exe", dir);
+  if (program.empty()) throw Error("Пакет не создан. " + process::ToolNotFoundText("makesis.exe", dir));
+  const std::string log = dir + "Startmakesis.log";
+  int startError = 0;
+  process::Child tool = shell.StartWatched({program, "MP3.pkg"}, dir, log, &startError);
+  if (!tool.Started()) {
+    throw Error("Пакет не создан. Программа " + program + " не запустилась: " + ErrnoText(startError));
+  }
   panel.AppendLine("Создаётся пакет...");
   auto notMade = [&](const std::string& why) {
     panel.AppendLine("Пакет не создан!");
-    const std::string said = batch::LogTail(tool.log);
+    const std::string said = process::LogTail(log);
     return Error("Пакет не создан: " + why + ". " +
                  (said.empty() ? "Программа makesis ничего не сообщила" : "Сообщения программы makesis:\n" + said));
   };
 
   // The package is the tool's only once the tool has ended: a file that has appeared may still
   // be in writing. Whatever the tool left running ends with it.
-  const WaitResult waited = waiter.WaitUntil([&] { return !tool.child.Running(); }, waitMs);
+  const WaitResult waited = waiter.WaitUntil([&] { return !tool.Running(); }, waitMs);
   if (waited == WaitResult::Cancelled) {
     // The program is closing: no error box may hold it up.
-    tool.child.Stop();
+    tool.Stop();
     panel.AppendLine("Пакет не создан!");
     return;
   }
   if (waited == WaitResult::TimedOut) {
-    tool.child.Stop();
+    tool.Stop();
     panel.AppendLine("Пакет не создан!");
     throw Error("Пакет не создан: программа makesis не закончила работу за " + std::to_string(waitMs / 1000) +
                 " с и остановлена");
   }
-  if (tool.child.Signal() != 0) {
-    throw notMade("программа makesis остановлена сигналом " + std::to_string(tool.child.Signal()));
+  if (tool.Signal() != 0) {
+    throw notMade("программа makesis остановлена сигналом " + std::to_string(tool.Signal()));
   }
-  if (tool.child.ExitCode() != 0) {
-    throw notMade("программа makesis завершилась с кодом " + std::to_string(tool.child.ExitCode()));
+  if (tool.ExitCode() != 0) {
+    throw notMade("программа makesis завершилась с кодом " + std::to_string(tool.ExitCode()));
   }
   if (!fs::IsFile(package)) throw notMade("программа makesis завершилась, не создав MP3.SIS");
   if (const std::string fault = PackageFault(package); !fault.empty()) {
