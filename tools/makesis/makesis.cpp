@@ -64,7 +64,7 @@ int MakeSis(const Options& options, std::ostream& out, std::ostream& err) {
   const std::string& script = options.script;
   const std::string output = options.output.empty() ? DefaultOutputPath(script) : options.output;
   try {
-    if (output == script || SameFile(output, script)) throw Error("the output would replace the script: " + output);
+    if (output == script || SameFile(output, script)) throw ScriptError({}, "the output would replace the script: " + output);
     CheckCodePage(options.codePage);
     if (options.verbose) out << "Reading script " << script << "\n";
     struct stat st {};
