@@ -117,6 +117,11 @@ TEST(MakeSis, MalformedScriptsFailAtTheirPlaceAndLeaveNoFile) {
       {"IF left open", kHead + "IF Language=1\r\n" + ok, 5, 1, "expected ENDIF to close the IF of line 3"},
       {"unknown variable", kHead + "IF Colour=1 ENDIF\r\n", 3, 4, "unknown variable: Colour"},
       {"condition missing", kHead + "IF ENDIF\r\n", 3, 4, "expected a condition"},
+      {"condition too long", kHead + [] {  // 200,000 relations, the 1001st AND at column 14014
+         std::string s = "IF option1=0";
+         for (int i = 1; i < 200000; ++i) s += " AND option1=" + std::to_string(i % 2);
+         return s + "\r\n" + FileLine("a.txt", "e:\\a.txt") + "ENDIF\r\n";
+       }(), 3, 14014, "condition too long: more than 1000 ANDs and ORs"},
       {"IF too deep", kHead + [] {
          std::string s;
          for (int i = 0; i < 11; ++i) s += "IF 1 ";

@@ -724,14 +724,14 @@ class Parser {
     Advance();
     NewLine(LineKind::If, at, depth);
     std::size_t index = pkg_.lines.size() - 1;
-    pkg_.lines[index].condition = Expression(0);
+    pkg_.lines[index].condition = TopCondition();
     Block(depth + 1);
     while (IsWord("ELSEIF")) {
       const Position elseAt = tok_.at;
       Advance();
       NewLine(LineKind::ElseIf, elseAt, depth);
       index = pkg_.lines.size() - 1;
-      pkg_.lines[index].condition = Expression(0);
+      pkg_.lines[index].condition = TopCondition();
       Block(depth + 1);
     }
     if (IsWord("ELSE")) {
@@ -744,11 +744,21 @@ class Parser {
     Advance();
   }
 
+  // Each AND or OR nests the condition one deeper, and it is read, written and freed again
+  // recursively (as the phone reads it); beyond this many the stack could run out.
+  static constexpr int kMaxJoins = 1000;
+
+  Condition TopCondition() {
+    joins_ = 0;
+    return Expression(0);
+  }
+
   // Conditions: relations joined by AND and OR, taken from left to right.
   Condition Expression(int nesting) {
     if (nesting > 100) Fail("condition nested too deep");
     Condition left = Relation(nesting);
     while (IsWord("AND") || IsWord("OR")) {
+      if (++joins_ > kMaxJoins) Fail("condition too long: more than " + std::to_string(kMaxJoins) + " ANDs and ORs");
       Condition c;
       c.type = IsWord("AND") ? Expr::And : Expr::Or;
       Advance();
@@ -875,6 +885,7 @@ class Parser {
   Package pkg_;
   Position languagesAt_, headerAt_;
   std::map<Text, int> destinations_;  // folded destination -> its line
+  int joins_ = 0;                     // ANDs and ORs of the condition being read
 };
 
 // Looks names up in folders ignoring letter case, as fs::ResolveName does, but reads each folder
