@@ -379,7 +379,8 @@ TEST_F(CommandLine, PackageWritesWhatWasAskedAndUsesOnlyTheGivenPlayer) {
     out.str({});
     PackageProject("p.taliwen", "player", c.output, exe, out);
     ASSERT_TRUE(fs::IsFile(dir.path() + c.written));
-    const Package package = ReadPackage(fs::ReadFile(dir.path() + c.written), c.written);
+    const std::vector<std::uint8_t> bytes = fs::ReadFile(dir.path() + c.written);
+    const Package package = ReadPackage(bytes, c.written);
     const std::optional<PackageFile> app = FindPackageFile(package, "\\mp3player\\Mp3Player.app");
     ASSERT_TRUE(app.has_value());
     const std::string given = "given Mp3Player.app";
