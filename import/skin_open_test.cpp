@@ -244,6 +244,81 @@ TEST_F(SkinOpen, WhatTheSheetCannotGiveIsSaid) {
   EXPECT_NE(other.notes.back().find("не может составить так же, 1;"), std::string::npos) << other.notes.back();
 }
 
+// Six Play icons of the sheet's own over a button of its own: each comes back from its own state
+// sprite, the play area's Play button shows its pause icon again, and the notes name all six.
+TEST_F(SkinOpen, OwnPlayIconsComeBackEachFromItsOwnSprite) {
+  for (const int distinct : {1, 0}) {
+    SCOPED_TRACE(distinct ? "each button its own picture" : "one picture for all four");
+    SkinValue v = DefaultSkin();
+    Put(v, Asset::Picture, Photo(PictureWidth, PictureHeight, 2));
+    v.state.DistinctButtons = distinct;
+    for (int k = 0; k <= 4; ++k) Put(v, ButtonFiles[k], Photo(ButtonSize, ButtonSize, 20 + k));
+    std::array<Bitmap, 6> icons;
+    for (int n = 0; n < 6; ++n) {
+      // Six shapes, no two alike, none of them a stock icon; white is the transparent colour.
+      icons[n] = Bitmap(10, 9, kWhite);
+      for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 10; ++x) {
+          if ((x + y * (n + 1)) % (n + 2) == 0) icons[n].SetPixel(x, y, Rgb{std::uint8_t(40 * n), 10, 200});
+        }
+      }
+      icons[n].SetPixel(0, 8, kWhite);
+      Put(v, PlayStateIconFiles[n], icons[n]);
+    }
+    const Exported first = Export(v);
+    const ImportedSkin opened = DecodeSkinPair(first.png, first.txt);
+    EXPECT_EQ(SheetDifference(opened.value, first.sheet), 0);
+    std::string notes;
+    for (const std::string& n : opened.notes) notes += n + "\n";
+    for (int n = 0; n < 6; ++n) {
+      const Asset name = PlayStateIconFiles[n];
+      EXPECT_EQ(DecodeBmp(*opened.value.files[FileIndex(name)]), icons[n]) << FileName(name);
+      EXPECT_NE(notes.find("\"" + std::string(FileName(name)) + "\""), std::string::npos) << FileName(name) << "\n" << notes;
+    }
+  }
+}
+
+// A made-up button's stroke that the background around it cannot have is not taken for
+// background: moved, the button leaves the flat colour behind.
+TEST_F(SkinOpen, AStrokeOnAButtonIsNotTakenForBackground) {
+  const Rgb flat{30, 60, 200};
+  SkinValue v = DefaultSkin();
+  Put(v, Asset::Picture, Bitmap(PictureWidth, PictureHeight, flat));
+  v.state.DistinctButtons = 0;
+  Bitmap round(ButtonSize, ButtonSize, kWhite);  // white corners: transparent
+  for (int y = 0; y < ButtonSize; ++y) {
+    for (int x = 0; x < ButtonSize; ++x) {
+      const int dx = 2 * x - 27, dy = 2 * y - 27;
+      if (dx * dx + dy * dy < 27 * 27) round.SetPixel(x, y, Rgb{200, 200, 60});
+    }
+  }
+  Put(v, Asset::Buttonall, round);
+  Exported first = Export(v);
+  // By hand, a black diagonal across the Forward button, past its round edge, in the play area.
+  const int fx = v.state.ObjectLeft[ForwardButton], fy = v.state.ObjectTop[ForwardButton];
+  for (int i = 0; i < ButtonSize; ++i) first.sheet.SetPixel(fx + i, fy + ButtonSize - 1 - i, kBlack);
+  first.png = EncodeSheetPng(first.sheet);
+
+  const ImportedSkin opened = DecodeSkinPair(first.png, first.txt);
+  const Bitmap picture = DecodeBmp(*opened.value.files[FileIndex(Asset::Picture)]);
+  int stray = 0;
+  for (int y = 0; y < PictureHeight; ++y) {
+    for (int x = 0; x < PictureWidth; ++x) stray += picture.Pixel(x, y) != flat;
+  }
+  EXPECT_EQ(stray, 0);
+
+  SkinValue moved = opened.value;
+  moved.state.ObjectLeft[ForwardButton] = 100, moved.state.ObjectTop[ForwardButton] = 40;
+  ASSERT_TRUE(PositionsValid(moved.state));
+  PutSkin(document, moved);
+  const Bitmap& after = document.sheet.Picture();
+  int black = 0;
+  for (int y = fy; y < fy + ButtonSize; ++y) {
+    for (int x = fx; x < fx + ButtonSize; ++x) black += after.Pixel(x, y) != flat;
+  }
+  EXPECT_EQ(black, 0);
+}
+
 // The rectangles are a fixed function of one position per object: any other description is refused.
 TEST(SkinDescription, RectanglesMustComeFromOnePositionEach) {
   std::string stock;

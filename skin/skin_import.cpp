@@ -347,6 +347,7 @@ struct Recovery {
     // another's may show.
     const bool sharedMade = d == 0 && !d0;
     if (sharedMade) generic = {true, true, true, true};
+    const std::array<bool, 4> madeUp = generic;
     PlayIcons(*button[1], generic[1]);
     IconsOf(0, Asset::StopBlue, Asset::StopRed, *button[0], generic[0]);
     IconsOf(2, Asset::BackBlue, Asset::Backred, *button[2], generic[2]);
@@ -380,6 +381,17 @@ struct Recovery {
           }
         }
       }
+      // Where a made-up picture is transparent, the sheet is taken to show the background; a
+      // colour the background around the button cannot have there is the button's own (a stroke
+      // the other buttons lack), and is filled like the rest.
+      if (madeUp[i]) {
+        const BackgroundRange around = Around(i);
+        for (int y = 0; y < ButtonSize; ++y) {
+          for (int x = 0; x < ButtonSize; ++x) {
+            if (!around.Admits(Play(i, x, y))) Hide(L(i) + x, T(i) + y);
+          }
+        }
+      }
     }
     if (d == 1) {
       for (int i = 0; i < 4; ++i) files[ButtonFiles[i + 1]] = *button[i];
@@ -396,6 +408,41 @@ struct Recovery {
                         "она взята непрозрачной, кроме левой нижней точки.");
       }
     }
+  }
+
+  // The colours of the play area just around a button that no button covers, channel by channel,
+  // widened by the grain a photo has from one pixel to the next.
+  struct BackgroundRange {
+    std::array<int, 3> lo{255, 255, 255}, hi{0, 0, 0};
+    bool any = false;
+    bool Admits(Rgb c) const {
+      constexpr int kGrain = 32;
+      const int v[3] = {c.r, c.g, c.b};
+      for (int k = 0; k < 3 && any; ++k) {
+        if (v[k] < lo[k] - kGrain || v[k] > hi[k] + kGrain) return false;
+      }
+      return true;
+    }
+  };
+  BackgroundRange Around(int i) const {
+    constexpr int kMargin = 4;
+    auto onButton = [&](int x, int y) {
+      for (int j = 0; j < 4; ++j) {
+        if (x >= L(j) && x < L(j) + ButtonSize && y >= T(j) && y < T(j) + ButtonSize) return true;
+      }
+      return false;
+    };
+    BackgroundRange r;
+    for (int y = T(i) - kMargin; y < T(i) + ButtonSize + kMargin; ++y) {
+      for (int x = L(i) - kMargin; x < L(i) + ButtonSize + kMargin; ++x) {
+        if (x < 0 || y < 0 || x >= SheetWidth || y >= PlayAreaHeight || onButton(x, y)) continue;
+        const Rgb c = S.Pixel(x, y);
+        const int v[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k) r.lo[k] = std::min(r.lo[k], v[k]), r.hi[k] = std::max(r.hi[k], v[k]);
+        r.any = true;
+      }
+    }
+    return r;
   }
 
   // All four buttons show one picture where they are opaque: most of their pixels agree.
@@ -491,62 +538,110 @@ struct Recovery {
     iconCover[i] = cover;
   }
 
-  // Play: state sprite n shows the button under state icon n alone. A button that is not a stock
-  // picture shows its own pixels there wherever one of the six icons leaves them uncovered.
+  // Play: state sprite n shows the button under state icon n alone, each sprite cut from a freshly
+  // redrawn button. Where the button is a stock picture its pixels are known; where it is made up,
+  // the pixel under the icons is the colour the sprites agree on, checked against the play area,
+  // which shows "PauseBlue.bmp" over "PauseRed.bmp" over the button. Each icon is then the stock
+  // one (or a lightened one) that explains its own sprite wholly, or what its sprite shows where it
+  // differs from the button.
   void PlayIcons(Bitmap& button, bool generic) {
-    std::array<std::optional<Bitmap>, 6> icon;
-    bool allStock = true;
+    constexpr int kPixels = kIconW * kIconH;
+    auto view = [&](int n, int p) { return State(n, kIconX + p % kIconW, kIconY + p / kIconW); };
+    auto shown = [&](int p) { return Play(PlayButton, kIconX + p % kIconW, kIconY + p / kIconW); };
+    auto opaqueAt = [](const Bitmap& icon, int p) { return Opaque(icon, p % kIconW, p / kIconW); };
+    auto colourAt = [](const Bitmap& icon, int p) { return icon.Pixel(p % kIconW, p / kIconW); };
+    const int pauseBlue = 2, pauseRed = 5;  // the states whose icons the play area shows
+
+    // The first stock candidate of each state that shows where it is opaque: a hint of where the
+    // button shows through, not yet a choice.
+    std::array<const Bitmap*, 6> hint{};
     for (int n = 0; n < 6; ++n) {
       for (const Bitmap& c : IconCandidates(PlayStateIconFiles[n])) {
-        bool ok = true;
-        for (int y = 0; y < kIconH && ok; ++y) {
-          for (int x = 0; x < kIconW && ok; ++x) {
-            const Rgb v = State(n, kIconX + x, kIconY + y);
-            if (Opaque(c, x, y)) ok = v == c.Pixel(x, y);
-            else if (!generic) ok = v == button.Pixel(kIconX + x, kIconY + y);
-          }
+        bool any = false, ok = true;
+        for (int p = 0; p < kPixels && ok; ++p) {
+          if (opaqueAt(c, p)) any = true, ok = view(n, p) == colourAt(c, p);
         }
-        if (ok) {
-          icon[n] = c;
+        if (any && ok) {
+          hint[n] = &c;
           break;
         }
       }
-      allStock = allStock && icon[n];
     }
+
+    // The button under each icon pixel; nothing where no sprite shows it.
+    std::vector<std::optional<Rgb>> base(kPixels);
+    for (int p = 0; p < kPixels; ++p) {
+      if (!generic) {
+        base[p] = button.Pixel(kIconX + p % kIconW, kIconY + p / kIconW);
+        continue;
+      }
+      // Would the play area come out as the sheet has it with this colour under the icons?
+      auto fits = [&](Rgb b) {
+        const Rgb blue = view(pauseBlue, p), red = view(pauseRed, p);
+        return shown(p) == (blue != b ? blue : red != b ? red : b);
+      };
+      std::vector<std::pair<int, Rgb>> votes;  // how many sprites show each colour
+      for (int n = 0; n < 6; ++n) {
+        const Rgb v = view(n, p);
+        const auto it = std::find_if(votes.begin(), votes.end(), [&](const auto& e) { return e.second == v; });
+        if (it == votes.end()) votes.emplace_back(hint[n] && !opaqueAt(*hint[n], p) ? 100 : 1, v);
+        else it->first += hint[n] && !opaqueAt(*hint[n], p) ? 100 : 1;
+      }
+      std::stable_sort(votes.begin(), votes.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+      // A colour only one sprite shows may as well be that sprite's icon: then no sprite is known
+      // to show the button there.
+      for (const auto& [count, colour] : votes) {
+        if (count > 1 && fits(colour)) {
+          base[p] = colour;
+          break;
+        }
+      }
+    }
+
     std::vector<bool> hidden(ButtonSize * ButtonSize, false);
     if (generic) {
-      for (int y = 0; y < kIconH; ++y) {
-        for (int x = 0; x < kIconW; ++x) {
-          int shown = -1;
-          for (int n = 0; n < 6 && shown < 0; ++n) {
-            if (icon[n] && !Opaque(*icon[n], x, y)) shown = n;
-          }
-          if (shown >= 0) button.SetPixel(kIconX + x, kIconY + y, State(shown, kIconX + x, kIconY + y));
-          else hidden[(kIconY + y) * ButtonSize + kIconX + x] = true;
-        }
+      for (int p = 0; p < kPixels; ++p) {
+        const int at = (kIconY + p / kIconW) * ButtonSize + kIconX + p % kIconW;
+        if (base[p]) button.SetPixel(kIconX + p % kIconW, kIconY + p / kIconW, *base[p]);
+        else hidden[at] = true;
       }
     }
-    std::vector<bool> cover(kIconW * kIconH, false);
+
+    std::vector<bool> cover(kPixels, false);
+    std::vector<std::string> made;
     for (int n = 0; n < 6; ++n) {
-      if (!icon[n]) {
-        std::vector<bool> o(kIconW * kIconH);
-        std::vector<Rgb> c(kIconW * kIconH);
-        for (int y = 0; y < kIconH; ++y) {
-          for (int x = 0; x < kIconW; ++x) {
-            c[y * kIconW + x] = State(n, kIconX + x, kIconY + y);
-            o[y * kIconW + x] = hidden[(kIconY + y) * ButtonSize + kIconX + x] ||
-                                c[y * kIconW + x] != button.Pixel(kIconX + x, kIconY + y);
-          }
+      std::optional<Bitmap> icon;
+      for (const Bitmap& c : IconCandidates(PlayStateIconFiles[n])) {
+        bool ok = true;
+        for (int p = 0; p < kPixels && ok; ++p) {
+          ok = opaqueAt(c, p) ? view(n, p) == colourAt(c, p) : base[p] && view(n, p) == *base[p];
         }
-        icon[n] = PictureOf(kIconW, kIconH, o, c);
+        if (ok) {
+          icon = c;
+          break;
+        }
       }
-      for (int y = 0; y < kIconH; ++y) {
-        for (int x = 0; x < kIconW; ++x) cover[y * kIconW + x] = cover[y * kIconW + x] || Opaque(*icon[n], x, y);
+      if (!icon) {
+        std::vector<bool> o(kPixels);
+        std::vector<Rgb> c(kPixels);
+        for (int p = 0; p < kPixels; ++p) {
+          c[p] = view(n, p);
+          o[p] = !base[p] || c[p] != *base[p];
+        }
+        icon = PictureOf(kIconW, kIconH, o, c);
+        made.push_back(Quoted(PlayStateIconFiles[n]));
       }
-      files[PlayStateIconFiles[n]] = *icon[n];
+      for (int p = 0; p < kPixels; ++p) cover[p] = cover[p] || opaqueAt(*icon, p);
+      files[PlayStateIconFiles[n]] = *icon;
     }
     if (generic) Inpaint(button, hidden);
-    if (!allStock) notes.push_back("Значки кнопки Play не стандартные: собраны по шести спрайтам её состояний.");
+    if (!made.empty()) {
+      std::string names;
+      for (const std::string& m : made) names += (names.empty() ? "" : ", ") + m;
+      notes.push_back((made.size() == 1 ? "Значок кнопки Play " + names + " не стандартный: собран"
+                                        : "Значки кнопки Play " + names + " не стандартные: собраны") +
+                      " по спрайтам её состояний, там, где они отличаются от кнопки.");
+    }
     iconCover[1] = cover;
   }
 
