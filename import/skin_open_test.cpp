@@ -369,6 +369,75 @@ TEST(SkinDescription, RectanglesMustComeFromOnePositionEach) {
   EXPECT_EQ(ParseSkinDescription(replace("size: 14", "size: 16")).notes.size(), 1u);
 }
 
+// Numbers as the reader takes them, line ends of every kind, and what its messages quote.
+TEST(SkinDescription, NumbersLineEndsAndMessages) {
+  std::string stock;
+  for (const std::string& line : SkinDescriptionLines(DefaultSkin().state)) stock += line + "\r\n";
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string s = stock;
+    const auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? s : s.replace(at, from.size(), to);
+  };
+  const std::string time = "time: 44 81 117 89";
+  const std::string longLine = "trackname: " + std::string(60000, '7');
+  struct Refused {
+    const char* what;
+    std::string text;
+    const char* said;  // in the message, after the file's name
+  };
+  const Refused refused[] = {
+      // 2147483647 + 73 is past 32 bits: taken in a wider type, and refused as no position.
+      {"the largest 32-bit numbers", with(time, "time: 2147483647 2147483647 2147483647 2147483647"), "не соответствует"},
+      {"the largest number as a left edge", with(time, "time: 2147483647 81 -2147483576 89"), "не соответствует"},
+      {"the smallest 32-bit number is a number", with(time, "time: -2147483648 81 -2147483575 89"), "выходит за игровое поле"},
+      {"one past 32 bits", with(time, "time: 2147483648 81 117 89"), "вне допустимых пределов"},
+      {"one below 32 bits", with(time, "time: -2147483649 81 117 89"), "вне допустимых пределов"},
+      {"a lone minus", with(time, "time: - 81 117 89"), "не число"},
+      {"a minus inside a number", with(time, "time: 4-4 81 117 89"), "не число"},
+      {"more than eight numbers", with(time, "time: 1 2 3 4 5 6 7 8 9"), "слишком много чисел"},
+      {"a colour over 255", with("tracknamecolour: 0 0 0", "tracknamecolour: 0 0 256"), "цвет вне 0..255"},
+      {"a colour below 0", with("tracktimecolour: 0 0 0", "tracktimecolour: -1 0 0"), "цвет вне 0..255"},
+      {"a line of 60000 characters", with("trackname: 10 112 160 124", longLine), "\"trackname: 777"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    try {
+      ParseSkinDescription(r.text, "\"x/siemens_iw.txt\"");
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      const std::string m = e.what();
+      EXPECT_EQ(m.find("Описание скина \"x/siemens_iw.txt\" не подходит: "), 0u) << m;
+      EXPECT_NE(m.find(r.said), std::string::npos) << m;
+      EXPECT_LT(m.size(), 400u);  // a line is quoted to 200 characters
+    }
+  }
+  // The long line is cut with an ellipsis.
+  try {
+    ParseSkinDescription(with("trackname: 10 112 160 124", longLine));
+    ADD_FAILURE() << "accepted";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(std::string(189, '7') + "…\""), std::string::npos) << e.what();
+  }
+
+  // CR LF, LF and CR alone all end lines, mixed too; each gives the same skin.
+  auto ends = [&](const char* end) {
+    std::string s;
+    for (const std::string& line : SkinDescriptionLines(DefaultSkin().state)) s += line + end;
+    return s;
+  };
+  std::string mixed;
+  int k = 0;
+  for (const std::string& line : SkinDescriptionLines(DefaultSkin().state)) mixed += line + (k++ % 3 == 0 ? "\r" : k % 3 ? "\n" : "\r\n");
+  for (const std::string& text : {ends("\r\n"), ends("\n"), ends("\r"), mixed, ends("\r").substr(0, ends("\r").size() - 1)}) {
+    SCOPED_TRACE(::testing::PrintToString(text.substr(0, 40)));
+    const SkinDescription d = ParseSkinDescription(text);
+    EXPECT_EQ(d.state.ObjectLeft, DefaultSkin().state.ObjectLeft);
+    EXPECT_EQ(d.state.ObjectTop, DefaultSkin().state.ObjectTop);
+    EXPECT_TRUE(d.notes.empty());
+  }
+}
+
 // Anything that is not a skin: the error box in Russian, and the open changes nothing.
 class DamagedSkins : public SkinOpen {};
 
@@ -418,6 +487,44 @@ TEST_F(DamagedSkins, AreRefusedAndChangeNothing) {
       ADD_FAILURE() << "opened";
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find_first_of("\xD0\xD1"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\"siemens_iw."), std::string::npos) << e.what();  // names the file
+    }
+  }
+}
+
+// What is not a description is called so, by its name, and never quoted as it is.
+TEST_F(DamagedSkins, AFileThatIsNoSkinIsCalledSoByName) {
+  const Exported good = Export(DefaultSkin());
+  std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01};
+  jpeg.resize(4000, 0x5A);
+  jpeg.insert(jpeg.end(), {0x0A, 0x3A, 0x20, 0xFF, 0xD9});
+  std::vector<std::uint8_t> big(kMaxDescriptionSize + 1, 'a');
+  struct Case {
+    const char* what;
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"a JPEG", "photo.jpg", jpeg},
+      {"text with a NUL in it", "notes.txt", Bytes(std::string("buttonright: 140 13 175 91\0\r\n", 29))},
+      {"text larger than any description", "long.txt", big},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir.path() + "nonskin/";
+    DeleteTree(folder);
+    fs::CreateDir(folder);
+    fs::WriteFileReplacing(folder + c.name, c.bytes);
+    fs::WriteFileReplacing(folder + std::string(c.name).substr(0, std::string(c.name).rfind('.')) + ".png", good.png);
+    try {
+      ReadSkin(folder + c.name);
+      ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("это не описание скина"), std::string::npos) << m;
+      EXPECT_NE(m.find(std::string("\"") + c.name + "\""), std::string::npos) << m;
+      EXPECT_LT(m.size(), 300u) << m;
+      EXPECT_EQ(std::count_if(m.begin(), m.end(), [](char ch) { return static_cast<unsigned char>(ch) < 32; }), 0) << m;
     }
   }
 }

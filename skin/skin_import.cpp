@@ -21,7 +21,10 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The description.
 
-[[noreturn]] void BadDescription(const std::string& why) { throw Error("Описание скина не подходит: " + why); }
+// Every message names the description's file (`file` as it is quoted: "\"siemens_iw.txt\"").
+[[noreturn]] void BadDescription(std::string_view file, const std::string& why) {
+  throw Error("Описание скина " + std::string(file) + " не подходит: " + why);
+}
 
 struct DescriptionLine {
   std::string_view key;
@@ -45,53 +48,73 @@ constexpr std::array<DescriptionLine, 22> kLines{{
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 
+// A line as a message quotes it: at most 200 characters, what is not printable ASCII as "?".
 std::string Quoted(std::string_view line) {
+  constexpr std::size_t kShown = 200;
   std::string s;
-  for (char c : line.substr(0, 60)) s += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
-  return "\"" + s + (line.size() > 60 ? "...\"" : "\"");
+  for (char c : line.substr(0, kShown)) s += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
+  return "\"" + s + (line.size() > kShown ? "…\"" : "\"");
 }
 
-std::vector<int> Numbers(std::string_view rest, std::string_view line) {
-  std::vector<int> n;
+// The numbers of a line, whole and within 32 bits; more than eight is no line of a description.
+std::vector<std::int64_t> Numbers(std::string_view rest, std::string_view line, std::string_view file) {
+  std::vector<std::int64_t> n;
   while (true) {
     rest = Trim(rest);
     if (rest.empty()) break;
     std::size_t end = 0;
     while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
     const std::string_view word = rest.substr(0, end);
-    int value = 0;
-    const bool digits = word.size() <= 10 && std::all_of(word.begin() + (word[0] == '-'), word.end(),
-                                                         [](char c) { return c >= '0' && c <= '9'; });
-    const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (!digits || word == "-" || ec != std::errc() || p != word.data() + word.size()) {
-      BadDescription("в строке " + Quoted(line) + " не число");
+    const std::string_view digits = word.substr(word[0] == '-' ? 1 : 0);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      BadDescription(file, "в строке " + Quoted(line) + " не число");
     }
-    if (n.size() == 8) BadDescription("в строке " + Quoted(line) + " слишком много чисел");
+    std::int64_t value = 0;
+    const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || p != word.data() + word.size() || value < INT32_MIN || value > INT32_MAX) {
+      BadDescription(file, "в строке " + Quoted(line) + " число вне допустимых пределов");
+    }
+    if (n.size() == 8) BadDescription(file, "в строке " + Quoted(line) + " слишком много чисел");
     n.push_back(value);
     rest.remove_prefix(end);
   }
   return n;
 }
 
+// The next line, ended by CR LF, LF or CR alone, or by the end of the text.
+std::string_view NextLine(std::string_view& text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  const std::string_view line = text.substr(0, end);
+  if (end == std::string_view::npos) {
+    text = {};
+  } else {
+    text.remove_prefix(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+  }
+  return line;
+}
+
 }  // namespace
 
-SkinDescription ParseSkinDescription(std::string_view text) {
-  if (text.size() > kMaxDescriptionSize) BadDescription("слишком большой файл");
+bool LooksLikeText(std::span<const std::uint8_t> bytes) {
+  return std::none_of(bytes.begin(), bytes.end(), [](std::uint8_t c) {
+    return (c < 32 && c != '\t' && c != '\r' && c != '\n') || c == 127;
+  });
+}
+
+SkinDescription ParseSkinDescription(std::string_view text, std::string_view file) {
+  if (text.size() > kMaxDescriptionSize) BadDescription(file, "слишком большой файл");
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::map<std::string, std::pair<std::vector<int>, std::string>> lines;
+  std::map<std::string, std::pair<std::vector<std::int64_t>, std::string>> lines;
   SkinDescription d;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const std::string_view line = Trim(raw);
+    const std::string_view line = Trim(NextLine(text));
     if (line.empty()) continue;
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) BadDescription("строка " + Quoted(line) + " не вида \"ключ: числа\"");
+    if (colon == std::string_view::npos) BadDescription(file, "строка " + Quoted(line) + " не вида \"ключ: числа\"");
     std::string key(Trim(line.substr(0, colon)));
     std::transform(key.begin(), key.end(), key.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; });
     const auto known = std::find_if(kLines.begin(), kLines.end(), [&](const DescriptionLine& l) { return l.key == key; });
@@ -99,22 +122,22 @@ SkinDescription ParseSkinDescription(std::string_view text) {
       d.notes.push_back("Строка описания " + Quoted(line) + " программе не известна и не сохраняется.");
       continue;
     }
-    std::vector<int> numbers = Numbers(line.substr(colon + 1), line);
+    std::vector<std::int64_t> numbers = Numbers(line.substr(colon + 1), line, file);
     if (numbers.size() != known->count) {
-      BadDescription("в строке " + Quoted(line) + " " + std::to_string(numbers.size()) + " чисел вместо " +
+      BadDescription(file, "в строке " + Quoted(line) + " " + std::to_string(numbers.size()) + " чисел вместо " +
                      std::to_string(known->count));
     }
     if (!lines.emplace(key, std::make_pair(std::move(numbers), std::string(line))).second) {
-      BadDescription("строка \"" + key + ":\" дважды");
+      BadDescription(file, "строка \"" + key + ":\" дважды");
     }
   }
   for (const DescriptionLine& l : kLines) {
     const auto it = lines.find(std::string(l.key));
-    if (it == lines.end()) BadDescription("нет строки \"" + std::string(l.key) + ":\"");
+    if (it == lines.end()) BadDescription(file, "нет строки \"" + std::string(l.key) + ":\"");
     if (l.literal) {
       std::string written = std::string(l.key) + ":";
       // Two appends: GCC 12 at -O2 takes " " + std::to_string(n) for an overlapping copy.
-      for (int n : it->second.first) {
+      for (std::int64_t n : it->second.first) {
         written += ' ';
         written += std::to_string(n);
       }
@@ -124,18 +147,18 @@ SkinDescription ParseSkinDescription(std::string_view text) {
       }
     }
   }
-  auto N = [&](std::string_view key) -> const std::vector<int>& { return lines.at(std::string(key)).first; };
+  auto N = [&](std::string_view key) -> const std::vector<std::int64_t>& { return lines.at(std::string(key)).first; };
 
-  SkinState& s = d.state;
-  auto& L = s.ObjectLeft;
-  auto& T = s.ObjectTop;
+  // Positions in 64 bits: the numbers are any 32-bit ones, and a rectangle's offsets are added to them.
+  std::array<std::int64_t, kObjectCount> L{}, T{};
+  for (int i = 0; i < kObjectCount; ++i) L[i] = d.state.ObjectLeft[i], T[i] = d.state.ObjectTop[i];
   // Each rectangle is a fixed function of one position; a rectangle that is not gives none.
-  auto place = [&](int object, int left, int top) {
+  auto place = [&](int object, std::int64_t left, std::int64_t top) {
     L[object] = left;
     T[object] = top;
   };
   auto need = [&](bool ok, const char* key) {
-    if (!ok) BadDescription("прямоугольник \"" + std::string(key) + ":\" не соответствует ни одному положению объекта");
+    if (!ok) BadDescription(file, "прямоугольник \"" + std::string(key) + ":\" не соответствует ни одному положению объекта");
   };
   {
     const auto& a = N("buttonright");
@@ -171,25 +194,30 @@ SkinDescription ParseSkinDescription(std::string_view text) {
   };
   for (const Box& b : boxes) {
     const auto& n = N(b.key);
-    const int x = n[0] - b.dx0, y = n[1] - b.dy0;
+    const std::int64_t x = n[0] - b.dx0, y = n[1] - b.dy0;
     need(n[2] == x + b.dx1 && n[3] == y + b.dy1, b.key);
     place(b.object, x, y);
   }
   for (int i = 0; i < kObjectCount; ++i) {
-    if (!InsidePlayArea(i, L[i], T[i])) BadDescription("объект " + std::to_string(i) + " выходит за игровое поле");
+    if (L[i] < 0 || L[i] > SheetWidth || T[i] < 0 || T[i] > PlayAreaHeight || !InsidePlayArea(i, int(L[i]), int(T[i]))) {
+      BadDescription(file, "объект " + std::to_string(i) + " выходит за игровое поле");
+    }
+    d.state.ObjectLeft[i] = std::int32_t(L[i]);
+    d.state.ObjectTop[i] = std::int32_t(T[i]);
   }
-  if (AnyOverlap(L, T)) BadDescription("объекты накладываются друг на друга");
+  SkinState& s = d.state;
+  if (AnyOverlap(s.ObjectLeft, s.ObjectTop)) BadDescription(file, "объекты накладываются друг на друга");
 
-  const auto& name = N("tracknamecolour");
-  const auto& timer = N("tracktimecolour");
+  const auto& nameColour = N("tracknamecolour");
+  const auto& timerColour = N("tracktimecolour");
   for (int i = 0; i < 3; ++i) {
-    if (name[i] < 0 || name[i] > 255 || timer[i] < 0 || timer[i] > 255) BadDescription("цвет вне 0..255");
+    if (nameColour[i] < 0 || nameColour[i] > 255 || timerColour[i] < 0 || timerColour[i] > 255) BadDescription(file, "цвет вне 0..255");
   }
-  s.SkinStyle[4] = std::int32_t(MakeColor(std::uint8_t(name[0]), std::uint8_t(name[1]), std::uint8_t(name[2])));
-  s.SkinStyle[5] = std::int32_t(MakeColor(std::uint8_t(timer[0]), std::uint8_t(timer[1]), std::uint8_t(timer[2])));
+  s.SkinStyle[4] = std::int32_t(MakeColor(std::uint8_t(nameColour[0]), std::uint8_t(nameColour[1]), std::uint8_t(nameColour[2])));
+  s.SkinStyle[5] = std::int32_t(MakeColor(std::uint8_t(timerColour[0]), std::uint8_t(timerColour[1]), std::uint8_t(timerColour[2])));
   for (int i = 0; i < 3; ++i) {
-    s.SkinStyle[6 + 2 * i] = name[i];
-    s.SkinStyle[7 + 2 * i] = timer[i];
+    s.SkinStyle[6 + 2 * i] = std::int32_t(nameColour[i]);
+    s.SkinStyle[7 + 2 * i] = std::int32_t(timerColour[i]);
   }
   return d;
 }
@@ -811,46 +839,74 @@ std::string Folder(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
-std::string Stem(const std::string& path) {
+std::string NameOf(const std::string& path) {
   const auto slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+std::string Stem(const std::string& path) {
+  const std::string name = NameOf(path);
   const auto dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
+std::string_view AsText(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
-std::vector<std::uint8_t> Beside(const std::string& path, const char* extension, std::size_t limit, const char* what) {
-  const std::string dir = Folder(path);
-  const std::string name = fs::ResolveName(dir, Stem(path) + extension);
-  if (!fs::IsFile(dir + name)) {
-    throw Error("Рядом с файлом нет " + std::string(what) + " \"" + Stem(path) + extension + "\": скин - это пара siemens_iw.png и siemens_iw.txt");
+// The sheet's errors, naming the file it came from (`file` quoted, as in a message).
+Bitmap SheetOf(std::span<const std::uint8_t> png, const std::string& file) {
+  try {
+    return DecodeSheetPng(png);
+  } catch (const Error& e) {
+    throw Error("Лист скина " + file + ": " + e.what());
   }
-  return fs::ReadFileAtMost(dir + name, limit, std::string("Файл \"") + name + "\" слишком велик для скина");
+}
+
+std::vector<std::uint8_t> Beside(const std::string& path, const char* extension, std::size_t limit, const char* what,
+                                 std::string& name) {
+  const std::string dir = Folder(path);
+  name = fs::ResolveName(dir, Stem(path) + extension);
+  if (!fs::IsFile(dir + name)) {
+    throw Error("Рядом с файлом \"" + NameOf(path) + "\" нет " + what + " \"" + Stem(path) + extension +
+                "\": скин - это пара siemens_iw.png и siemens_iw.txt");
+  }
+  return fs::ReadFileAtMost(dir + name, limit, "Файл \"" + name + "\" слишком велик для скина");
 }
 
 }  // namespace
 
 ImportedSkin ReadSkin(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = fs::ReadFileAtMost(path, kMaxPackageSize, "Файл слишком велик для скина");
+  const std::string name = NameOf(path);
+  const std::vector<std::uint8_t> bytes =
+      fs::ReadFileAtMost(path, kMaxPackageSize, "Файл \"" + name + "\" слишком велик для скина");
   if (LooksLikePackage(bytes)) {
-    const Package package = ReadPackage(bytes);
+    Package package;
+    try {
+      package = ReadPackage(bytes);
+    } catch (const Error& e) {
+      throw Error("Пакет \"" + name + "\" не открыть: " + e.what());
+    }
     const PackageFile* png = FindPackageFile(package, "\\skins\\siemens_iw.png");
     const PackageFile* txt = FindPackageFile(package, "\\skins\\siemens_iw.txt");
-    if (!png || !txt) throw Error("В пакете нет скина: пары siemens_iw.png и siemens_iw.txt в папке skins");
-    if (png->size > kMaxSheetPngSize || txt->size > kMaxDescriptionSize) throw Error("Скин в пакете слишком велик");
-    return DecodeSkinPair(PackageFileData(package, *png), PackageFileData(package, *txt));
+    if (!png || !txt) throw Error("В пакете \"" + name + "\" нет скина: пары siemens_iw.png и siemens_iw.txt в папке skins");
+    if (png->size > kMaxSheetPngSize || txt->size > kMaxDescriptionSize) throw Error("Скин в пакете \"" + name + "\" слишком велик");
+    const std::vector<std::uint8_t> text = PackageFileData(package, *txt);
+    const SkinDescription description = ParseSkinDescription(AsText(text), "\"siemens_iw.txt\" из пакета \"" + name + "\"");
+    return RecoverSkin(SheetOf(PackageFileData(package, *png), "\"siemens_iw.png\" из пакета \"" + name + "\""), description);
   }
   if (LooksLikePng(bytes)) {
-    if (bytes.size() > kMaxSheetPngSize) throw Error("Картинка PNG слишком велика для листа скина");
     // The picture is checked before its description is looked for.
-    const Bitmap sheet = DecodeSheetPng(bytes);
-    const std::vector<std::uint8_t> txt = Beside(path, ".txt", kMaxDescriptionSize, "описания");
-    return RecoverSkin(sheet, ParseSkinDescription(std::string_view(reinterpret_cast<const char*>(txt.data()), txt.size())));
+    const Bitmap sheet = SheetOf(bytes, "\"" + name + "\"");
+    std::string txtName;
+    const std::vector<std::uint8_t> txt = Beside(path, ".txt", kMaxDescriptionSize, "описания", txtName);
+    return RecoverSkin(sheet, ParseSkinDescription(AsText(txt), "\"" + txtName + "\""));
   }
-  if (bytes.size() > kMaxDescriptionSize) throw Error("Файл не скин: ни картинка PNG, ни описание, ни пакет .SIS");
-  const SkinDescription description =
-      ParseSkinDescription(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  const std::vector<std::uint8_t> png = Beside(path, ".png", kMaxSheetPngSize, "картинки");
-  return RecoverSkin(DecodeSheetPng(png), description);
+  if (bytes.size() > kMaxDescriptionSize || !LooksLikeText(bytes)) {
+    throw Error("Файл \"" + name + "\" не открыть как скин: это не описание скина, не картинка PNG и не пакет .SIS");
+  }
+  const SkinDescription description = ParseSkinDescription(AsText(bytes), "\"" + name + "\"");
+  std::string pngName;
+  const std::vector<std::uint8_t> png = Beside(path, ".png", kMaxSheetPngSize, "картинки", pngName);
+  return RecoverSkin(SheetOf(png, "\"" + pngName + "\""), description);
 }
 
 }  // namespace tw

@@ -22,9 +22,13 @@ struct SkinDescription {
 
 // The 22 lines back into a state: each object's position from its rectangles (refused unless all
 // of an object's rectangles give one position and the fixed numbers are the program's), the two
-// colours. Lines may end in CR LF or LF. Error (Russian) for a line missing, twice, or not of the
-// form "key: numbers", and for positions outside the play area or overlapping.
-SkinDescription ParseSkinDescription(std::string_view text);
+// colours. Lines may end in CR LF, LF or CR. Error (Russian, naming the file as `file` quotes it) for a line
+// missing, twice, or not of the form "key: numbers", a number beyond 32 bits, and for positions
+// outside the play area or overlapping.
+SkinDescription ParseSkinDescription(std::string_view text, std::string_view file = "\"siemens_iw.txt\"");
+
+// No control character but tab and the line ends: what a description can be.
+bool LooksLikeText(std::span<const std::uint8_t> bytes);
 
 struct ImportedSkin {
   SkinValue value;
