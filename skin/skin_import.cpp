@@ -13,6 +13,7 @@
 #include "raster/bmp.h"
 #include "skin/cmd_lighten.h"
 #include "skin/compose.h"
+#include "skin/sheet_layout.h"
 
 namespace tw {
 
@@ -25,26 +26,6 @@ namespace {
 [[noreturn]] void BadDescription(std::string_view file, const std::string& why) {
   throw Error("Описание скина " + std::string(file) + " не подходит: " + why);
 }
-
-struct DescriptionLine {
-  std::string_view key;
-  std::size_t count;     // how many numbers it carries
-  const char* literal;   // the whole line the program writes, for a line with no position in it
-};
-
-constexpr std::array<DescriptionLine, 22> kLines{{
-    {"buttonright", 4, nullptr},          {"buttonleft", 4, nullptr},
-    {"buttonstate", 4, "buttonstate: 0 0 23 18"}, {"buttonhighlight", 4, "buttonhighlight: 0 0 36 50"},
-    {"time", 4, nullptr},                 {"trackname", 4, nullptr},
-    {"info", 4, "info: 1 131 174 142"},   {"trackbar", 4, nullptr},
-    {"size", 1, "size: 14"},              {"listup", 4, nullptr},
-    {"listdown", 4, nullptr},             {"playlist", 4, "playlist: 57 41 119 69"},
-    {"shuffle", 4, nullptr},              {"repeat", 4, nullptr},
-    {"staterect", 4, nullptr},            {"seekright", 4, nullptr},
-    {"highlightright", 4, nullptr},       {"seekleft", 4, nullptr},
-    {"tracknamecolour", 3, nullptr},      {"tracktimecolour", 3, nullptr},
-    {"tracknamefont", 1, "tracknamefont: 3"}, {"tracktimefont", 1, "tracktimefont: 19"},
-}};
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -117,86 +98,65 @@ SkinDescription ParseSkinDescription(std::string_view text, std::string_view fil
     if (colon == std::string_view::npos) BadDescription(file, "строка " + Quoted(line) + " не вида \"ключ: числа\"");
     std::string key(Trim(line.substr(0, colon)));
     std::transform(key.begin(), key.end(), key.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; });
-    const auto known = std::find_if(kLines.begin(), kLines.end(), [&](const DescriptionLine& l) { return l.key == key; });
-    if (known == kLines.end()) {
+    const auto known = std::find_if(kDescriptionLines.begin(), kDescriptionLines.end(),
+                                    [&](const DescriptionLine& l) { return l.key == key; });
+    if (known == kDescriptionLines.end()) {
       d.notes.push_back("Строка описания " + Quoted(line) + " программе не известна и не сохраняется.");
       continue;
     }
     std::vector<std::int64_t> numbers = Numbers(line.substr(colon + 1), line, file);
-    if (numbers.size() != known->count) {
+    if (numbers.size() != std::size_t(NumberCount(*known))) {
       BadDescription(file, "в строке " + Quoted(line) + " " + std::to_string(numbers.size()) + " чисел вместо " +
-                     std::to_string(known->count));
+                     std::to_string(NumberCount(*known)));
     }
     if (!lines.emplace(key, std::make_pair(std::move(numbers), std::string(line))).second) {
       BadDescription(file, "строка \"" + key + ":\" дважды");
     }
   }
-  for (const DescriptionLine& l : kLines) {
+  // Each rectangle is a fixed function of one position (kDescriptionLines); a rectangle that is
+  // not, or an object's rectangles that give two positions, give none. In 64 bits: the numbers are
+  // any 32-bit ones, and the offsets are taken off them.
+  std::array<std::int64_t, kObjectCount> L{}, T{};
+  std::array<bool, kObjectCount> placed{};
+  for (int i = 0; i < kObjectCount; ++i) L[i] = d.state.ObjectLeft[i], T[i] = d.state.ObjectTop[i];
+  std::array<std::int64_t, 3> nameColour{}, timerColour{};
+  for (const DescriptionLine& l : kDescriptionLines) {
     const auto it = lines.find(std::string(l.key));
     if (it == lines.end()) BadDescription(file, "нет строки \"" + std::string(l.key) + ":\"");
-    if (l.literal) {
-      std::string written = std::string(l.key) + ":";
-      // Two appends: GCC 12 at -O2 takes " " + std::to_string(n) for an overlapping copy.
-      for (std::int64_t n : it->second.first) {
-        written += ' ';
-        written += std::to_string(n);
+    const std::vector<std::int64_t>& n = it->second.first;
+    const int tail = l.kind == DescriptionLine::Follows ? l.follows : 0;
+    bool fixedAsWritten = true;
+    for (int k = 0; k < l.fixedCount; ++k) fixedAsWritten = fixedAsWritten && n[std::size_t(tail + k)] == l.fixed[std::size_t(k)];
+    switch (l.kind) {
+      case DescriptionLine::Fixed:
+        if (!fixedAsWritten) {
+          std::string written = std::string(l.key) + ":";
+          // Two appends: GCC 12 at -O2 takes " " + std::to_string(n) for an overlapping copy.
+          for (int k = 0; k < l.fixedCount; ++k) {
+            written += ' ';
+            written += std::to_string(l.fixed[std::size_t(k)]);
+          }
+          d.notes.push_back("Строка " + Quoted(it->second.second) + " не сохраняется: программа всегда пишет \"" +
+                            written + "\".");
+        }
+        break;
+      case DescriptionLine::Follows: {
+        const std::int64_t x = n[0] - l.offsets[0], y = n[1] - l.offsets[1];
+        bool ok = fixedAsWritten && (l.follows < 4 || (n[2] == x + l.offsets[2] && n[3] == y + l.offsets[3]));
+        ok = ok && (!placed[l.object] || (L[l.object] == x && T[l.object] == y));
+        if (!ok) {
+          BadDescription(file, "прямоугольник \"" + std::string(l.key) + ":\" не соответствует ни одному положению объекта");
+        }
+        L[l.object] = x, T[l.object] = y, placed[l.object] = true;
+        break;
       }
-      if (written != l.literal) {
-        d.notes.push_back("Строка " + Quoted(it->second.second) + " не сохраняется: программа всегда пишет \"" +
-                          l.literal + "\".");
-      }
+      case DescriptionLine::TextColour:
+        std::copy(n.begin(), n.end(), nameColour.begin());
+        break;
+      case DescriptionLine::TimerColour:
+        std::copy(n.begin(), n.end(), timerColour.begin());
+        break;
     }
-  }
-  auto N = [&](std::string_view key) -> const std::vector<std::int64_t>& { return lines.at(std::string(key)).first; };
-
-  // Positions in 64 bits: the numbers are any 32-bit ones, and a rectangle's offsets are added to them.
-  std::array<std::int64_t, kObjectCount> L{}, T{};
-  for (int i = 0; i < kObjectCount; ++i) L[i] = d.state.ObjectLeft[i], T[i] = d.state.ObjectTop[i];
-  // Each rectangle is a fixed function of one position; a rectangle that is not gives none.
-  auto place = [&](int object, std::int64_t left, std::int64_t top) {
-    L[object] = left;
-    T[object] = top;
-  };
-  auto need = [&](bool ok, const char* key) {
-    if (!ok) BadDescription(file, "прямоугольник \"" + std::string(key) + ":\" не соответствует ни одному положению объекта");
-  };
-  {
-    const auto& a = N("buttonright");
-    const auto& b = N("staterect");
-    const auto& c = N("highlightright");
-    need(a[2] == 175 && a[3] == 91, "buttonright");
-    need(b[2] == 163 && b[3] == 47, "staterect");
-    need(c[2] == 176 && c[3] == 79, "highlightright");
-    need(b[0] == a[0] && b[1] == a[1] + 16, "staterect");
-    need(c[0] == a[0] && c[1] == a[1], "highlightright");
-    place(PlayButton, a[0] + 3, a[1] + 12);
-  }
-  {
-    const auto& a = N("buttonleft");
-    need(a[2] == 35 && a[3] == 91, "buttonleft");
-    place(StopButton, a[0] + 5, a[1] + 12);
-    const auto& b = N("seekleft");
-    need(b[2] == 40 && b[3] == 91, "seekleft");
-    place(BackButton, b[0] + 4, b[1] + 13);
-    const auto& c = N("seekright");
-    need(c[2] == 176 && c[3] == 91, "seekright");
-    place(ForwardButton, c[0] + 3, c[1] + 12);
-  }
-  struct Box {
-    const char* key;
-    int object, dx0, dy0, dx1, dy1;  // the rectangle is (x + dx0, y + dy0, x + dx1, y + dy1)
-  };
-  const Box boxes[] = {
-      {"time", TrackTime, 0, -9, 73, -1},  {"trackname", TrackName, 0, -2, 150, 10},
-      {"trackbar", TrackBar, 0, 0, 64, 7}, {"listup", ListUpArrow, 0, 0, 12, 6},
-      {"listdown", ListDownArrow, 0, 0, 12, 6}, {"shuffle", ShuffleMark, 0, 0, 30, 10},
-      {"repeat", RepeatMark, 0, 0, 29, 10},
-  };
-  for (const Box& b : boxes) {
-    const auto& n = N(b.key);
-    const std::int64_t x = n[0] - b.dx0, y = n[1] - b.dy0;
-    need(n[2] == x + b.dx1 && n[3] == y + b.dy1, b.key);
-    place(b.object, x, y);
   }
   for (int i = 0; i < kObjectCount; ++i) {
     if (L[i] < 0 || L[i] > SheetWidth || T[i] < 0 || T[i] > PlayAreaHeight || !InsidePlayArea(i, int(L[i]), int(T[i]))) {
@@ -208,8 +168,6 @@ SkinDescription ParseSkinDescription(std::string_view text, std::string_view fil
   SkinState& s = d.state;
   if (AnyOverlap(s.ObjectLeft, s.ObjectTop)) BadDescription(file, "объекты накладываются друг на друга");
 
-  const auto& nameColour = N("tracknamecolour");
-  const auto& timerColour = N("tracktimecolour");
   for (int i = 0; i < 3; ++i) {
     if (nameColour[i] < 0 || nameColour[i] > 255 || timerColour[i] < 0 || timerColour[i] > 255) BadDescription(file, "цвет вне 0..255");
   }
@@ -302,11 +260,10 @@ struct Recovery {
   // Button i as the sheet shows it at the end (blue icons), in its highlight (red icons) and, for
   // Play, in state sprite n.
   Rgb Play(int i, int x, int y) const { return At(L(i) + x, T(i) + y); }
-  Rgb Highlight(int i, int x, int y) const {
-    static constexpr int dest[4] = {108, 72, 36, 0}, off[4] = {5, 3, 4, 3};
-    return At(dest[i] + off[i] + x, 162 + 12 + y);
-  }
-  Rgb State(int n, int x, int y) const { return At(23 * n + 3 + x, 144 + y - 4); }
+  // Where a cut put the button's pixel (x, y): the cut's place less its offset from the object.
+  Rgb InCut(const SheetCut& c, int x, int y, int shift = 0) const { return At(c.dx + shift - c.sx + x, c.dy - c.sy + y); }
+  Rgb Highlight(int i, int x, int y) const { return InCut(*HighlightLine(i).cut, x, y); }
+  Rgb State(int n, int x, int y) const { return InCut(*kStateLine.cut, x, y, kStateSpriteStep * n); }
 
   // Stock picture c explains button i where it is opaque, the icons left aside.
   bool Explains(const Bitmap& c, int i) const {
@@ -692,12 +649,15 @@ struct Recovery {
   void Marks() {
     struct Mark {
       Asset file;
-      int object, x, w, h, shift;  // shift: the background cut stands this many columns right
+      int object, x, y, w, h, shift;  // shift: the background cut stands this many columns right
     };
-    const Mark marks[] = {{MarkFile(ShuffleMark), ShuffleMark, 0, 30, 11, 0},
-                          {MarkFile(RepeatMark), RepeatMark, 30, 30, 11, 0},
-                          {MarkFile(ListUpArrow), ListUpArrow, 60, 12, 7, 1},
-                          {MarkFile(ListDownArrow), ListDownArrow, 73, 12, 7, 1}};
+    std::vector<Mark> marks;
+    for (int object = ShuffleMark; object <= ListDownArrow; ++object) {
+      const DescriptionLine& line = MarkLine(object);
+      const Bitmap& picture = Stock(MarkFile(object));
+      marks.push_back({MarkFile(object), object, line.markX, line.cut->dy, picture.Width(), picture.Height(),
+                       line.cut->dx - line.markX});
+    }
     for (const Mark& m : marks) {
       auto under = [&](int x, int y) {
         const int bx = x - m.shift;
@@ -706,7 +666,7 @@ struct Recovery {
       const Bitmap& stock = Stock(m.file);
       bool ok = true;
       for (int y = 0; y < m.h && ok; ++y) {
-        for (int x = 0; x < m.w && ok; ++x) ok = At(m.x + x, 212 + y) == (Opaque(stock, x, y) ? stock.Pixel(x, y) : under(x, y));
+        for (int x = 0; x < m.w && ok; ++x) ok = At(m.x + x, m.y + y) == (Opaque(stock, x, y) ? stock.Pixel(x, y) : under(x, y));
       }
       if (ok) {
         files[m.file] = stock;
@@ -716,7 +676,7 @@ struct Recovery {
       std::vector<Rgb> c(std::size_t(m.w) * m.h);
       for (int y = 0; y < m.h; ++y) {
         for (int x = 0; x < m.w; ++x) {
-          c[y * m.w + x] = At(m.x + x, 212 + y);
+          c[y * m.w + x] = At(m.x + x, m.y + y);
           o[y * m.w + x] = c[y * m.w + x] != under(x, y);
         }
       }
