@@ -20,22 +20,22 @@ void CutRegion(Bitmap& sheet, int w, int h, int sx, int sy, int dx, int dy) {
 
 }  // namespace
 
-void ComposeSkin(Document& e) {
-  RequireReady(e.folders);
-  ++e.compositionCount;
-  ComposeSheet(e.sheet.Canvas(), e.state, [&e](Asset asset, bool transparent) {
+void ComposeSkin(Document& document) {
+  RequireReady(document.folders);
+  ++document.compositionCount;
+  ComposeSheet(document.sheet.Canvas(), document.state, [&document](Asset asset, bool transparent) {
     if (asset == Asset::Picture) {
       // The previews draw their background from the picture this composition loaded.
-      e.loadedPicture = e.LoadAsset(asset, transparent);
-      return e.loadedPicture;
+      document.loadedPicture = document.LoadAsset(asset, transparent);
+      return document.loadedPicture;
     }
-    return e.LoadAsset(asset, transparent);
+    return document.LoadAsset(asset, transparent);
   });
 
   // The previews over their places, each showing the finished sheet under it; the sheet counts
   // as composed only once they are.
-  DrawObjectPreviews(e);
-  e.sheetComposed = true;
+  DrawObjectPreviews(document);
+  document.sheetComposed = true;
 }
 
 void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
