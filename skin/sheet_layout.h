@@ -3,7 +3,8 @@
 // description "siemens_iw.txt" in their order, each a fixed function of one object's position
 // (offsets of its corners, then a fixed tail) or a fixed line, and the cut of the composition that
 // fills the region a line points at. The description's writer (export/description.cpp), its
-// reader (skin/skin_import.cpp) and the composition's cuts (skin/compose.cpp) all read it.
+// reader (skin/description_state.cpp), the composition's cuts (skin/compose.cpp) and their
+// undoing (skin/sheet_recovery.cpp) all read it.
 #include <array>
 #include <optional>
 #include <string_view>
