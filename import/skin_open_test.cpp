@@ -262,6 +262,10 @@ TEST_F(SkinOpen, OwnPlayIconsComeBackEachFromItsOwnSprite) {
           if ((x + y * (n + 1)) % (n + 2) == 0) icons[n].SetPixel(x, y, Rgb{std::uint8_t(40 * n), 10, 200});
         }
       }
+      // With one picture for all four, a pixel all six cover in one colour: the picture under it
+      // shows only beside the Back and Forward icons. (With a picture of its own, nothing tells
+      // such a pixel from the button's.)
+      if (!distinct) icons[n].SetPixel(2, 0, Rgb{250, 160, 150});
       icons[n].SetPixel(0, 8, kWhite);
       Put(v, PlayStateIconFiles[n], icons[n]);
     }

@@ -163,24 +163,27 @@ struct Recovery {
     const bool sharedMade = d == 0 && !d0;
     if (sharedMade) generic = {true, true, true, true};
     const std::array<bool, 4> madeUp = generic;
-    PlayIcons(*button[1], generic[1]);
     IconsOf(0, Asset::StopBlue, Asset::StopRed, *button[0], generic[0]);
     IconsOf(2, Asset::BackBlue, Asset::Backred, *button[2], generic[2]);
     IconsOf(3, Asset::ForwardBlue, Asset::ForwardRed, *button[3], generic[3]);
+    // One made-up picture for all four: under the Play icons it is what the other buttons show
+    // where their own icons leave it uncovered.
+    std::vector<std::optional<Rgb>> elsewhere(kIconW * kIconH);
     if (sharedMade) {
-      Bitmap shared = *button[1];
       for (int y = 0; y < kIconH; ++y) {
         for (int x = 0; x < kIconW; ++x) {
-          if (!iconCover[1][y * kIconW + x]) continue;
           for (int i : {0, 2, 3}) {
             if (!iconCover[i][y * kIconW + x]) {
-              shared.SetPixel(kIconX + x, kIconY + y, button[i]->Pixel(kIconX + x, kIconY + y));
+              elsewhere[y * kIconW + x] = button[i]->Pixel(kIconX + x, kIconY + y);
               break;
             }
           }
         }
       }
-      for (int i = 0; i < 4; ++i) button[i] = shared;
+    }
+    PlayIcons(*button[1], generic[1], elsewhere);
+    if (sharedMade) {
+      for (int i = 0; i < 4; ++i) button[i] = *button[1];
       generic = {};
     } else if (d == 0) {
       for (int i = 0; i < 4; ++i) button[i] = *button[1];
@@ -355,11 +358,12 @@ struct Recovery {
 
   // Play: state sprite n shows the button under state icon n alone, each sprite cut from a freshly
   // redrawn button. Where the button is a stock picture its pixels are known; where it is made up,
-  // the pixel under the icons is the colour the sprites agree on, checked against the play area,
+  // the pixel under the icons is what another button shows of the same picture (`elsewhere`), or
+  // else the colour the sprites agree on, checked against the play area,
   // which shows "PauseBlue.bmp" over "PauseRed.bmp" over the button. Each icon is then the stock
   // one (or a lightened one) that explains its own sprite wholly, or what its sprite shows where it
   // differs from the button.
-  void PlayIcons(Bitmap& button, bool generic) {
+  void PlayIcons(Bitmap& button, bool generic, const std::vector<std::optional<Rgb>>& elsewhere) {
     constexpr int kPixels = kIconW * kIconH;
     auto view = [&](int n, int p) { return State(n, kIconX + p % kIconW, kIconY + p / kIconW); };
     auto shown = [&](int p) { return Play(PlayButton, kIconX + p % kIconW, kIconY + p / kIconW); };
@@ -388,6 +392,10 @@ struct Recovery {
     for (int p = 0; p < kPixels; ++p) {
       if (!generic) {
         base[p] = button.Pixel(kIconX + p % kIconW, kIconY + p / kIconW);
+        continue;
+      }
+      if (elsewhere[std::size_t(p)]) {
+        base[p] = elsewhere[std::size_t(p)];
         continue;
       }
       // Would the play area come out as the sheet has it with this colour under the icons?
