@@ -359,10 +359,10 @@ struct Recovery {
   // Play: state sprite n shows the button under state icon n alone, each sprite cut from a freshly
   // redrawn button. Where the button is a stock picture its pixels are known; where it is made up,
   // the pixel under the icons is what another button shows of the same picture (`elsewhere`), or
-  // else the colour the sprites agree on, checked against the play area,
-  // which shows "PauseBlue.bmp" over "PauseRed.bmp" over the button. Each icon is then the stock
-  // one (or a lightened one) that explains its own sprite wholly, or what its sprite shows where it
-  // differs from the button.
+  // else the colour the sprites agree on, checked against the play area, which shows
+  // "PauseBlue.bmp" over "PauseRed.bmp" over the button. Each icon is then the stock one (or a
+  // lightened one) that explains its own sprite wholly, or what its sprite shows where it differs
+  // from the button.
   void PlayIcons(Bitmap& button, bool generic, const std::vector<std::optional<Rgb>>& elsewhere) {
     constexpr int kPixels = kIconW * kIconH;
     auto view = [&](int n, int p) { return State(n, kIconX + p % kIconW, kIconY + p / kIconW); };
