@@ -229,13 +229,17 @@ struct Recovery {
   }
 
   // The colours of the play area just around a button that no button covers, channel by channel,
-  // widened by the grain a photo has from one pixel to the next.
+  // widened by a little grain. Only a background that is nearly one colour there tells: under a
+  // photo anything may lie, and no pixel of it is taken for the button's.
   struct BackgroundRange {
     std::array<int, 3> lo{255, 255, 255}, hi{0, 0, 0};
     bool any = false;
     bool Admits(Rgb c) const {
       constexpr int kGrain = 32;
       const int v[3] = {c.r, c.g, c.b};
+      for (int k = 0; k < 3 && any; ++k) {
+        if (hi[k] - lo[k] > kGrain) return true;
+      }
       for (int k = 0; k < 3 && any; ++k) {
         if (v[k] < lo[k] - kGrain || v[k] > hi[k] + kGrain) return false;
       }
