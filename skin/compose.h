@@ -12,9 +12,9 @@ namespace tw {
 // drawn stays, and the previews are not redrawn.
 void ComposeSkin(Document& document);
 
-// The sheet's drawing alone, steps 1 to 7, with the pictures handed out by `load` (marked
-// transparent or not): what ComposeSkin draws, for a skin held in memory. Sets SkinStyle slots
-// 0 to 3 of `state`.
+// The sheet's drawing alone, with the pictures handed out by `load` (marked transparent or not):
+// what ComposeSkin draws, for a skin held in memory, its cuts where skin/sheet_layout.h puts them.
+// Sets SkinStyle slots 0 to 3 of `state`.
 using AssetLoader = std::function<Bitmap(Asset asset, bool transparent)>;
 void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load);
 
