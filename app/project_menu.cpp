@@ -146,10 +146,10 @@ void TForm1::SyncSession() {
   }
   setWindowTitle(QString::fromStdString(session_->Title(kCaption)));
 
-  undoAction_->setEnabled(history.CanUndo());
+  undoAction_->setEnabled(!busy_ && history.CanUndo());
   undoAction_->setText(QStringLiteral("Отменить") +
                        (history.CanUndo() ? QLatin1Char(' ') + QString::fromStdString(history.UndoName()) : QString()));
-  redoAction_->setEnabled(history.CanRedo());
+  redoAction_->setEnabled(!busy_ && history.CanRedo());
   redoAction_->setText(QStringLiteral("Повторить") +
                        (history.CanRedo() ? QLatin1Char(' ') + QString::fromStdString(history.RedoName()) : QString()));
 }
@@ -196,6 +196,12 @@ bool TForm1::FilterInput(QObject* watched, QEvent* e) {
       return false;
     }
     case QEvent::KeyPress: {
+      if (busy_) {
+        // The window waits for a reader: Escape calls it off, the other keys are its controls'.
+        if (static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+        CancelBackground();
+        return true;
+      }
       if (selected_ < 0) return false;
       if (drag_->Dragging) return true;  // the drop decides where the object goes
       auto* k = static_cast<QKeyEvent*>(e);
@@ -234,11 +240,23 @@ void TForm1::OpenProjectClick() { session_->OpenProject(); }
 bool TForm1::SaveProjectClick() { return session_->Save(); }
 bool TForm1::SaveProjectAsClick() { return session_->SaveAs(); }
 
-void TForm1::OpenSkinClick() { session_->OpenSkin(*ports_.openSkin); }
+void TForm1::OpenSkinClick() {
+  session_->OpenSkin(*ports_.openSkin, [this](const std::string& path) {
+    return InBackground<ImportedSkin>("Читается скин " + path, [read = ports_.readSkin, path](const CancelToken& cancel) {
+      return read(path, cancel);
+    });
+  });
+}
 
 void TForm1::TakePlayerFilesClick() {
   RequireWorkFolders();
-  Do(TakePlayerFilesCommand(document_, *ports_.openPackage, *ports_.question, Panel()));
+  const std::optional<std::string> path = ports_.openPackage->Execute();
+  if (!path) return;
+  std::optional<PackagePlayerFiles> taken = InBackground<PackagePlayerFiles>(
+      "Читается пакет " + *path,
+      [read = ports_.readPlayerFiles, file = *path](const CancelToken& cancel) { return read(file, cancel); });
+  if (!taken) return;
+  Do(WritePlayerFilesCommand(document_, std::move(*taken), *ports_.question, Panel()));
 }
 
 void TForm1::OpenProjectFile(const std::string& path) {

@@ -375,11 +375,10 @@ class ProjectTest : public QObject {
     fs::CreateDir(tmp_->path() + "elsewhere");
     QCOMPARE(::symlink((tmp_->path() + "elsewhere").c_str(), (tmp_->path() + "root").c_str()), 0);
     // A current folder of the test's own: the build folder is shared with tests running beside it.
-    const std::string before = fs::CurrentDir();
     const std::string cwd = tmp_->path() + "cwd/";
     fs::CreateDir(cwd);
-    QVERIFY(fs::ChangeDir(cwd));
-    auto back = qScopeGuard([&] { fs::ChangeDir(before); });
+    const tw::testing::InFolder here(cwd);
+    QVERIFY(here.entered());
     form_ = std::make_unique<TForm1>(ports_->Ports(), tmp_->path() + "exe/");
     form_->show();
     QTRY_COMPARE(int(ports_->errors.shown.size()), 1);

@@ -16,7 +16,6 @@
 
 #include "app/dialog_places.h"
 #include "app/error_box.h"
-#include "platform/batch.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -64,13 +63,8 @@ std::optional<std::string> QtOpenPictureDialog::Execute() {
   }
   // The preview follows the file under the cursor, and also a name chosen by typing or by code,
   // which the dialog does not announce: so it also looks at the selection now and then.
-  auto shown = std::make_shared<QString>();
-  auto show = [preview, shown](const QString& path) {
-    if (path == *shown) return;
-    *shown = path;
-    const QImage image = PicturePreview(path, preview->size());
-    preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
-  };
+  auto* loader = new PreviewLoader(preview);
+  auto show = [loader](const QString& path) { loader->Show(path); };
   QObject::connect(&dialog, &QFileDialog::currentChanged, preview, show);
   auto* poll = new QTimer(&dialog);
   QObject::connect(poll, &QTimer::timeout, preview, [&dialog, show] { show(dialog.selectedFiles().value(0)); });

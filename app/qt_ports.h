@@ -6,10 +6,18 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+#include "app/background_task.h"
 #include "export/system_shell.h"
+#include "platform/cancel.h"
 #include "skin/ports.h"
+
+class QLabel;
 
 namespace tw::app {
 
@@ -22,7 +30,31 @@ extern const char kPictureFilter[];
 // fitted into box keeping its proportions and turned by its EXIF orientation as the import turns
 // it. Only a regular file is read, opened so that it never waits: a named pipe, a device or a
 // folder, anything that is no picture, and any picture the import refuses give a null image.
-QImage PicturePreview(const QString& path, const QSize& box);
+// `cancel` is checked between rows: once set, the read gives up with Cancelled.
+QImage PicturePreview(const QString& path, const QSize& box, const CancelToken* cancel = nullptr);
+
+// The dialog's preview in `label`, read on a thread of its own so that a large photo never stalls
+// the dialog: a newer file calls off the one still being read, the label stays empty meanwhile
+// and gets a picture only for the file it was read for.
+class PreviewLoader : public QObject {
+ public:
+  using Reader = std::function<QImage(const QString& path, const QSize& box, const CancelToken& cancel)>;
+  // An empty reader is PicturePreview.
+  explicit PreviewLoader(QLabel* label, Reader read = {});
+  void Show(const QString& path);
+  bool busy() const { return job_ != nullptr; }
+
+ private:
+  void Collect();
+
+  QLabel* label_;
+  Reader read_;
+  QString path_;
+  std::shared_ptr<BackgroundJob> job_;
+  std::shared_ptr<QImage> image_;
+  QTimer poll_;
+  Workers workers_;  // last: waits for the read still running before the rest goes
+};
 
 // Qt's own file dialog (not the desktop's) with a picture preview beside the list. It reopens at
 // its own last folder and file.
@@ -84,7 +116,7 @@ class QtWaiter : public Waiter {
   bool cancelled_ = false;
 };
 
-// xdg-open for addresses; batch files through our own runner (the same as without a window).
+// xdg-open for addresses; programs started from their argument lists (the same as without a window).
 using ProcessShell = SystemShell;
 
 }  // namespace tw::app

@@ -3,16 +3,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -25,6 +29,7 @@
 #include "platform/fs.h"
 #include "raster/bmp.h"
 #include "raster/draw.h"
+#include "raster/picture_file.h"
 #include "skin/button_column.h"
 #include "skin/cmd_button_set.h"
 #include "skin/cmd_colors.h"
@@ -39,6 +44,12 @@ const char kPortalUrl[] = "http://taliwen.example/";
 const char kCaption[] = "Taliwen версия 1.39";
 
 namespace {
+
+// Work shorter than this ends before the progress bar would show.
+constexpr int kProgressDelayMs = 150;
+
+// Three frames at 60 Hz: a window manager activates a window it maps well within that.
+constexpr int kActivationWaitMs = 50;
 
 const char kLabel1Text[] = "                Автор программы Vantro специально для пользователей портала";
 
@@ -82,6 +93,17 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
   if (!ports_.errors) ports_.errors = (ownErrors_ = std::make_unique<QtErrorBox>(this)).get();
   if (!ports_.shell) ports_.shell = (ownShell_ = std::make_unique<ProcessShell>()).get();
   if (!ports_.waiter) ports_.waiter = (ownWaiter_ = std::make_unique<QtWaiter>(this)).get();
+  // The real readers take no notice of the token where they cannot stop half-way: called off,
+  // they are let go and what they read is dropped.
+  if (!ports_.readPicture) {
+    ports_.readPicture = [](const std::string& path, int w, int h, const CancelToken& cancel) {
+      return LoadPictureScaled(path, w, h, &cancel);
+    };
+  }
+  if (!ports_.readSkin) ports_.readSkin = [](const std::string& path, const CancelToken&) { return ReadSkin(path); };
+  if (!ports_.readPlayerFiles) {
+    ports_.readPlayerFiles = [](const std::string& path, const CancelToken&) { return ReadPlayerFiles(path); };
+  }
 
   BuildControls();
   resize(473, 563);
@@ -190,6 +212,15 @@ void TForm1::BuildControls() {
   // A styled widget loses the inherited face when it moves into the client area: keep it its own.
   b5->setFont(font());
   QPushButton* b8 = button("Button8", "Сохранить", QRect(300, 328, 69, 25), nullptr);
+  // The status area under the information panel, shown while a reader runs.
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("Progress"));
+  progress_->setGeometry(283, 517, 112, 20);
+  progress_->setRange(0, 0);  // it runs as long as it runs
+  progress_->hide();
+  cancelButton_ = button("CancelButton", "Отмена", QRect(399, 515, 66, 24), nullptr);
+  cancelButton_->hide();
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelBackground(); });
   connect(b8, &QPushButton::clicked, this, [this] { Run([this] { Button8Click(); }); });
   connect(b4, &QPushButton::clicked, this, [this] { Run([this] { Button4Click(); }); });
   for (int tag = ShuffleMark; tag <= ListDownArrow; ++tag) {
@@ -260,12 +291,12 @@ bool TForm1::Run(const std::function<void()>& handler) {
     ports_.errors->Show(e.what());
   }
   Refresh();
-  if (signalClose_) QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+  if (busy_) return ok;  // a handler run from the wait for a reader: the close waits for the reader
+  if (signalClose_ || std::exchange(closeAfterWork_, false)) QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
   return ok;
 }
 
 void TForm1::StartUp() {
-  started_ = true;
   Run([this] { FormActivate(); });
   SetInputEnabled(true);
   if (!pendingOpen_.empty()) OpenProjectFile(std::exchange(pendingOpen_, std::string()));
@@ -273,6 +304,11 @@ void TForm1::StartUp() {
 
 void TForm1::closeOnSignal() {
   signalClose_ = true;
+  // A reader's wait ends at once when called off, and its handler's Run() closes the window then.
+  if (busy_) {
+    CancelBackground();
+    return;
+  }
   // A package build's wait holds the window disabled; ending the wait lets its handler return,
   // and Run() closes the window then.
   if (!isEnabled()) {
@@ -287,6 +323,57 @@ void TForm1::closeOnSignal() {
     return;
   }
   close();
+}
+
+bool TForm1::RunInBackground(const std::string& what, const std::function<void(const CancelToken&)>& work) {
+  const std::shared_ptr<BackgroundJob> job = workers_.Start(work);
+  busy_ = job;
+  SetInputEnabled(false);
+  SyncSession();  // undo and redo too
+  // The window answers meanwhile: the pointer shows work going on, not a window that hangs.
+  const DialogCursor pointer;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  progress_->setAccessibleName(QString::fromStdString(what));
+  QElapsedTimer clock;
+  clock.start();
+  QEventLoop loop;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (job->done.load() || job->token.IsCancelled()) {
+      loop.quit();
+    } else if (clock.elapsed() >= kProgressDelayMs && progress_->isHidden()) {
+      progress_->show();
+      cancelButton_->show();
+    }
+  });
+  poll.start(10);
+  loop.exec();
+  progress_->hide();
+  cancelButton_->hide();
+  QApplication::restoreOverrideCursor();
+  busy_.reset();
+  SetInputEnabled(true);
+  SyncSession();
+  // The application quitting ends every event loop, this one too, before the work has ended.
+  if (!job->done.load()) job->token.Cancel();
+  // Called off is called off, even when the work ended in the meantime: nothing of it is applied.
+  if (job->token.IsCancelled()) return false;
+  if (job->error) std::rethrow_exception(job->error);
+  return true;
+}
+
+void TForm1::CancelBackground() {
+  if (busy_) busy_->token.Cancel();
+}
+
+std::optional<Bitmap> TForm1::ReadChosenPicture(OpenDialog& dialog, int w, int h) {
+  const std::optional<std::string> path = dialog.Execute();
+  if (!path) return std::nullopt;
+  std::optional<Bitmap> picture = InBackground<Bitmap>(
+      "Читается картинка " + *path,
+      [read = ports_.readPicture, file = *path, w, h](const CancelToken& cancel) { return read(file, w, h, cancel); });
+  if (picture) picture->transparent = false;
+  return picture;
 }
 
 void TForm1::Refresh() {
@@ -307,22 +394,36 @@ void TForm1::SetText(const std::string& text) {
 bool TForm1::event(QEvent* e) {
   if (e->type() == QEvent::Resize && overlay_) overlay_->setGeometry(rect());
   if (e->type() == QEvent::WindowActivate && !started_) {
-    started_ = true;
     // After the activation has been handled, so that an error box can take the focus.
-    QTimer::singleShot(0, this, [this] { StartUp(); });
+    BeginStartUp(StartCause::Activation);
   } else if (e->type() == QEvent::WindowActivate && session_ && session_->Ready() && !document_.handedOut.empty()) {
     // Back from the paint program, perhaps: the pictures handed to it are read again.
     QTimer::singleShot(0, this, [this] { Run([this] { Do(TakeBackEditedPicturesCommand(document_)); }); });
   } else if (e->type() == QEvent::Show && !started_) {
-    // A desktop without a window manager may never activate the window.
+    // A window that is shown but never exposed (started minimised, say) still starts up.
     QTimer::singleShot(1500, this, [this] {
-      if (!started_) StartUp();
+      if (!started_) BeginStartUp(StartCause::Fallback);
     });
   }
   return QWidget::event(e);
 }
 
+void TForm1::BeginStartUp(StartCause cause) {
+  started_ = true;
+  startCause_ = cause;
+  QTimer::singleShot(0, this, [this] { StartUp(); });
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  // The application's filter sees the window's own exposure. Without a window manager no
+  // activation ever comes: start-up then runs a few frames after the window is first on screen,
+  // which leaves a window manager's activation, coming right after the map, its turn.
+  if (e->type() == QEvent::Expose && !started_ && !exposed_ && watched == windowHandle() && windowHandle()->isExposed()) {
+    exposed_ = true;
+    QTimer::singleShot(kActivationWaitMs, this, [this] {
+      if (!started_) BeginStartUp(StartCause::Exposure);
+    });
+  }
   if (FilterInput(watched, e)) return true;
   if (watched == label1_ || watched == label3_) {
     // A click: the left button pressed and released on the same label.
@@ -344,6 +445,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
+  // Not while a reader runs: it is called off, and the close comes back once its handler is done.
+  if (busy_) {
+    CancelBackground();
+    closeAfterWork_ = true;
+    e->ignore();
+    return;
+  }
   // Not while a package is being built: the build still needs the working folders. A signal's
   // close comes back once the build has ended its wait.
   if (!isEnabled()) {
@@ -390,13 +498,18 @@ void TForm1::Button8Click() { Do(ExportCommand(document_)); }
 
 void TForm1::Button4Click() { Do(BuildPackageCommand(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel())); }
 
+// The picture is read before the command runs, on a thread of its own; the command only places it.
 void TForm1::Button2Click() {
-  Do(ImportBackgroundCommand(document_, *ports_.openPicture1, Panel(),
-                             [this](const Bitmap& staged) { pictureStaging_.SetPicture(staged); }));
+  RequireReady(document_.folders);
+  const std::optional<Bitmap> staged = ReadChosenPicture(*ports_.openPicture1, PictureWidth, PictureHeight);
+  if (!staged) return;
+  Do(PlaceBackgroundCommand(document_, *staged, Panel(), [this](const Bitmap& b) { pictureStaging_.SetPicture(b); }));
 }
 void TForm1::Button3Click() {
-  Do(ImportButtonCommand(document_, *ports_.openPicture2, Panel(),
-                         [this](const Bitmap& staged) { buttonStaging_.SetPicture(staged); }));
+  RequireReady(document_.folders);
+  const std::optional<Bitmap> staged = ReadChosenPicture(*ports_.openPicture2, ButtonSize, ButtonSize);
+  if (!staged) return;
+  Do(PlaceButtonCommand(document_, *staged, Panel(), [this](const Bitmap& b) { buttonStaging_.SetPicture(b); }));
 }
 void TForm1::Button5Click() { Do(LightenCommand(document_, Panel())); }
 void TForm1::Button6Click() { Do(TextColourCommand(document_, *ports_.color, Panel())); }

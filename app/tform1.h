@@ -8,13 +8,17 @@
 #include <memory>
 #include <string>
 
+#include "app/background_task.h"
 #include "app/focus_overlay.h"
 #include "app/image_control.h"
+#include "import/player_files.h"
+#include "platform/cancel.h"
 #include "skin/drag.h"
 #include "skin/document.h"
 #include "skin/history.h"
 #include "skin/ports.h"
 #include "skin/session.h"
+#include "skin/skin_import.h"
 
 class QAction;
 class QCheckBox;
@@ -22,6 +26,7 @@ class QLabel;
 class QMenuBar;
 class QTimer;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -41,6 +46,11 @@ struct FormPorts {
   Question* question = nullptr;
   OpenDialog* openSkin = nullptr;     // "Открыть скин..."
   OpenDialog* openPackage = nullptr;  // "Взять файлы плеера из пакета..."
+  // The readers that can take long, run on a thread of their own; empty ones are the real ones
+  // (LoadPictureScaled, ReadSkin, ReadPlayerFiles).
+  std::function<Bitmap(const std::string& path, int w, int h, const CancelToken& cancel)> readPicture = {};
+  std::function<ImportedSkin(const std::string& path, const CancelToken& cancel)> readSkin = {};
+  std::function<PackagePlayerFiles(const std::string& path, const CancelToken& cancel)> readPlayerFiles = {};
 };
 
 // The maker's portal: Label3 shows the domain, both credit labels open the page.
@@ -56,7 +66,16 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
 
   Document& document() { return document_; }
   bool startedUp() const { return started_; }
+  // What set the start-up off: the first activation, where a window manager gives one; the first
+  // exposure, when no activation follows it within a few frames (no window manager); the
+  // fallback after the window was shown, when it is never even exposed.
+  enum class StartCause { None, Activation, Exposure, Fallback };
+  StartCause startCause() const { return startCause_; }
   ImageControl* objectControl(int object) const { return objectImages_[object]; }
+  // Whether a reader runs on its thread, the window waiting for it.
+  bool busy() const { return busy_ != nullptr; }
+  // Calls off the reader under way (Escape and "Отмена" do): the command then changes nothing.
+  void CancelBackground();
   // Label2's text as set, with its carriage return.
   const std::string& label2Text() const { return label2Text_; }
 
@@ -125,10 +144,29 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // False when it ended in an error.
   bool Run(const std::function<void()>& handler);
   void StartUp();
+  // Start-up runs once, after the event that set it off has been handled.
+  void BeginStartUp(StartCause cause);
   // The controls take no input until start-up has run.
   void SetInputEnabled(bool on);
   // Shows what the commands changed: object places and every surface.
   void Refresh();
+
+  // Runs work on a thread of its own and waits for it in an event loop, the window painting and
+  // answering meanwhile: the controls and menu items that change the skin are locked, and after a
+  // moment the status area shows a progress bar and "Отмена". True when the work ended; false when
+  // it was called off, whatever it had done; the work's error is thrown here.
+  bool RunInBackground(const std::string& what, const std::function<void(const CancelToken&)>& work);
+  template <class T>
+  std::optional<T> InBackground(const std::string& what, std::function<T(const CancelToken&)> work) {
+    auto result = std::make_shared<std::optional<T>>();
+    if (!RunInBackground(what, [result, work](const CancelToken& cancel) { result->emplace(work(cancel)); })) {
+      return std::nullopt;
+    }
+    return std::move(*result);
+  }
+  // The picture the dialog chooses, scaled on a thread of its own; nothing when the dialog or the
+  // reading is cancelled.
+  std::optional<Bitmap> ReadChosenPicture(OpenDialog& dialog, int w, int h);
 
   Document document_;
   std::string exeDir_;
@@ -160,7 +198,13 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   std::vector<QWidget*> inputs_;
   QObject* labelPressed_ = nullptr;
   bool started_ = false;
+  StartCause startCause_ = StartCause::None;
+  bool exposed_ = false;
   bool closed_ = false;
+  QProgressBar* progress_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  std::shared_ptr<BackgroundJob> busy_;
+  bool closeAfterWork_ = false;  // a close asked for while a reader ran: it comes once that has ended
 
   // Project, undo and keyboard (app/project_menu.cpp).
   void BuildMenu();
@@ -191,6 +235,8 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   QMenuBar* menuBar_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
+  // Last: destroyed first, it waits for the readers still running, which hold nothing of the window.
+  Workers workers_;
 };
 
 }  // namespace tw::app

@@ -191,6 +191,8 @@ class FormTest : public QObject {
   void startUpRunsOncePerRun() {
     TForm1 form(Ports(), Exe());
     Start(form);
+    // The platform activates the window it shows: that activation, not its exposure, starts it.
+    QCOMPARE(form.startCause(), TForm1::StartCause::Activation);
     Document& e = form.document();
     const std::string picture = AssetPath(e.folders, Asset::Picture);
     SaveBmpFile(picture, Bitmap(176, 200, Rgb{9, 8, 7}));
@@ -254,8 +256,8 @@ class FormTest : public QObject {
     fs::CreateDir(start);
     fs::WriteFileReplacing(start + "MP3.SIS", std::string("the user's package"));
     SaveBmpFile(start + "photo.bmp", Bitmap(40, 30, Rgb{1, 2, 3}));
-    const std::string cwd = fs::CurrentDir();
-    QVERIFY(fs::ChangeDir(start));
+    const tw::testing::InFolder here(start);
+    QVERIFY(here.entered());
     ports_.open1.answers = {start + "photo.bmp"};
     ports_.open2.answers = {start + "photo.bmp"};
     ports_.color.answers = {MakeColor(255, 0, 0), MakeColor(0, 255, 0)};
@@ -291,7 +293,7 @@ class FormTest : public QObject {
 
     QVERIFY(TreeOf(tmp_->path()) == before);
     QCOMPARE(ports_.open1.shown + ports_.open2.shown, 0);
-    QVERIFY(ports_.shell.batches.empty());
+    QVERIFY(ports_.shell.runs.empty());
     QVERIFY(!form.document().sheet.HasPicture());
     QCOMPARE(form.document().compositionCount, 0);
     QVERIFY(form.document().state.ObjectLeft == state.ObjectLeft);
@@ -299,14 +301,13 @@ class FormTest : public QObject {
     QVERIFY(form.findChild<QRadioButton*>("RadioButton1")->isChecked());
     QVERIFY(!form.findChild<QCheckBox*>("CheckBox1")->isChecked());
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), panel);
-    fs::ChangeDir(cwd);
   }
 
   // SIGTERM while "Сохранить sis" waits for its tool: the wait and the tool end, and the window
   // closes the normal way, removing the working folders, with no error box in the way.
   void aSignalDuringThePackageWaitClosesTheWindow() {
     FormPorts ports = Ports();
-    ports.shell = nullptr;  // the real batch runner
+    ports.shell = nullptr;  // programs really started
     TForm1 form(ports, Exe());
     CloseOnTerminationSignals(&form);
     Start(form);

@@ -62,7 +62,7 @@ class WindowFontTest : public QObject {
       QVERIFY2(indicator + b->fontMetrics().horizontalAdvance(b->text()) <= b->width(), qPrintable(b->objectName()));
       ++checked;
     }
-    QCOMPARE(checked, 7 + 4 + 1);
+    QCOMPARE(checked, 8 + 4 + 1);  // the buttons with "Отмена" of the status area, the radio buttons, the box
     // The credit line and the domain name beside it share the bottom row of the window.
     auto* label1 = form.findChild<QLabel*>(QStringLiteral("Label1"));
     auto* label3 = form.findChild<QLabel*>(QStringLiteral("Label3"));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "raster/bmp.h"
 
@@ -14,21 +15,11 @@ std::span<const std::uint8_t> PictureFile(std::string_view fileName);
 
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::span<const std::uint8_t> BuiltinBmpData(std::string_view resourceName) {
   for (std::size_t i = 0; i < AssetResourceNames.size(); ++i) {
-    if (SameIgnoringCase(AssetResourceNames[i], resourceName)) {
+    if (EqualIgnoringAsciiCase(AssetResourceNames[i], resourceName)) {
       return embedded::PictureFile(AssetFileNames[i]);
     }
   }

@@ -30,7 +30,7 @@ std::string WorkRootPath() {
   } else {
     root = "/tmp/Temp-" + std::to_string(::getuid()) + "/";
   }
-  // A relative root would move with the current folder, which start-up changes.
+  // Taken from the current folder once: the paths never change afterwards.
   if (root[0] != '/') root = fs::CurrentDir() + root;
   return fs::WithSlash(root);
 }
@@ -54,10 +54,11 @@ void CheckWorkRoot(const std::string& root) {
   struct stat st {};
   // Another run closing may remove the folder between our mkdir and our look: make it again.
   for (int attempt = 0;; ++attempt) {
-    ::mkdir(p.c_str(), 0700);
+    const int made = ::mkdir(p.c_str(), 0700) == 0 ? 0 : errno;
     if (::lstat(p.c_str(), &st) == 0) break;
-    const int err = errno;
-    if (err != ENOENT || attempt == 3) throw Error("Не удалось создать рабочую папку " + root + ": " + std::strerror(err));
+    // Why the folder could not be made says more than that it is not there.
+    const int err = made != 0 && made != EEXIST ? made : errno;
+    if (err != ENOENT || attempt == 3) throw Error("Не удалось создать рабочую папку " + root + ": " + CauseText(p, err));
   }
   if (S_ISLNK(st.st_mode)) throw Error("Рабочая папка " + root + " является символической ссылкой");
   if (!S_ISDIR(st.st_mode)) throw Error("Рабочая папка " + root + " не является папкой");
@@ -120,7 +121,7 @@ void PrepareWorkFolders(WorkFolders& f, const std::string& exeDir, const std::st
     SaveBmpFile(fs::ResolvePath(f.ButtonsDir, "NullPicture.bmp"), LoadBuiltinBitmap("Picture"));
 
     // A link in place of the player folder is not entered, like every link in the walk.
-    if (fs::IsDirectory(f.PlayerSourceDir) && fs::ChangeDir(f.PlayerSourceDir)) CopyTree(f.PlayerDir);
+    if (fs::IsDirectory(f.PlayerSourceDir)) CopyTree(f.PlayerSourceDir, f.PlayerDir, &f.copyFailures);
   } catch (const Error& e) {
     f.failure = e.what();
     throw;
@@ -159,60 +160,63 @@ std::vector<fs::Entry> ListAt(int dirFd) {
   return out;
 }
 
-// Copies the file `name` of the folder open at dirFd to target when it is still a regular file
-// once opened (a link or a pipe put in its place is left); one that cannot be read or written is
-// left too.
-void CopyFileAt(int dirFd, const std::string& name, const std::string& target) {
+// Copies the file `name` of the folder open at dirFd, whose path is `path`, to target when it is
+// still a regular file once opened (a link or a pipe put in its place, or a file gone meanwhile,
+// is left). A copy that fails throws, naming the file; the target is then as it was.
+void CopyFileAt(int dirFd, const std::string& path, const std::string& name, const std::string& target) {
+  const std::string source = path + name;
   const fs::Fd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0 && (errno == ELOOP || errno == ENOENT || errno == ENXIO)) return;
+  if (fd.get() < 0) throw OpenError(source, errno);
   struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  std::vector<std::uint8_t> data;
-  std::uint8_t buf[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return;
-    if (n == 0) break;
-    data.insert(data.end(), buf, buf + n);
-  }
-  try {
-    fs::WriteFileReplacing(target, data);
-  } catch (const Error&) {
-  }
+  if (::fstat(fd.get(), &st) != 0) throw OpenError(source, errno);
+  if (!S_ISREG(st.st_mode)) return;
+  fs::CopyFileReplacing(fd, source, target, fs::Durability::Scratch);
 }
 
 // The walk of CopyTree through the folder open at dirFd, whose path is `path`. Every folder is
 // entered by its descriptor and O_NOFOLLOW: a folder swapped for a link after its listing is
 // passed over like any link.
 void CopyTreeAt(const fs::Fd& dirFd, const std::string& path, const std::string& playerDir,
-                const std::function<void(const std::string&)>& listed) {
+                std::vector<std::string>& failures, const std::function<void(const std::string&)>& listed) {
   const std::vector<fs::Entry> entries = ListAt(dirFd.get());
   if (listed) listed(path);
   for (const fs::Entry& e : entries) {
-    if (e.kind == fs::Kind::File && e.name[0] != '.') CopyFileAt(dirFd.get(), e.name, playerDir + e.name);
+    if (e.kind != fs::Kind::File || e.name[0] == '.') continue;
+    // One file that cannot be copied leaves the others to be copied; the package build names it
+    // when it misses that file.
+    try {
+      CopyFileAt(dirFd.get(), path, e.name, playerDir + e.name);
+    } catch (const Error& failed) {
+      failures.push_back(failed.what());
+    }
   }
   for (const fs::Entry& e : entries) {
     if (e.kind != fs::Kind::Directory || e.name[0] == '.' || !e.ownerWritable) continue;
     // O_PATH: a folder is entered with the rights a change into it needs, no more.
     const fs::Fd sub(::openat(dirFd.get(), e.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (sub.get() < 0 && (errno == ELOOP || errno == ENOTDIR)) continue;  // no longer a folder
-    if (sub.get() < 0) throw Error(path + e.name + ": " + std::strerror(errno));
+    if (sub.get() < 0) throw Error("Не удалось войти в папку \"" + path + e.name + "\": " + ErrnoText(errno));
     // Judged again on what was opened, not on the listing.
     struct stat st {};
     if (::fstat(sub.get(), &st) != 0 || !(st.st_mode & S_IWUSR)) continue;
     if (::faccessat(dirFd.get(), e.name.c_str(), X_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
-      throw Error(path + e.name + ": " + std::strerror(errno));
+      throw Error("Не удалось войти в папку \"" + path + e.name + "\": " + ErrnoText(errno));
     }
-    CopyTreeAt(sub, path + e.name + "/", playerDir, listed);
+    CopyTreeAt(sub, path + e.name + "/", playerDir, failures, listed);
   }
 }
 
 }  // namespace
 
-void CopyTree(const std::string& playerDir, const std::function<void(const std::string&)>& listed) {
-  const fs::Fd top(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (top.get() < 0) return;
-  CopyTreeAt(top, fs::CurrentDir(), playerDir, listed);
+bool CopyTree(const std::string& from, const std::string& playerDir, std::vector<std::string>* failures,
+              const std::function<void(const std::string&)>& listed) {
+  const fs::Fd top(::open(from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  // Entered as a change of folder would enter it: a folder we may not search is left alone.
+  if (top.get() < 0 || ::faccessat(top.get(), ".", X_OK, AT_EACCESS) != 0) return false;
+  std::vector<std::string> ignored;
+  CopyTreeAt(top, fs::WithSlash(from), playerDir, failures ? *failures : ignored, listed);
+  return true;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // of the program holds a lock on its own root, so two copies never touch each other's files.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "assets/builtin.h"
 #include "platform/lock.h"
@@ -20,6 +21,7 @@ struct WorkFolders {
   bool set = false;             // the root is ours and locked: close may remove the folders
   bool ready = false;           // start-up prepared every folder and file
   std::string failure;          // what stopped start-up, when it failed
+  std::vector<std::string> copyFailures;  // the player's files that could not be copied, and why
   // On TempRoot + kWorkLockName, from start-up until close (or the end of the process). Close
   // releases it through the const reference the window hands over.
   mutable FileLock lock;
@@ -51,20 +53,25 @@ void CheckWorkRoot(const std::string& root);
 // WorkRootOfRun(WorkRootPath(), 1, 2, ...) that passes CheckWorkRoot and whose lock file no other
 // run holds (a root left by a run that was killed is taken over as it is). Then creates the
 // folders, writes the 23 built-in pictures and "NullPicture.bmp" into ButtonsDir and copies the
-// player's files flat into PlayerDir. Leaves the process's current folder at PlayerSourceDir
-// when that exists. Throws Error at the first step that fails, with `failure` set and `ready`
-// false; `set` is true once a root is locked, and the paths then name that root. A lock held
+// player's files flat into PlayerDir (CopyTree), when PlayerSourceDir is a real folder that can
+// be entered; nothing is copied otherwise. The process's current folder is never changed.
+// Throws Error at the first step that fails, with `failure` set and `ready` false; `set` is true once a root is locked, and the paths then name that root. A lock held
 // from an earlier call is given up first. documentsDir is the user's documents folder, where an
 // installed program keeps "Files/" and "MP3_Player/" (PrepareDataFolder).
 void PrepareWorkFolders(WorkFolders& folders, const std::string& exeDir, const std::string& documentsDir = {});
 
-// Copies the eligible files of the current folder and of its eligible sub-folders into
-// playerDir, flat, each folder's files before its sub-folders, in name order: regular files not
-// hidden; sub-folders that are real folders, not hidden and writable by their owner. Links and
-// special files are never copied or entered, not even one put in place of an entry after the
-// folder was listed. The current folder stays as it is. `listed` is called with each folder's
-// path once it is listed and before anything of it is copied (tests change the folder there).
-void CopyTree(const std::string& playerDir, const std::function<void(const std::string&)>& listed = {});
+// Copies the eligible files of the folder `from` and of its eligible sub-folders into playerDir,
+// flat, each folder's files before its sub-folders, in name order: regular files not hidden;
+// sub-folders that are real folders, not hidden and writable by their owner. Links and special
+// files are never copied or entered, not even one put in place of an entry after the folder was
+// listed; `from` itself may be reached through a link, as a folder named by the user can be.
+// False, with nothing copied, when `from` is no folder or cannot be entered. A sub-folder that
+// cannot be entered throws Error naming it, ending the copy; a file that cannot be copied is left
+// and the copy goes on, its message (naming the file and the cause) added to `failures` when given.
+// `listed` is called with each folder's path once it is listed and before anything of it is
+// copied (tests change the folder there).
+bool CopyTree(const std::string& from, const std::string& playerDir, std::vector<std::string>* failures = nullptr,
+              const std::function<void(const std::string&)>& listed = {});
 
 // Deletes the folder with everything in it; never follows a link and never leaves the folder.
 void DeleteTree(const std::string& folder);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,14 +64,12 @@ class WorkFoldersTest : public ::testing::Test {
     exe = tmp.path() + "exe/";
     fs::CreateDir(exe);
     setenv("TALIWEN_TEMP_ROOT", root.c_str(), 1);
-    cwd = fs::CurrentDir();
   }
-  void TearDown() override {
-    fs::ChangeDir(cwd);
-    unsetenv("TALIWEN_TEMP_ROOT");
-  }
+  void TearDown() override { unsetenv("TALIWEN_TEMP_ROOT"); }
   TempDir tmp;
-  std::string root, exe, cwd;
+  std::string root, exe;
+  // Nothing the program does moves it.
+  const std::string cwd = fs::CurrentDir();
   WorkFolders f;
 };
 
@@ -307,7 +306,7 @@ TEST_F(WorkFoldersTest, CopiesThePlayerFilesFlatByTheRules) {
   EXPECT_EQ(Names(f.PlayerDir), (std::set<std::string>{"a.txt", "readonly.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(Read(f.PlayerDir + "a.txt"), "deep");  // the deeper file is met last
   EXPECT_EQ(Read(f.PlayerDir + "readonly.txt"), "ro");
-  EXPECT_EQ(fs::CurrentDir(), src);
+  EXPECT_EQ(fs::CurrentDir(), cwd);
 }
 
 // Entries swapped for links between the listing of their folder and their copy: a folder for a
@@ -319,9 +318,8 @@ TEST_F(WorkFoldersTest, EntriesSwappedForLinksAfterTheListingAreNotFollowed) {
   Write(src + "a/a.txt", "a");
   Write(src + "b/b.txt", "b");
   Write(far + "far.txt", "far");
-  ASSERT_TRUE(fs::ChangeDir(src));
   std::vector<std::string> listed;
-  CopyTree(out, [&](const std::string& folder) {
+  CopyTree(src, out, nullptr, [&](const std::string& folder) {
     listed.push_back(folder);
     if (folder != src) return;
     ASSERT_EQ(::rename((src + "b").c_str(), (tmp.path() + "b-moved").c_str()), 0);
@@ -331,7 +329,135 @@ TEST_F(WorkFoldersTest, EntriesSwappedForLinksAfterTheListingAreNotFollowed) {
   });
   EXPECT_EQ(Names(out), (std::set<std::string>{"a.txt"}));
   EXPECT_EQ(listed, (std::vector<std::string>{src, src + "a/"}));
-  EXPECT_EQ(fs::CurrentDir(), src);
+  EXPECT_EQ(fs::CurrentDir(), cwd);
+}
+
+// Pieces of a size no copy buffer has, so that every boundary falls inside a piece.
+std::string Pattern(std::size_t size) {
+  std::string s(size, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = char(x >> 24);
+  }
+  return s;
+}
+
+// Larger than any buffer of the copy, into a folder on the same disk and onto another one (where
+// the kernel cannot copy between the two and the data goes through the program).
+TEST_F(WorkFoldersTest, AFileLargerThanTheCopyBufferArrivesWhole) {
+  const std::string src = tmp.path() + "player/";
+  fs::CreateDir(src);
+  const std::string big = Pattern((std::size_t(5) << 20) + 12345);
+  Write(src + "big.dat", big);
+  testing::TempDir shm;  // for the name only: the copy below goes to /dev/shm
+  const std::string other = "/dev/shm/" + shm.path().substr(shm.path().rfind('/', shm.path().size() - 2) + 1);
+  for (const std::string& out : {tmp.path() + "out/", other}) {
+    SCOPED_TRACE(out);
+    fs::CreateDir(out);
+    CopyTree(src, out);
+    EXPECT_TRUE(Read(out + "big.dat") == big);
+    EXPECT_EQ(Names(out), std::set<std::string>{"big.dat"});
+  }
+  testing::RemoveTreeForTests(other);
+}
+
+// A 256 MB file (sparse: it takes no room on the disk) is copied in a child whose peak memory
+// is read before and after: the copy may not hold the file.
+TEST_F(WorkFoldersTest, CopyingALargeFileTakesNoMemoryOfItsSize) {
+  const std::string src = tmp.path() + "player/", out = tmp.path() + "out/";
+  fs::CreateDir(src);
+  fs::CreateDir(out);
+  constexpr off_t kSize = off_t(256) << 20;
+  {
+    const fs::Fd fd(::open((src + "large.dat").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_GE(fd.get(), 0);
+    ASSERT_EQ(::ftruncate(fd.get(), kSize), 0);
+    ASSERT_EQ(::pwrite(fd.get(), "end", 3, kSize - 3), 3);
+  }
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct rusage before {}, after {};
+    ::getrusage(RUSAGE_SELF, &before);
+    try {
+      if (!CopyTree(src, out)) ::_exit(3);
+    } catch (...) {
+      ::_exit(4);
+    }
+    ::getrusage(RUSAGE_SELF, &after);
+    // ru_maxrss is in KiB: 32 MiB of growth at most, an eighth of the file.
+    ::_exit(after.ru_maxrss - before.ru_maxrss < 32 * 1024 ? 0 : 5);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "3: no folder, 4: the copy threw, 5: memory grew with the file";
+  struct stat copied {};
+  ASSERT_EQ(::stat((out + "large.dat").c_str(), &copied), 0);
+  EXPECT_EQ(copied.st_size, kSize);
+  char tail[3] = {};
+  const fs::Fd fd = fs::OpenRegularFile(out + "large.dat");
+  EXPECT_EQ(::pread(fd.get(), tail, 3, kSize - 3), 3);
+  EXPECT_EQ(std::string(tail, 3), "end");
+}
+
+// A file that cannot be copied is left and the others are still copied; its message names it:
+// the file that cannot be read, or the place it cannot be written to.
+TEST_F(WorkFoldersTest, ACopyThatFailsNamesTheFileAndTheOthersAreCopied) {
+  const std::string src = tmp.path() + "player/", out = tmp.path() + "out/";
+  fs::CreateDir(src);
+  fs::CreateDir(out);
+  Write(src + "a.txt", "a");
+  Write(src + "c.txt", "c");
+  fs::CreateDir(out + "a.txt");  // a folder where the copy has to go
+  std::vector<std::string> failures;
+  EXPECT_TRUE(CopyTree(src, out, &failures));
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("\"" + out + "a.txt\": это папка"), std::string::npos) << failures[0];
+  EXPECT_EQ(fs::ReadFile(out + "c.txt"), (std::vector<std::uint8_t>{'c'}));
+  fs::RemoveEmptyDir(out + "a.txt");
+
+  Write(src + "b.txt", "b");
+  ASSERT_EQ(::chmod((src + "b.txt").c_str(), 0), 0);
+  testing::AsUnprivilegedUser({tmp.path()}, [&] {
+    std::vector<std::string> unreadable;
+    EXPECT_TRUE(CopyTree(src, out, &unreadable));
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_NE(unreadable[0].find("\"" + src + "b.txt\": нет доступа"), std::string::npos) << unreadable[0];
+    EXPECT_TRUE(fs::IsFile(out + "a.txt"));
+  });
+}
+
+// The player's folder is entered only when it can be: a link in its place is not followed, and
+// a folder this user may not search is passed over; nothing is copied, start-up goes on.
+TEST_F(WorkFoldersTest, APlayerFolderThatCannotBeEnteredCopiesNothing) {
+  const std::string src = exe + "MP3_Player/", real = tmp.path() + "real/";
+  fs::CreateDir(real);
+  Write(real + "a.txt", "a");
+  ASSERT_EQ(::symlink(real.c_str(), (exe + "MP3_Player").c_str()), 0);
+  PrepareWorkFolders(f, exe);
+  EXPECT_TRUE(f.ready);
+  EXPECT_TRUE(Names(f.PlayerDir).empty());
+  RemoveWorkFolders(f);
+
+  ASSERT_TRUE(fs::RemoveFile(exe + "MP3_Player"));
+  fs::CreateDir(src);
+  Write(src + "a.txt", "a");
+  ASSERT_EQ(::chmod(src.c_str(), 0600), 0);
+  testing::AsUnprivilegedUser({tmp.path()}, [&] {
+    ASSERT_NE(::access(src.c_str(), X_OK), 0);
+    WorkFolders g;
+    PrepareWorkFolders(g, exe);
+    EXPECT_TRUE(g.ready);
+    EXPECT_TRUE(Names(g.PlayerDir).empty());
+    EXPECT_FALSE(CopyTree(src, g.PlayerDir));
+    EXPECT_TRUE(Names(g.PlayerDir).empty());
+    RemoveWorkFolders(g);
+  });
+  ::chmod(src.c_str(), 0755);
+  EXPECT_EQ(fs::CurrentDir(), cwd);
 }
 
 TEST_F(WorkFoldersTest, MissingPlayerFolderCopiesNothing) {
@@ -510,6 +636,31 @@ TEST_F(WorkFoldersTest, UnwritableRootFailsBeforeWritingAnything) {
   ::chmod(root.c_str(), 0700);
 }
 
+// A root that cannot be made says why in Russian words, naming what is in the way.
+TEST_F(WorkFoldersTest, AFailedRootSaysWhyInRussian) {
+  Write(tmp.path() + "file", "x");
+  fs::CreateDir(tmp.path() + "closed");
+  ::chmod((tmp.path() + "closed").c_str(), 0555);
+  const struct {
+    std::string root;
+    std::string cause;
+  } cases[] = {
+      {tmp.path() + "gone/Temp/", "папки " + tmp.path() + "gone/ нет"},
+      {tmp.path() + "file/Temp/", tmp.path() + "file — это файл, а не папка"},
+      {tmp.path() + "closed/Temp/", "нет доступа"},
+  };
+  testing::AsUnprivilegedUser({tmp.path()}, [&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.root);
+      setenv("TALIWEN_TEMP_ROOT", c.root.c_str(), 1);
+      WorkFolders g;
+      const std::string said = testing::ErrorOf([&] { PrepareWorkFolders(g, exe); });
+      EXPECT_EQ(said, "Не удалось создать рабочую папку " + c.root + ": " + c.cause);
+    }
+  });
+  ::chmod((tmp.path() + "closed").c_str(), 0755);
+}
+
 TEST(WorkRoot, DefaultsArePrivatePerUser) {
   unsetenv("TALIWEN_TEMP_ROOT");
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
@@ -522,15 +673,17 @@ TEST(WorkRoot, DefaultsArePrivatePerUser) {
 }
 
 TEST_F(WorkFoldersTest, ARelativeRootIsTakenFromTheStartFolderOnce) {
-  ASSERT_TRUE(fs::ChangeDir(tmp.path()));
+  const testing::InFolder start(tmp.path());
+  ASSERT_TRUE(start.entered());
   setenv("TALIWEN_TEMP_ROOT", "rel", 1);
-  fs::CreateDir(exe + "MP3_Player");  // start-up enters it
+  fs::CreateDir(exe + "MP3_Player");
+  Write(exe + "MP3_Player/a.txt", "a");
   PrepareWorkFolders(f, "exe/");
   EXPECT_EQ(f.TempRoot, tmp.path() + "rel/");
   EXPECT_EQ(f.ExeDir, exe);
   EXPECT_TRUE(f.ready);
-  EXPECT_EQ(fs::CurrentDir(), exe + "MP3_Player/");
-  // The current folder moved; the paths did not.
+  EXPECT_EQ(Read(f.PlayerDir + "a.txt"), "a");
+  EXPECT_EQ(fs::CurrentDir(), tmp.path());
   EXPECT_TRUE(fs::IsFile(AssetPath(f, Asset::Picture)));
   EXPECT_EQ(AssetPath(f, Asset::Picture), tmp.path() + "rel/Temp_MP3_Buttons/Picture.bmp");
 }

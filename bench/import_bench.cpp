@@ -68,7 +68,7 @@ struct Photos {
   std::string jpeg, bmp;
   Photos() : jpeg(PhotoDir() + "photo.jpg"), bmp(PhotoDir() + "photo.bmp") {
     const tw::Bitmap photo = PhotoLike();
-    tw::fs::WriteFileReplacing(jpeg, tw::testing::EncodeTestJpeg(photo, 90));
+    tw::fs::ReplaceFile(jpeg, tw::testing::EncodeTestJpeg(photo, 90), tw::fs::Durability::Scratch);
     tw::SaveBmpFile(bmp, photo);
   }
 };

@@ -33,10 +33,10 @@ void BM_TakePlayerFiles(benchmark::State& state) {
   for (std::string_view name : tw::kPlayerFileNames) {
     std::string bytes(20000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + name.size());
-    tw::fs::WriteFileReplacing(src + std::string(name), bytes);
+    tw::fs::ReplaceFile(src + std::string(name), bytes, tw::fs::Durability::Scratch);
     script += "\"" + src + std::string(name) + "\"-\"e:\\system\\apps\\Mp3Player\\" + std::string(name) + "\",FF\r\n";
   }
-  tw::fs::WriteFileReplacing(src + "p.pkg", script);
+  tw::fs::ReplaceFile(src + "p.pkg", script, tw::fs::Durability::Scratch);
   std::ostringstream out, err;
   if (tw::makesis::MakeSis(tw::makesis::Options(src + "p.pkg", src + "p.SIS"), out, err) != 0) {
     state.SkipWithError("makesis failed");

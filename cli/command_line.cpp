@@ -54,7 +54,6 @@ struct GivenFile : OpenDialog {
 
 // Working folders of their own for one command, the stock skin composed; removed at the end.
 struct Workspace {
-  std::string cwd = fs::CurrentDir();  // start-up moves it
   Document document;
   PrintedPanel panel;
   Workspace(const std::string& exeDir, std::ostream& out) : panel(out) {
@@ -64,13 +63,11 @@ struct Workspace {
   }
   ~Workspace() {
     RemoveWorkFolders(document.folders);
-    fs::ChangeDir(cwd);
   }
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 };
 
-// Paths are read before start-up moves the current folder.
 std::string Absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
   return fs::CurrentDir() + path;
@@ -507,7 +504,8 @@ void ExportProject(const std::string& project, const std::string& outDir, const 
   const std::string target = outDir.empty() ? std::string() : fs::WithSlash(Absolute(outDir));
   struct stat st {};
   if (!target.empty() && (::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-    throw Error("Папки \"" + outDir + "\" нет");
+    const std::string there = NotAFolderText(target);
+    throw Error(there.empty() ? "Папки \"" + outDir + "\" нет" : "Папка не подходит: " + there);
   }
   Workspace w(exeDir, out);
   const std::string folder = target.empty() ? w.document.folders.ExeDir + "Files/" : target;
@@ -531,7 +529,9 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
   const bool intoFolder = (!name.empty() && name.back() == '/') || (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
   if (intoFolder) name = fs::WithSlash(name) + StemOf(source) + ".SIS";
   if (::stat(player.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    throw Error("Папки с файлами плеера \"" + playerDir + "\" нет");
+    const std::string there = NotAFolderText(player);
+    throw Error(there.empty() ? "Папки с файлами плеера \"" + playerDir + "\" нет"
+                              : "Папка с файлами плеера не подходит: " + there);
   }
   std::vector<std::string> inputs{source};
   for (const std::string_view f : kPlayerFileNames) inputs.push_back(fs::ResolvePath(player, std::string(f)));
@@ -543,8 +543,7 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
   w.document.folders.PlayerSourceDir = player;
   DeleteTree(w.document.folders.PlayerDir);
   fs::CreateDir(w.document.folders.PlayerDir, 0700);
-  if (!fs::ChangeDir(player)) throw Error("В папку \"" + playerDir + "\" нельзя войти");
-  CopyTree(w.document.folders.PlayerDir);
+  if (!CopyTree(player, w.document.folders.PlayerDir)) throw Error("В папку \"" + playerDir + "\" нельзя войти");
   SystemShell shell;
   PollingWaiter waiter;
   g_waiter = &waiter;

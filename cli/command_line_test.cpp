@@ -30,13 +30,13 @@ namespace {
 
 struct CommandLine : ::testing::Test {
   testing::TempDir dir;
-  std::string cwd = fs::CurrentDir();
+  // Relative names of the commands reach the test's folder.
+  testing::InFolder here{dir.path()};
   std::ostringstream out, err;
   void SetUp() override {
+    ASSERT_TRUE(here.entered());
     ::setenv("TALIWEN_TEMP_ROOT", (dir.path() + "root/").c_str(), 1);
-    fs::ChangeDir(dir.path());
   }
-  void TearDown() override { fs::ChangeDir(cwd); }
   Decision Call(const std::vector<std::string>& args, bool display = true) {
     out.str({});
     err.str({});
@@ -288,6 +288,18 @@ TEST_F(CommandLine, AMessageNeverCarriesRawBytes) {
   EXPECT_NE(err.str().find("a\\x1B]0;title\\x07\\x1B[2J\\xC3\\xFF\\x0D.txt"), std::string::npos) << err.str();
 }
 
+// A folder argument that names a file is called a file, not a missing folder.
+TEST_F(CommandLine, AFolderArgumentThatIsAFileIsCalledSo) {
+  fs::WriteFileReplacing(dir.path() + "file.txt", std::string("x"));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "p.taliwen", "-o", "file.txt"},
+                                               {"package", "p.taliwen", "--player", "file.txt", "-o", "x.SIS"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(Call(args, false).exitCode, 1);
+    EXPECT_NE(err.str().find(dir.path() + "file.txt — это файл, а не папка"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find(" нет"), std::string::npos) << err.str();
+  }
+}
+
 TEST_F(CommandLine, NewImportsAsTheButtonsDo) {
   SaveBmpFile(dir.path() + "photo.bmp", testing::PositionPicture());
   SaveBmpFile(dir.path() + "red.bmp", Bitmap(40, 30, Rgb{200, 0, 0}));
@@ -369,7 +381,8 @@ TEST_F(CommandLine, PackageWritesWhatWasAskedAndUsesOnlyTheGivenPlayer) {
     out.str({});
     PackageProject("p.taliwen", "player", c.output, exe, out);
     ASSERT_TRUE(fs::IsFile(dir.path() + c.written));
-    const Package package = ReadPackage(fs::ReadFile(dir.path() + c.written), c.written);
+    const std::vector<std::uint8_t> bytes = fs::ReadFile(dir.path() + c.written);
+    const Package package = ReadPackage(bytes, c.written);
     const std::optional<PackageFile> app = FindPackageFile(package, "\\mp3player\\Mp3Player.app");
     ASSERT_TRUE(app.has_value());
     const std::string given = "given Mp3Player.app";

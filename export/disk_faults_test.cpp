@@ -154,7 +154,7 @@ class ExportFaults : public ::testing::Test, public testing::DocumentFixture {
     ::chmod(tool.c_str(), 0755);
     testing::ScriptedSave save;
     save.answers = {target};
-    testing::BatchShell shell;
+    testing::SpawningShell shell;
     testing::PollingWaiter waiter;
     waiter.cancelAfterPolls = 300;
     testing::RecordingPanel panel;

@@ -6,9 +6,9 @@
 #include "export/package_check.h"
 #include "export/text_lines.h"
 #include "export/skin_export.h"
-#include "platform/batch.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/process.h"
 
 namespace tw {
 
@@ -55,7 +55,7 @@ std::string KeepPackage(const WorkFolders& folders, const std::string& package, 
     const std::string path = files + (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + extension);
     if (path == target || fs::KindOf(path) != fs::Kind::Missing) continue;
     try {
-      fs::CopyFileReplacing(package, path);
+      fs::CopyFileReplacing(package, path, fs::Durability::Synced);
       return path;
     } catch (const Error&) {
       return {};
@@ -70,12 +70,19 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
   const std::string& dir = e.folders.PlayerDir;
   // Without the player's own files no package can be built: said before a name is asked for.
   // Files put into the player folder since start-up are taken as start-up takes them.
-  if (!MissingPlayerFiles(dir).empty() && fs::ChangeDir(e.folders.PlayerSourceDir)) CopyTree(dir);
+  std::vector<std::string> copyFailures = e.folders.copyFailures;
+  if (!MissingPlayerFiles(dir).empty()) {
+    copyFailures.clear();
+    CopyTree(e.folders.PlayerSourceDir, dir, &copyFailures);
+  }
   if (const std::vector<std::string> missing = MissingPlayerFiles(dir); !missing.empty()) {
     std::string list;
     for (const std::string& f : missing) list += (list.empty() ? "" : ", ") + f;
+    std::string why;
+    for (const std::string& f : copyFailures) why += "\n" + f;
     throw Error("Пакет не собрать: нет файлов плеера (" + list + "). Скопируйте их с телефона (папка " +
-                "e:\\system\\apps\\Mp3Player\\) в папку \"" + e.folders.PlayerSourceDir + "\"");
+                "e:\\system\\apps\\Mp3Player\\) в папку \"" + e.folders.PlayerSourceDir + "\"" +
+                (why.empty() ? "" : "\nНе удалось скопировать:" + why));
   }
   const std::string package = dir + "MP3.SIS";
   // What an earlier build left must not pass for this one's result.
@@ -83,41 +90,52 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
   SaveSheetAsPng(e, dir + "siemens_iw.png");
   WriteSkinDescription(e.state, dir + "siemens_iw.txt");
 
-  const std::string target = chooseTarget();
+  std::string target = chooseTarget();
+  // A name without a folder (a dialog cancelled before any name was given) is the player
+  // folder's, as it always was; the program's current folder is never moved there.
+  if (target[0] != '/' && fs::IsDirectory(e.folders.PlayerSourceDir)) target = e.folders.PlayerSourceDir + target;
 
   WriteLines(dir + "MP3.pkg", PackageScriptLines(dir));
   WriteLines(dir + "Startmakesis.bat", {"makesis.exe MP3.pkg"});
 
-  batch::Started tool = shell.StartBatch("Startmakesis.bat", dir);
-  if (!tool.child.Started()) throw Error("Пакет не создан. " + tool.error);
+  // The batch file stays beside the script as it always was; the tool itself is started from its
+  // argument list, so no character of a path can change what runs.
+  const std::string program = process::FindTool("makesis.exe", dir);
+  if (program.empty()) throw Error("Пакет не создан. " + process::ToolNotFoundText("makesis.exe", dir));
+  const std::string log = dir + "Startmakesis.log";
+  int startError = 0;
+  process::Child tool = shell.StartWatched({program, "MP3.pkg"}, dir, log, &startError);
+  if (!tool.Started()) {
+    throw Error("Пакет не создан. Программа " + program + " не запустилась: " + ErrnoText(startError));
+  }
   panel.AppendLine("Создаётся пакет...");
   auto notMade = [&](const std::string& why) {
     panel.AppendLine("Пакет не создан!");
-    const std::string said = batch::LogTail(tool.log);
+    const std::string said = process::LogTail(log);
     return Error("Пакет не создан: " + why + ". " +
                  (said.empty() ? "Программа makesis ничего не сообщила" : "Сообщения программы makesis:\n" + said));
   };
 
   // The package is the tool's only once the tool has ended: a file that has appeared may still
   // be in writing. Whatever the tool left running ends with it.
-  const WaitResult waited = waiter.WaitUntil([&] { return !tool.child.Running(); }, waitMs);
+  const WaitResult waited = waiter.WaitUntil([&] { return !tool.Running(); }, waitMs);
   if (waited == WaitResult::Cancelled) {
     // The program is closing: no error box may hold it up.
-    tool.child.Stop();
+    tool.Stop();
     panel.AppendLine("Пакет не создан!");
     return;
   }
   if (waited == WaitResult::TimedOut) {
-    tool.child.Stop();
+    tool.Stop();
     panel.AppendLine("Пакет не создан!");
     throw Error("Пакет не создан: программа makesis не закончила работу за " + std::to_string(waitMs / 1000) +
                 " с и остановлена");
   }
-  if (tool.child.Signal() != 0) {
-    throw notMade("программа makesis остановлена сигналом " + std::to_string(tool.child.Signal()));
+  if (tool.Signal() != 0) {
+    throw notMade("программа makesis остановлена сигналом " + std::to_string(tool.Signal()));
   }
-  if (tool.child.ExitCode() != 0) {
-    throw notMade("программа makesis завершилась с кодом " + std::to_string(tool.child.ExitCode()));
+  if (tool.ExitCode() != 0) {
+    throw notMade("программа makesis завершилась с кодом " + std::to_string(tool.ExitCode()));
   }
   if (!fs::IsFile(package)) throw notMade("программа makesis завершилась, не создав MP3.SIS");
   if (const std::string fault = PackageFault(package); !fault.empty()) {
@@ -127,7 +145,7 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
   // Through a temporary file and a rename: a package of that name stays as it was when the copy
   // fails, and a copy that failed once fails again, so it is not retried.
   try {
-    fs::CopyFileReplacing(package, target);
+    fs::CopyFileReplacing(package, target, fs::Durability::Synced);
   } catch (const Error& err) {
     const std::string kept = KeepPackage(e.folders, package, target);
     throw Error("Пакет создан, но не скопирован. " + std::string(err.what()) +

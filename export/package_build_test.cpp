@@ -25,13 +25,11 @@ class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
       const std::string f(name);
       fs::WriteFileReplacing(document.folders.PlayerDir + f, "player file " + f);
     }
-    cwd = fs::CurrentDir();
     out = dir.path() + "Out/";
     fs::CreateDir(out);
     ComposeSkin(document);
   }
-  void TearDown() override { fs::ChangeDir(cwd); }
-  // A stand-in for the package tool, in the player folder where the batch finds it first; $R is
+  // A stand-in for the package tool, in the player folder where the build looks first; $R is
   // our real tool, built beside the tests, for a stand-in that needs a true package.
   void StandIn(const std::string& script) {
     const std::string path = document.folders.PlayerDir + "makesis";
@@ -51,9 +49,9 @@ class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
 
   testing::RecordingPanel panel;
   testing::ScriptedSave save;
-  testing::BatchShell shell;
+  testing::SpawningShell shell;
   testing::PollingWaiter waiter;
-  std::string cwd, out;
+  std::string out;
 };
 
 TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
@@ -76,7 +74,40 @@ TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
   ASSERT_FALSE(panel.lines.empty());
   EXPECT_EQ(panel.lines.back(), "Файл сохранен!");
   ASSERT_EQ(shell.runs.size(), 1u);
-  EXPECT_EQ(shell.runs[0].second, d);
+  EXPECT_EQ(shell.runs[0].argv, (std::vector<std::string>{d + "makesis", "MP3.pkg"}));
+  EXPECT_EQ(shell.runs[0].workDir, d);
+  EXPECT_EQ(shell.runs[0].logFile, d + "Startmakesis.log");
+}
+
+// The working folder's name holds what a shell or a batch interpreter would read as syntax: the
+// tool found there is the one that runs, in that folder, with "MP3.pkg" as its one argument, and
+// the batch file is still the one line.
+TEST_F(PackageBuild, AHostileWorkingFolderRunsTheToolFoundThereWithItsOneArgument) {
+  WorkFolders& f = document.folders;
+  f.PlayerDir = f.TempRoot + "it's \"my\" skins & 100% $(touch pwned) `touch pwned2` ;|<>*?\\ %PATH% end/";
+  fs::CreateDir(f.PlayerDir);
+  for (const std::string_view name : kPlayerFileNames) {
+    fs::WriteFileReplacing(f.PlayerDir + std::string(name), "player file " + std::string(name));
+  }
+  const std::vector<std::uint8_t> real = testing::RealPackage(out);
+  ASSERT_FALSE(real.empty());
+  fs::WriteFileReplacing(out + "real.sis", real);
+  // What it was started as, NUL-separated: its path, its folder, its arguments.
+  StandIn("{ printf '%s\\0' \"$0\" \"$(pwd)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '" + out +
+          "argv'; cp '" + out + "real.sis' MP3.SIS");
+  save.answers = {out + "Skin"};
+  Build();
+  const std::string argv = Read(out + "argv");
+  EXPECT_EQ(argv, f.PlayerDir + "makesis" + '\0' + f.PlayerDir.substr(0, f.PlayerDir.size() - 1) + '\0' + "MP3.pkg" + '\0');
+  EXPECT_EQ(fs::ReadFile(out + "Skin.SIS"), real);
+  EXPECT_EQ(Read(f.PlayerDir + "Startmakesis.bat"), "makesis.exe MP3.pkg\r\n");
+  EXPECT_NE(Read(f.PlayerDir + "MP3.pkg")
+                .find("\r\n\"" + f.PlayerDir + "siemens_iw.png\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png\",FF\r\n"),
+            std::string::npos);
+  for (const char* planted : {"pwned", "pwned2"}) {
+    EXPECT_FALSE(fs::IsFile(f.PlayerDir + planted));
+    EXPECT_FALSE(fs::IsFile(fs::CurrentDir() + "/" + planted));
+  }
 }
 
 TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
@@ -108,7 +139,8 @@ TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
 
 TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
   StandIn("exec \"$R\" \"$@\"");
-  fs::ChangeDir(out);
+  const testing::InFolder here(out);
+  ASSERT_TRUE(here.entered());
   save.answers = {std::nullopt};  // cancelled on the first build: "MP3_SX1" in the current folder
   Build();
   EXPECT_TRUE(fs::IsFile(out + "MP3_SX1.SIS"));
@@ -121,6 +153,19 @@ TEST_F(PackageBuild, TargetNamesFollowTheDialog) {
   save.answers = {std::nullopt};  // a later cancel keeps the last confirmed name
   Build();
   EXPECT_EQ(Read(out + "Skin.sis.SIS"), Read(document.folders.PlayerDir + "MP3.SIS"));
+}
+
+// A name without a folder is taken in the player's folder when there is one, wherever the
+// program was started.
+TEST_F(PackageBuild, ANameWithoutAFolderGoesIntoThePlayerFolder) {
+  StandIn("exec \"$R\" \"$@\"");
+  fs::CreateDir(document.folders.PlayerSourceDir);
+  const testing::InFolder here(out);
+  ASSERT_TRUE(here.entered());
+  save.answers = {std::nullopt};
+  Build();
+  EXPECT_TRUE(fs::IsFile(document.folders.PlayerSourceDir + "MP3_SX1.SIS"));
+  EXPECT_FALSE(fs::IsFile(out + "MP3_SX1.SIS"));
 }
 
 // The waiter gives up after 300 polls (3 s): a build that waits out its whole time for a tool that
@@ -189,17 +234,33 @@ TEST_F(PackageBuild, AToolStillRunningIsEndedWithTheWait) {
   }
 }
 
-TEST_F(PackageBuild, AToolThatCannotBeFoundIsReportedBeforeAnyWait) {
-  testing::RecordingShell noTool;
+// A tool that is found but cannot be executed: its interpreter is missing.
+TEST_F(PackageBuild, AToolThatCannotBeStartedIsReportedBeforeAnyWait) {
+  const std::string tool = document.folders.PlayerDir + "makesis";
+  fs::WriteFileReplacing(tool, std::string("#!/no/such/interpreter\n"));
+  ::chmod(tool.c_str(), 0755);
   save.answers = {out + "Skin"};
   try {
-    BuildSkinPackage(document, save, noTool, waiter, panel, 20000);
+    Build();
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("not started"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()), "Пакет не создан. Программа " + tool + " не запустилась: " + ErrnoText(ENOENT));
   }
   EXPECT_EQ(waiter.polls, 0);
   EXPECT_TRUE(panel.lines.empty());
+}
+
+// A player's file that is there but cannot be copied is named with why, not only missed.
+TEST_F(PackageBuild, APlayerFileThatCannotBeCopiedIsNamedWithTheCause) {
+  fs::RemoveFile(document.folders.PlayerDir + "Mp3Player.app");
+  fs::CreateDir(document.folders.PlayerSourceDir);
+  fs::WriteFileReplacing(document.folders.PlayerSourceDir + "Mp3Player.app", std::string("app"));
+  fs::CreateDir(document.folders.PlayerDir + "Mp3Player.app");  // a folder where the copy has to go
+  const std::string text = testing::ErrorOf([&] { Build(); });
+  EXPECT_NE(text.find("нет файлов плеера (Mp3Player.app)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Не удалось скопировать:\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"" + document.folders.PlayerDir + "Mp3Player.app\": это папка"), std::string::npos) << text;
+  EXPECT_TRUE(shell.runs.empty());
 }
 
 TEST_F(PackageBuild, MissingPlayerFilesAreNamedBeforeTheName) {
@@ -226,7 +287,6 @@ TEST_F(PackageBuild, MissingPlayerFilesAreNamedBeforeTheName) {
   EXPECT_THROW(Build(), Error);  // the stand-in's "package" is no package; the tool did run
   EXPECT_EQ(save.shown, 1);
   EXPECT_EQ(shell.runs.size(), 1u);
-  fs::ChangeDir(cwd);
 }
 
 // The package is taken once the tool has ended, not when its file appears: a tool that writes

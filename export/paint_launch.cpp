@@ -5,8 +5,13 @@
 
 namespace tw {
 
+namespace {
+// In the order they are preferred; xdg-open, the desktop's opener, comes last.
+constexpr const char* kPaintPrograms[] = {"kolourpaint", "mtpaint", "pinta", "gimp"};
+}  // namespace
+
 std::string PaintProgram() {
-  for (const char* p : {"kolourpaint", "mtpaint", "pinta", "gimp"}) {
+  for (const char* p : kPaintPrograms) {
     if (!process::FindProgram(p).empty()) return p;
   }
   return "xdg-open";
@@ -19,9 +24,19 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
 
 void EditInPaint(Document& e, Shell& shell, InfoPanel& panel, Asset file) {
   RequireReady(e.folders);
-  WriteLines(e.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(PaintProgram(), AssetPath(e.folders, file))});
+  const std::string program = PaintProgram();
+  const std::string asset = AssetPath(e.folders, file);
+  WriteLines(e.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(program, asset)});
   HandOutPicture(e, file);
-  if (!shell.RunBatch("StartPicture.bat", e.folders.PlayerDir)) {
+  const std::string path = process::FindProgram(program);
+  if (path.empty()) {
+    std::string looked;
+    for (const char* p : kPaintPrograms) looked += std::string(looked.empty() ? "" : ", ") + "ни " + p;
+    panel.AppendLine("Не удалось запустить графический редактор: не найден " + looked +
+                     ", ни xdg-open. Установите один из них: sudo apt install kolourpaint");
+    return;
+  }
+  if (!shell.Start({path, asset}, e.folders.PlayerDir, e.folders.PlayerDir + "StartPicture.log")) {
     panel.AppendLine("Не удалось запустить графический редактор");
   }
 }

@@ -17,8 +17,10 @@ std::string PaintProgram();
 // holds spaces).
 std::string PaintLauncherLine(const std::string& program, const std::string& assetPath);
 
-// Opens a mark's picture ("Shuffle.bmp", "Repeat.bmp", "PreviousSong.bmp" or "NextSong.bmp") in
-// the paint program and hands that file out to it. Does not wait and does not compose.
+// Image8DblClick to Image11DblClick: file is a mark's picture ("Shuffle.bmp", "Repeat.bmp",
+// "PreviousSong.bmp" or "NextSong.bmp"). Writes the launcher line to "StartPicture.bat" and starts
+// the paint program with the picture's path as its one argument. Does not wait and does not
+// compose; a program that cannot be found or started is said in the panel.
 void EditInPaint(Document& document, Shell& shell, InfoPanel& panel, Asset file);
 
 }  // namespace tw

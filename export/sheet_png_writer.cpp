@@ -105,7 +105,7 @@ std::vector<std::uint8_t> EncodeSheetPng(const Bitmap& bitmap) {
 }
 
 void WriteSheetPng(const std::string& path, const Bitmap& bitmap) {
-  fs::WriteFileReplacing(path, EncodeSheetPng(bitmap));
+  fs::ReplaceFile(path, EncodeSheetPng(bitmap), fs::Durability::Scratch);
 }
 
 }  // namespace tw

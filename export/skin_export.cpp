@@ -23,7 +23,7 @@ std::vector<std::uint8_t> SheetPngBytes(Document& e) {
   return EncodeSheetPng(sheet);
 }
 
-void SaveSheetAsPng(Document& e, const std::string& path) { fs::WriteFileReplacing(path, SheetPngBytes(e)); }
+void SaveSheetAsPng(Document& e, const std::string& path) { fs::ReplaceFile(path, SheetPngBytes(e), fs::Durability::Scratch); }
 
 void RequireComposedSheet(const Document& e) {
   RequireReady(e.folders);
@@ -43,7 +43,8 @@ void ExportSkinTo(Document& e, const std::string& folder) {
   fs::RemoveFile(fs::ResolvePath(e.folders.PlayerDir, "MP3.SIS"));
   // The phone reads the two as one skin: a new picture beside an old description is no skin.
   const std::vector<std::uint8_t> png = SheetPngBytes(e);
-  fs::ReplacePair(folder + "siemens_iw.png", png, folder + "siemens_iw.txt", SkinDescriptionText(e.state));
+  fs::ReplacePair(folder + "siemens_iw.png", png, folder + "siemens_iw.txt", SkinDescriptionText(e.state),
+                   fs::Durability::Synced);
 }
 
 }  // namespace tw

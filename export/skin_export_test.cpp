@@ -161,7 +161,7 @@ TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
     EXPECT_EQ(fs::KindOf(e.folders.ExeDir + "Files"), fs::Kind::Missing);
     EXPECT_EQ(fs::ReadFile(e.folders.PlayerDir + "MP3.SIS"), std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e'}));
     EXPECT_EQ(fs::List(e.folders.PlayerDir).size(), 1u);
-    EXPECT_TRUE(shell.batches.empty());
+    EXPECT_TRUE(shell.runs.empty());
   }
 }
 

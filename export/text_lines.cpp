@@ -11,7 +11,7 @@ std::string TextOfLines(const std::vector<std::string>& lines) {
 }
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  fs::WriteFileReplacing(path, TextOfLines(lines));
+  fs::ReplaceFile(path, TextOfLines(lines), fs::Durability::Scratch);
 }
 
 }  // namespace tw

@@ -57,15 +57,13 @@ std::optional<std::string> EmbeddedWithPlayerFiles(const Package& package) {
 
 }  // namespace
 
-PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::string& targetDir,
-                                  const ReplaceQuestion& ask) {
+PackagePlayerFiles ReadPlayerFiles(const std::string& packagePath) {
   const std::vector<std::uint8_t> bytes =
       fs::ReadFileAtMost(packagePath, kMaxPackageSize, "Пакет \"" + packagePath + "\" слишком велик для пакета плеера");
   const Package package = ReadPackage(bytes, packagePath);
 
   // Everything is taken out and checked before anything is written.
-  PlayerFilesResult r;
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+  PackagePlayerFiles r;
   for (std::string_view name : kPlayerFileNames) {
     const std::optional<PackageFile> f = FindPackageFile(package, "\\mp3player\\" + std::string(name));
     if (!f) {
@@ -73,15 +71,24 @@ PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::str
       continue;
     }
     r.found.emplace_back(name);
-    files.emplace_back(std::string(name), PackageFileData(package, *f));
+    r.files.emplace_back(std::string(name), PackageFileData(package, *f));
   }
-  if (files.empty()) {
+  if (r.files.empty()) {
     if (const std::optional<std::string> inner = EmbeddedWithPlayerFiles(package)) {
       throw Error("Файлы плеера MP3 лежат не в самом пакете \"" + packagePath + "\", а во вложенном в него пакете" +
                   (inner->empty() ? "" : " \"" + *inner + "\"") + ": возьмите их из того пакета");
     }
     throw Error("В пакете \"" + packagePath + "\" нет файлов плеера MP3 (e:\\system\\apps\\Mp3Player\\...)");
   }
+  return r;
+}
+
+PlayerFilesResult WritePlayerFiles(const PackagePlayerFiles& taken, const std::string& targetDir,
+                                   const ReplaceQuestion& ask) {
+  PlayerFilesResult r;
+  r.found = taken.found;
+  r.missing = taken.missing;
+  const auto& files = taken.files;
 
   const std::string dir = fs::WithSlash(targetDir);
   std::vector<std::string> differing;
@@ -108,16 +115,26 @@ PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::str
       r.kept.push_back(name);
       continue;
     }
-    fs::WriteFileReplacing(path, data);
+    fs::ReplaceFile(path, data, fs::Durability::Synced);
     r.written.push_back(name);
   }
   return r;
 }
 
+PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::string& targetDir,
+                                  const ReplaceQuestion& ask) {
+  return WritePlayerFiles(ReadPlayerFiles(packagePath), targetDir, ask);
+}
+
 PlayerFilesResult TakePlayerFiles(WorkFolders& folders, const std::string& packagePath, const ReplaceQuestion& ask) {
   RequireReady(folders);
-  PlayerFilesResult r = TakePlayerFiles(packagePath, folders.PlayerSourceDir, ask);
-  if (!r.cancelled && fs::ChangeDir(folders.PlayerSourceDir)) CopyTree(folders.PlayerDir);
+  return WritePlayerFiles(folders, ReadPlayerFiles(packagePath), ask);
+}
+
+PlayerFilesResult WritePlayerFiles(WorkFolders& folders, const PackagePlayerFiles& taken, const ReplaceQuestion& ask) {
+  RequireReady(folders);
+  PlayerFilesResult r = WritePlayerFiles(taken, folders.PlayerSourceDir, ask);
+  if (!r.cancelled) CopyTree(folders.PlayerSourceDir, folders.PlayerDir);
   return r;
 }
 

@@ -2,6 +2,8 @@
 // The stock player's eight files taken out of an installation package that holds them (one this
 // program built, another skin maker's, or the player's own), for "Сохранить sis".
 #include <array>
+#include <cstdint>
+#include <utility>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,10 +40,20 @@ struct PlayerFilesResult {
 PlayerFilesResult TakePlayerFiles(const std::string& packagePath, const std::string& targetDir,
                                   const ReplaceQuestion& ask);
 
+// The two halves of TakePlayerFiles: reading the package (slow for a large one, and free of side
+// effects, so the window runs it on a thread of its own) and writing what it holds.
+struct PackagePlayerFiles {
+  std::vector<std::string> found, missing;  // as in PlayerFilesResult
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;  // name and bytes, as found
+};
+PackagePlayerFiles ReadPlayerFiles(const std::string& packagePath);
+PlayerFilesResult WritePlayerFiles(const PackagePlayerFiles& taken, const std::string& targetDir,
+                                   const ReplaceQuestion& ask);
+
 // "Взять файлы плеера из пакета...": into the folders' PlayerSourceDir, then PlayerDir is filled
-// from it again as start-up fills it (and the current folder left at PlayerSourceDir), so that
-// the package build finds the files at once.
+// from it again as start-up fills it, so that the package build finds the files at once.
 PlayerFilesResult TakePlayerFiles(WorkFolders& folders, const std::string& packagePath, const ReplaceQuestion& ask);
+PlayerFilesResult WritePlayerFiles(WorkFolders& folders, const PackagePlayerFiles& taken, const ReplaceQuestion& ask);
 
 // The question and the report, in Russian.
 std::string ReplaceQuestionText(const std::vector<std::string>& names);

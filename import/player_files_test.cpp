@@ -39,14 +39,11 @@ std::vector<PackagedFile> PlayerFiles(const std::string& drive = "e:\\system\\ap
 
 class TakePlayer : public ::testing::Test, public testing::DocumentFixture {
  protected:
-  void SetUp() override { cwd = fs::CurrentDir(); }
-  void TearDown() override { fs::ChangeDir(cwd); }
   std::string MakePackage(const std::vector<PackagedFile>& files, const std::string& languages = "EN",
                       bool compress = true, const std::string& extra = "") {
     BuildPackage(dir.path() + "src/", files, languages, compress, extra);
     return dir.path() + "src/test.SIS";
   }
-  std::string cwd;
   int asked = 0;
   ReplaceQuestion Answer(ReplaceAnswer a) {
     return [this, a](const std::vector<std::string>&) {
@@ -76,7 +73,7 @@ TEST_F(TakePlayer, FilesComeBackByteForByteAndThePackageBuildWorksAtOnce) {
   ComposeSkin(document);
   testing::ScriptedSave save;
   save.answers = {dir.path() + "Skin"};
-  testing::BatchShell shell;
+  testing::SpawningShell shell;
   testing::PollingWaiter waiter;
   testing::RecordingPanel panel;
   BuildSkinPackage(document, save, shell, waiter, panel, 20000);

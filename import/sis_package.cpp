@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "tools/makesis/sis_format.h"
 
@@ -78,8 +79,6 @@ std::string Decode(const Package& p, std::uint32_t at, std::uint32_t length, std
   return out;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 // The record's string ends with the ASCII `suffix`, compared where it lies: a unit that is not
 // ASCII matches no character of it.
 bool DestinationEndsWith(const Package& p, const PackageRecord& r, std::string_view suffix) {
@@ -89,7 +88,7 @@ bool DestinationEndsWith(const Package& p, const PackageRecord& r, std::string_v
   const std::uint8_t* tail = p.bytes.data() + r.destinationAt + (units - suffix.size()) * unit;
   for (std::size_t i = 0; i < suffix.size(); ++i) {
     const std::uint32_t c = p.wide ? sis::U16(std::span(tail, 2 * suffix.size()), 2 * i) : tail[i];
-    if (c >= 0x80 || Lower(char(c)) != Lower(suffix[i])) return false;
+    if (c >= 0x80 || AsciiLower(char(c)) != AsciiLower(suffix[i])) return false;
   }
   return true;
 }

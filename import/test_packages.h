@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fs.h"
+#include "platform/test_support.h"
 #include "tools/makesis/makesis.h"
 
 namespace tw::testing {

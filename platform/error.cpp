@@ -54,13 +54,34 @@ bool IsFolder(const std::string& dir) {
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What stands at path, which is there and is no folder: "файл" or a wider word.
+std::string WhatIsThere(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "";
+  if (S_ISDIR(st.st_mode)) return "";
+  return S_ISREG(st.st_mode) ? "файл" : "не папка";
+}
+
+std::string Unslashed(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
 }  // namespace
 
+std::string NotAFolderText(const std::string& path) {
+  const std::string what = WhatIsThere(Unslashed(path));
+  if (what.empty()) return "";
+  return Unslashed(path) + (what == "файл" ? " — это файл, а не папка" : " — это не папка");
+}
+
 std::string MissingFolderText(const std::string& path) {
-  // Walk up to the deepest folder that is there; the one below it is what is missing.
+  // Walk up to the deepest folder that is there; the one below it is what is missing, or what
+  // stands in its place.
   std::string missing;
   for (std::string dir = Parent(path); !dir.empty() && !IsFolder(dir); dir = Parent(dir)) missing = dir;
   if (missing.empty()) return "";
+  if (const std::string there = NotAFolderText(missing); !there.empty()) return there;
   const std::string above = Parent(missing);
   std::string text = "папки " + missing + " нет";
   struct statvfs vfs {};
@@ -72,22 +93,20 @@ std::string MissingFolderText(const std::string& path) {
   return text;
 }
 
-namespace {
-std::string Cause(const std::string& path, int err) {
-  if (err == ENOENT) {
+std::string CauseText(const std::string& path, int err) {
+  if (err == ENOENT || err == ENOTDIR) {
     const std::string folder = MissingFolderText(path);
     if (!folder.empty()) return folder;
   }
   return ErrnoText(err);
 }
-}  // namespace
 
 Error OpenError(const std::string& path, int err) {
-  return Error("Не удалось открыть файл \"" + path + "\": " + Cause(path, err));
+  return Error("Не удалось открыть файл \"" + path + "\": " + CauseText(path, err));
 }
 
 Error CreateError(const std::string& path, int err) {
-  return Error("Не удалось записать файл \"" + path + "\": " + Cause(path, err));
+  return Error("Не удалось записать файл \"" + path + "\": " + CauseText(path, err));
 }
 
 Error NotRegularFileError(const std::string& path) {

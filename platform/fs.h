@@ -2,7 +2,9 @@
 // The Linux file system as the program uses it. Folder paths end with "/". Nothing here follows
 // a symbolic link unless it says so.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw::fs {
@@ -55,16 +57,28 @@ std::vector<std::uint8_t> ReadFile(const std::string& path);
 // is read.
 std::vector<std::uint8_t> ReadFileAtMost(const std::string& path, std::size_t limit, const std::string& tooLarge);
 
-// Replaces path with bytes: written to a temporary file in the same folder and renamed over the
-// target, so a failure never leaves a half-written file in its place. Throws the create error.
-void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
-void WriteFileReplacing(const std::string& path, const std::string& text);
+// How a file that is replaced must come through a power cut.
+enum class Durability {
+  Scratch,  // a working file of this run, made again at need: not synced
+  Synced,   // a user's file: the data on the disk before the rename, the folder after it
+};
 
-// Replaces two files that belong together, both or neither: each is written to a temporary name
-// first, then both are renamed into place; when the second rename fails the first file is put
-// back as it was (removed when there was none). Throws the create error of the file that failed.
-void ReplacePair(const std::string& first, const std::vector<std::uint8_t>& firstBytes, const std::string& second,
-                 const std::string& secondText);
+// Replaces path with bytes, the one way the program writes a file: written to a fresh temporary
+// file beside it (TempNameBeside) and renamed over it, so a failure never leaves a half-written
+// file in its place, nor the temporary file. A file that was there keeps its mode (and, written
+// by root, its owner); a new one is made with 0666 and the user's umask. path itself is
+// replaced: a link there is not followed (SaveDocument follows it). Throws the create error,
+// naming shownAs when given, else path.
+void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability,
+                 const std::string& shownAs = {});
+void ReplaceFile(const std::string& path, std::string_view text, Durability durability);
+
+// Replaces two files that belong together, both or neither, as ReplaceFile writes each: both are
+// written to temporary names first, then renamed into place; when the second rename fails the
+// first file is put back as it was (removed when there was none). Throws the create error of the
+// file that failed.
+void ReplacePair(const std::string& first, std::span<const std::uint8_t> firstBytes, const std::string& second,
+                 std::string_view secondText, Durability durability);
 
 // Results not examined, as the program never checks them.
 bool CreateDir(const std::string& path, unsigned mode = 0777);
@@ -73,19 +87,32 @@ bool CreateDir(const std::string& path, unsigned mode = 0777);
 int CreateFolders(const std::string& path, unsigned mode = 0777, std::string* failed = nullptr);
 bool RemoveFile(const std::string& path);
 bool RemoveEmptyDir(const std::string& path);
-// Copies a regular file, replacing the target (through a temporary file and rename).
-bool CopyFile(const std::string& from, const std::string& to);
-// The same, a piece at a time, throwing the open error of `from` or the create error of `to`;
-// whatever fails, the target is as it was and no temporary file is left.
-void CopyFileReplacing(const std::string& from, const std::string& to);
+// Copies a regular file as ReplaceFile writes one, throwing the open error of `from` or the
+// create error of `to`. Memory stays the same whatever the file's size: the data goes a bounded
+// piece at a time, in the kernel where it can.
+void CopyFileReplacing(const std::string& from, const std::string& to, Durability durability);
+// The same from a file already open (`from` names it in the error).
+void CopyFileReplacing(const Fd& in, const std::string& from, const std::string& to, Durability durability);
 
-// A fresh name beside path for a file that is renamed over path once it is whole.
+// A fresh name beside path for a file that is renamed over path once it is whole: "." + the
+// file's name + "." + 16 random hex digits + ".tmp". The one maker of temporary names.
 std::string TempNameBeside(const std::string& path);
+// Whether the entry `name` is one of the names TempNameBeside makes for a file named fileName.
+bool IsTempOf(const std::string& name, const std::string& fileName);
+// Removes what killed writes of `path` left beside it: the entries of its folder that are named as
+// TempNameBeside names path's temporary files, and are regular files of this user, last written
+// before this process began and locked by no one (a writer holds its temporary file locked from
+// creation to rename). A save in progress of another running copy is thus left alone, and no
+// entry of any other name is ever touched. Synced writes call it for their target; opening a
+// user's file should too. Reports nothing.
+void RemoveStaleTemps(const std::string& path);
+
 // Renames from over to; throws the create error of `to`.
 void Rename(const std::string& from, const std::string& to);
 
-std::string CurrentDir();  // with a final "/"
-bool ChangeDir(const std::string& path);
+// The process's current folder, with a final "/". The program never changes it: every path it
+// works with is absolute once read.
+std::string CurrentDir();
 
 // The folder of the running executable, with a final "/".
 std::string ExeDir();

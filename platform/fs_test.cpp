@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/test_child.h"
@@ -32,7 +35,10 @@ TEST(OpenRegularFile, RefusesEveryEntryThatIsNotARegularFile) {
       {dir.path(), "это папка, а не файл"},
       {dir.path() + "missing", "нет такого файла"},
       {dir.path() + "gone/missing", "папки " + dir.path() + "gone/ нет"},
+      {dir.path() + "file/inside", dir.path() + "file — это файл, а не папка"},
+      {dir.path() + "file/deeper/inside", dir.path() + "file — это файл, а не папка"},
   };
+  fs::WriteFileReplacing(dir.path() + "file", std::string("x"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     try {
@@ -57,6 +63,73 @@ TEST(OpenRegularFile, HandsBackABlockingDescriptorOfTheFile) {
 }
 
 using testing::ErrorOf;
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Every way the program replaces a file: a file that was there keeps its mode, a new one gets
+// the mode of new files (0666 less the umask), and nothing but the file is left in the folder.
+TEST(ReplaceFile, KeepsTheModeOfTheFileItReplacesAndLeavesNothingBeside) {
+  testing::TempDir dir;
+  fs::ReplaceFile(dir.path() + "source", std::string_view("copied"), fs::Durability::Scratch);
+  const std::vector<std::uint8_t> bytes{'n', 'e', 'w'};
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  } writers[] = {
+      {"ReplaceFile, scratch", [&](const std::string& p) { fs::ReplaceFile(p, bytes, fs::Durability::Scratch); }},
+      {"ReplaceFile, synced", [&](const std::string& p) { fs::ReplaceFile(p, bytes, fs::Durability::Synced); }},
+      {"CopyFileReplacing", [&](const std::string& p) {
+         fs::CopyFileReplacing(dir.path() + "source", p, fs::Durability::Synced);
+       }},
+      {"ReplacePair, first", [&](const std::string& p) {
+         fs::ReplacePair(p, bytes, p + ".second", "text", fs::Durability::Synced);
+         fs::RemoveFile(p + ".second");
+       }},
+      {"ReplacePair, second", [&](const std::string& p) {
+         fs::ReplacePair(p + ".first", bytes, p, "new", fs::Durability::Scratch);
+         fs::RemoveFile(p + ".first");
+       }},
+  };
+  const mode_t mask = ::umask(027);
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.name);
+    testing::TempDir here;
+    const std::string kept = here.path() + "kept", fresh = here.path() + "fresh";
+    fs::ReplaceFile(kept, std::string_view("old"), fs::Durability::Scratch);
+    ASSERT_EQ(::chmod(kept.c_str(), 0604), 0);
+    w.write(kept);
+    w.write(fresh);
+    EXPECT_EQ(ModeOf(kept), 0604u);
+    EXPECT_EQ(ModeOf(fresh), 0640u);
+    EXPECT_EQ(fs::ReadFile(kept), fs::ReadFile(fresh));
+    EXPECT_NE(fs::ReadFile(kept), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    std::vector<std::string> names;
+    for (const fs::Entry& e : fs::List(here.path())) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fresh", "kept"}));
+  }
+  ::umask(mask);
+}
+
+TEST(TempNameBeside, MakesFreshNamesThatOnlyTheirFileClaims) {
+  std::set<std::string> names;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string name = fs::TempNameBeside("/d/P.taliwen");
+    ASSERT_EQ(name.rfind("/d/", 0), 0u) << name;
+    EXPECT_TRUE(fs::IsTempOf(name.substr(3), "P.taliwen")) << name;
+    EXPECT_FALSE(fs::IsTempOf(name.substr(3), "Q.taliwen")) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 1000u);
+  for (const char* other : {".P.taliwen.0123456789abcdef.tm", ".P.taliwen.0123456789ABCDEF.tmp", "P.taliwen.0123456789abcdef.tmp",
+                            ".P.taliwen.0123456789abcde.tmp", ".P.taliwen.0123456789abcdefa.tmp", ".P.taliwen.0123456789abcdeg.tmp"}) {
+    EXPECT_FALSE(fs::IsTempOf(other, "P.taliwen")) << other;
+  }
+}
 
 // The file layer's write errors name the file and the real cause in plain words: a read-only or
 // full disk, a closed folder, and a folder that is missing because it could not be made.

@@ -22,12 +22,7 @@ bool ModeAllowsWriting(const struct stat& st);
 // Writes `bytes` to the file `path` names (through links), by a temporary file beside it that is
 // synced and renamed over it, the folder synced before and after. Throws Error (in words a user
 // reads) when the target is read-only or not a file, or the write fails; the old file is then
-// untouched and no temporary file is left.
+// untouched and no temporary file is left. ReplaceFile, synced, does the writing.
 void SaveDocument(const std::string& path, std::span<const std::uint8_t> bytes);
-
-// The temporary files SaveDocument makes for `path` are named TempPrefix(path) + 16 hex digits +
-// ".tmp", so that a later run can recognise and remove those a kill left behind.
-std::string TempPrefix(const std::string& path);
-bool IsTempOf(const std::string& name, const std::string& documentName);
 
 }  // namespace tw::fs

@@ -1,6 +1,9 @@
 #include "platform/safe_save.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/test_child.h"
 #include "platform/test_support.h"
 
 namespace tw::fs {
@@ -104,6 +108,86 @@ TEST(SaveDocument, WritesThroughLinks) {
   // A loop of links is refused.
   ASSERT_EQ(::symlink("loop.taliwen", (dir.path() + "loop.taliwen").c_str()), 0);
   EXPECT_THROW(SaveDocument(dir.path() + "loop.taliwen", Bytes("x")), Error);
+}
+
+// A temporary file `age` seconds old: what a save killed that long ago left.
+void LeaveTemp(const std::string& path, int age) {
+  const Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  ASSERT_GE(fd.get(), 0) << path;
+  ASSERT_EQ(::write(fd.get(), "half", 4), 4);
+  struct timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= age;
+  times[1] = times[0];
+  ASSERT_EQ(::futimens(fd.get(), times), 0);
+}
+
+// What a killed save leaves beside a user's file goes at the next save of it, by each way of
+// saving, and at its next open; nothing that is not certainly such a leftover is touched.
+TEST(StaleTemps, GoAtTheNextSaveAndNothingElseDoes) {
+  const std::vector<std::uint8_t> bytes = Bytes("new");
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> save;
+  } saves[] = {
+      {"SaveDocument", [&](const std::string& p) { SaveDocument(p, bytes); }},
+      {"ReplaceFile", [&](const std::string& p) { ReplaceFile(p, bytes, Durability::Synced); }},
+      {"CopyFileReplacing", [&](const std::string& p) {
+         ReplaceFile(p + ".src", bytes, Durability::Scratch);
+         CopyFileReplacing(p + ".src", p, Durability::Synced);
+         RemoveFile(p + ".src");
+       }},
+      {"ReplacePair", [&](const std::string& p) {
+         ReplacePair(p, bytes, p + ".txt", "t", Durability::Synced);
+         RemoveFile(p + ".txt");
+       }},
+      {"RemoveStaleTemps, as an open calls it", [&](const std::string& p) { RemoveStaleTemps(p); }},
+  };
+  for (const auto& s : saves) {
+    SCOPED_TRACE(s.name);
+    testing::TempDir dir;
+    const std::string path = dir.path() + "P.taliwen";
+    ReplaceFile(path, std::string_view("old"), Durability::Scratch);
+    const std::string stale = TempNameBeside(path), stale2 = TempNameBeside(path);
+    LeaveTemp(stale, 3600);
+    LeaveTemp(stale2, 5);
+    // Written since this process began: another running copy's save may be writing it.
+    const std::string fresh = TempNameBeside(path);
+    LeaveTemp(fresh, -5);
+    // Old, but held: another copy's save that began before us is still writing it.
+    const std::string held = TempNameBeside(path);
+    LeaveTemp(held, 3600);
+    const Fd holder(::open(held.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX | LOCK_NB), 0);
+    // Other names, all old: near misses of the pattern, another file's leftover, a folder and
+    // a link of the pattern.
+    const std::string d = dir.path();
+    const std::vector<std::string> others{d + ".P.taliwen.0123456789ABCDEF.tmp", d + ".P.taliwen.tmp",
+                                          d + ".P.taliwen.0123456789abcdef.tmp.bak", d + "P.taliwen.0123456789abcdef.tmp",
+                                          d + ".P.taliwen.0123456789abcde.tmp",   d + ".Q.taliwen.0123456789abcdef.tmp"};
+    for (const std::string& o : others) LeaveTemp(o, 3600);
+    const std::string folder = TempNameBeside(path), link = TempNameBeside(path);
+    ASSERT_TRUE(CreateDir(folder));
+    ASSERT_EQ(::symlink(stale.c_str(), link.c_str()), 0);
+    // Another user's, where there is another user to be: only root can make one here.
+    const std::string foreign = TempNameBeside(path);
+    if (::geteuid() == 0) {
+      LeaveTemp(foreign, 3600);
+      ASSERT_EQ(::chown(foreign.c_str(), testing::kNobodyUid, testing::kNogroupGid), 0);
+    }
+
+    s.save(path);
+    EXPECT_FALSE(IsFile(stale));
+    EXPECT_FALSE(IsFile(stale2));
+    EXPECT_TRUE(IsFile(fresh));
+    EXPECT_TRUE(IsFile(held));
+    for (const std::string& o : others) EXPECT_TRUE(IsFile(o)) << o;
+    EXPECT_TRUE(IsDirectory(folder));
+    EXPECT_EQ(KindOf(link), Kind::Link);
+    if (::geteuid() == 0) {
+      EXPECT_TRUE(IsFile(foreign));
+    }
+  }
 }
 
 }  // namespace

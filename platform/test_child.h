@@ -5,10 +5,15 @@
 // checks are printed as they happen and fail the test through the child's exit status. What the
 // body changes in memory stays in the child; what it changes on disk is shared.
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <grp.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -230,6 +237,70 @@ inline void WithMountRights(const std::function<void()>& body) {
     case child::kNotPrepared:
       GTEST_SKIP() << "cannot mount a small tmpfs: not root with the right to mount, and no user namespace ("
                    << why << "; see /proc/sys/user/max_user_namespaces)";
+  }
+}
+
+namespace child {
+
+// A system call made to fail with `err` in this process from now on, when its first argument (a
+// file descriptor) is at least minFd: 3 spares the standard streams the checks print to.
+struct FailingCall {
+  long nr;
+  std::uint32_t minFd;
+};
+
+// Installs a seccomp filter for the calls; "" or why it could not be installed.
+inline std::string FailCalls(const std::vector<FailingCall>& calls, int err) {
+#if defined(__x86_64__)
+  constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+  constexpr std::uint32_t kArch = 0;
+  if (kArch == 0) return "no seccomp filter for this architecture";
+#endif
+  std::vector<sock_filter> f;
+  f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
+  f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0));
+  f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  for (const FailingCall& c : calls) {
+    // nr matches: look at the descriptor; else on to the next call.
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(c.nr), 0, 3));
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, c.minFd, 0, 1));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (std::uint32_t(err) & SECCOMP_RET_DATA)));
+  }
+  f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  sock_fprog prog{static_cast<unsigned short>(f.size()), f.data()};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return Errno("PR_SET_NO_NEW_PRIVS");
+  if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0) return Errno("PR_SET_SECCOMP");
+  return "";
+}
+
+}  // namespace child
+
+// What fails in WithDiskFault: every sync of a file, or every write to a file.
+enum class DiskFault { Sync, Write };
+inline const char* NameOf(DiskFault f) { return f == DiskFault::Sync ? "fsync fails" : "write fails"; }
+
+// Runs body in a forked child where the calls of `fault` fail with EIO, as on a failing disk;
+// what it writes to the disk is shared, what it changes in memory is not.
+inline void WithDiskFault(DiskFault fault, const std::function<void()>& body) {
+#if !defined(__x86_64__) && !defined(__aarch64__)
+  GTEST_SKIP() << "no seccomp filter for this architecture";
+#endif
+  const std::vector<child::FailingCall> calls =
+      fault == DiskFault::Sync
+          ? std::vector<child::FailingCall>{{SYS_fsync, 0}, {SYS_fdatasync, 0}, {SYS_sync_file_range, 0}, {SYS_syncfs, 0}}
+          : std::vector<child::FailingCall>{{SYS_write, 3},  {SYS_pwrite64, 3}, {SYS_writev, 3},
+                                            {SYS_pwritev, 3}, {SYS_pwritev2, 3}, {SYS_copy_file_range, 3}};
+  std::string why;
+  switch (child::Run([&] { return child::FailCalls(calls, EIO); }, body, why)) {
+    case child::kPassed: break;
+    case child::kSkipped: GTEST_SKIP() << "skipped in the child with the failing disk";
+    case child::kFailed: ADD_FAILURE() << "checks failed in the child where " << NameOf(fault) << " (above) " << why; break;
+    case child::kNotPrepared: ADD_FAILURE() << "could not make " << NameOf(fault) << ": " << why; break;
   }
 }
 

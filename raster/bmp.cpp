@@ -366,11 +366,12 @@ class Sampler {
 };
 
 // The one decoding path: the full picture is the case w, h = its own size.
-Bitmap DecodeRows(const Layout& L, ByteSource& src, int w, int h) {
+Bitmap DecodeRows(const Layout& L, ByteSource& src, int w, int h, const CancelToken* cancel = nullptr) {
   Sampler sampler(L.width, L.height, w, h);
   std::vector<std::uint8_t> rgb(std::size_t(L.width) * 3);
   if (L.Rle()) {
     RunRle(L, src, [&](int stored, int count, const std::uint8_t* indices) {
+      CheckCancel(cancel);
       const int top = L.height - stored - count;  // RLE rows are always stored bottom-up
       if (!indices) {
         sampler.Fill(top, top + count, L.palette[0]);
@@ -385,6 +386,7 @@ Bitmap DecodeRows(const Layout& L, ByteSource& src, int w, int h) {
       const int y = NearestSource(d, h, L.height);
       if (y == last) continue;  // Put already gave this row to every output row taking it
       last = y;
+      CheckCancel(cancel);
       const std::uint64_t stored = L.topDown ? std::uint64_t(y) : std::uint64_t(L.height - 1 - y);
       DecodeRow(L, src.ReaderAt(L.pixels + stored * L.stride, std::size_t(L.stride)), rgb.data());
       sampler.Put(y, rgb.data());
@@ -393,11 +395,11 @@ Bitmap DecodeRows(const Layout& L, ByteSource& src, int w, int h) {
   return sampler.Take();
 }
 
-Bitmap DecodeScaled(ByteSource& src, int w, int h) {
+Bitmap DecodeScaled(ByteSource& src, int w, int h, const CancelToken* cancel = nullptr) {
   const Layout L = ReadLayout(src, Limit::Streamed);
   if (w <= 0 || h <= 0) return Bitmap();
   if (!BitmapSizeAllowed(w, h)) throw Error("Картинка слишком велика");
-  return DecodeRows(L, src, w, h);
+  return DecodeRows(L, src, w, h, cancel);
 }
 
 void PutU16(std::uint8_t*& p, std::uint32_t v) {
@@ -464,7 +466,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
 Bitmap LoadBmpFile(const std::string& path) { return DecodeBmp(fs::ReadFile(path)); }
 
 void SaveBmpFile(const std::string& path, const Bitmap& bitmap) {
-  fs::WriteFileReplacing(path, EncodeBmp(bitmap));
+  fs::ReplaceFile(path, EncodeBmp(bitmap), fs::Durability::Scratch);
 }
 
 Bitmap DecodeBmpScaled(std::span<const std::uint8_t> bytes, int w, int h) {
@@ -472,17 +474,17 @@ Bitmap DecodeBmpScaled(std::span<const std::uint8_t> bytes, int w, int h) {
   return DecodeScaled(src, w, h);
 }
 
-Bitmap LoadBmpFileScaled(const std::string& path, int w, int h) {
+Bitmap LoadBmpFileScaled(const std::string& path, int w, int h, const CancelToken* cancel) {
   FileSource src(path);
-  return DecodeScaled(src, w, h);
+  return DecodeScaled(src, w, h, cancel);
 }
 
-Bitmap LoadBmpFileFitted(const std::string& path, int boxW, int boxH) {
+Bitmap LoadBmpFileFitted(const std::string& path, int boxW, int boxH, const CancelToken* cancel) {
   FileSource src(path);
   const Layout L = ReadLayout(src, Limit::Streamed);
   const PictureSize s = FitInside(L.width, L.height, boxW, boxH);
   if (s.w == 0) return Bitmap();
-  return DecodeRows(L, src, s.w, s.h);
+  return DecodeRows(L, src, s.w, s.h, cancel);
 }
 
 }  // namespace tw

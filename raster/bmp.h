@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cancel.h"
 #include "raster/bitmap.h"
 
 namespace tw {
@@ -53,12 +54,13 @@ void SaveBmpFile(const std::string& path, const Bitmap& bitmap);
 // are read where they lie, RLE is run through once. The source may be up to kMaxStreamedBmpSide
 // a side; the output must pass BitmapSizeAllowed ("Картинка слишком велика" otherwise). w or h of 0
 // or less gives an empty bitmap once the header has been checked. The file version reads the file
-// with pread as it goes and throws the open error naming it when it cannot be opened.
+// with pread as it goes and throws the open error naming it when it cannot be opened; it checks
+// `cancel` between rows (Cancelled).
 Bitmap DecodeBmpScaled(std::span<const std::uint8_t> bytes, int w, int h);
-Bitmap LoadBmpFileScaled(const std::string& path, int w, int h);
+Bitmap LoadBmpFileScaled(const std::string& path, int w, int h, const CancelToken* cancel = nullptr);
 
 // As LoadBmpFileScaled, to the largest size inside boxW x boxH that keeps the picture's
 // proportions (FitInside), for a preview.
-Bitmap LoadBmpFileFitted(const std::string& path, int boxW, int boxH);
+Bitmap LoadBmpFileFitted(const std::string& path, int boxW, int boxH, const CancelToken* cancel = nullptr);
 
 }  // namespace tw

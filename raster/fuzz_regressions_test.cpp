@@ -26,10 +26,11 @@ TEST(FuzzInputs, PictureImportInputsHold) {
 }
 
 // A new target's inputs must get a replay of their own (project: skin/fuzz_regressions_test.cpp;
-// sis_package, skin_pair: import/fuzz_inputs_test.cpp).
+// sis_package, skin_pair, skin_file: import/fuzz_inputs_test.cpp).
 TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
   const std::vector<std::string> replayed = {"bmp",     "makesis",         "package_check", "picture_import", "png_roundtrip",
-                                             "project", "project_archive", "project_state", "sis_package",    "skin_pair"};
+                                             "project", "project_archive", "project_state", "sis_package",    "skin_file",
+                                             "skin_pair"};
   EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);
 }
 

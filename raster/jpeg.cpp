@@ -109,6 +109,7 @@ struct ErrorManager {
   char message[512];
   bool dataEnded = false;  // the source ran out and the library put in an end marker
   std::uint64_t budget = 0;  // for the message when the library itself finds it too small
+  bool cancelled = false;  // the progress hook found the work called off
 };
 
 void SetMessage(ErrorManager& err, const char* text) {
@@ -171,10 +172,16 @@ void OnMessage(j_common_ptr cinfo, int level) {
 struct ScanWatch {
   jpeg_progress_mgr pub;  // first, as for the error manager
   unsigned components = 0;  // bit c: component c had a scan
+  const CancelToken* cancel = nullptr;
 };
 
 void OnProgress(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
+  if (const CancelToken* cancel = reinterpret_cast<ScanWatch*>(cinfo->progress)->cancel; cancel && cancel->IsCancelled()) {
+    auto& err = *reinterpret_cast<ErrorManager*>(cinfo->err);
+    err.cancelled = true;
+    std::longjmp(err.jump, 1);
+  }
   const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
   auto& watch = *reinterpret_cast<ScanWatch*>(cinfo->progress);
   for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
@@ -344,6 +351,9 @@ class Decoder {
     Run([&] { jpeg_stdio_src(&cinfo_, file_); });
   }
 
+  // Checked between rows and, through the progress hook, while the library reads the scans.
+  void SetCancel(const CancelToken* cancel) { watch_.cancel = cancel; }
+
   // Reads up to the first scan and chooses the output: RGB, or CMYK that Row converts.
   void ReadHeader() {
     // The first APP1 block that turns the picture: XMP and others share the marker.
@@ -408,13 +418,14 @@ class Decoder {
     // A file of several scans is read whole here; one that ends early, with none of them cut,
     // lacks whole scans.
     const bool severalScans = KeepsAllCoefficients(cinfo_);
-    if (severalScans) cinfo_.progress = &watch_.pub;
+    if (severalScans || watch_.cancel) cinfo_.progress = &watch_.pub;
     Run([&] { jpeg_start_decompress(&cinfo_); });
     if (severalScans && err_.dataEnded && !AllScansRead(cinfo_, watch_)) throw Error(kTruncated);
   }
 
   // The next row as RGB; valid until the next call.
   const std::uint8_t* NextRow() {
+    CheckCancel(watch_.cancel);
     JSAMPROW row = line_.data();
     JDIMENSION got = 0;
     Run([&] { got = jpeg_read_scanlines(&cinfo_, &row, 1); });
@@ -443,7 +454,10 @@ class Decoder {
   // the library's longjmp skips its frame.
   template <class Step>
   void Run(Step&& step) {
-    if (setjmp(err_.jump)) throw Error(err_.message);
+    if (setjmp(err_.jump)) {
+      if (err_.cancelled) throw Cancelled();
+      throw Error(err_.message);
+    }
     step();
   }
 
@@ -554,14 +568,16 @@ Bitmap DecodeJpegScaled(std::span<const std::uint8_t> bytes, int w, int h, std::
   return DecodeScaled(d, w, h);
 }
 
-Bitmap LoadJpegFileScaled(const std::string& path, int w, int h, std::uint64_t budget) {
+Bitmap LoadJpegFileScaled(const std::string& path, int w, int h, std::uint64_t budget, const CancelToken* cancel) {
   Decoder d(budget);
+  d.SetCancel(cancel);
   d.FromFile(path);
   return DecodeScaled(d, w, h);
 }
 
-Bitmap LoadJpegFileFitted(const std::string& path, int boxW, int boxH, std::uint64_t budget) {
+Bitmap LoadJpegFileFitted(const std::string& path, int boxW, int boxH, std::uint64_t budget, const CancelToken* cancel) {
   Decoder d(budget);
+  d.SetCancel(cancel);
   d.FromFile(path);
   d.ReadHeader();
   const PictureSize s = FitInside(d.ShownWidth(), d.ShownHeight(), boxW, boxH);

@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 
+#include "platform/cancel.h"
 #include "raster/bitmap.h"
 
 namespace tw {
@@ -68,12 +69,15 @@ Bitmap DecodeJpegScaled(std::span<const std::uint8_t> bytes, int w, int h,
                         std::uint64_t budget = JpegMemoryBudget());
 
 // As DecodeJpegScaled, reading the file as it decodes rather than whole. A file that cannot be
-// opened is the open error naming it.
-Bitmap LoadJpegFileScaled(const std::string& path, int w, int h, std::uint64_t budget = JpegMemoryBudget());
+// opened is the open error naming it. `cancel` is checked between rows and between the steps of
+// input that read a progressive file's scans (Cancelled).
+Bitmap LoadJpegFileScaled(const std::string& path, int w, int h, std::uint64_t budget = JpegMemoryBudget(),
+                          const CancelToken* cancel = nullptr);
 
 // As LoadJpegFileScaled, to the largest size inside boxW x boxH that keeps the proportions of the
 // picture as shown (FitInside, after its EXIF turn), for a preview; the same checks refuse the
 // same files.
-Bitmap LoadJpegFileFitted(const std::string& path, int boxW, int boxH, std::uint64_t budget = JpegMemoryBudget());
+Bitmap LoadJpegFileFitted(const std::string& path, int boxW, int boxH, std::uint64_t budget = JpegMemoryBudget(),
+                          const CancelToken* cancel = nullptr);
 
 }  // namespace tw

@@ -36,24 +36,24 @@ Format Sniff(const std::string& path) {
 
 }  // namespace
 
-Bitmap LoadPictureScaled(const std::string& path, int w, int h) {
+Bitmap LoadPictureScaled(const std::string& path, int w, int h, const CancelToken* cancel) {
   switch (Sniff(path)) {
     case Format::Jpeg:
-      return LoadJpegFileScaled(path, w, h);
+      return LoadJpegFileScaled(path, w, h, JpegMemoryBudget(), cancel);
     case Format::Bmp:
-      return LoadBmpFileScaled(path, w, h);
+      return LoadBmpFileScaled(path, w, h, cancel);
     case Format::Unknown:
       break;
   }
   throw Error("Файл " + path + " не является картинкой JPEG или BMP");
 }
 
-Bitmap LoadPictureFitted(const std::string& path, int boxW, int boxH) {
+Bitmap LoadPictureFitted(const std::string& path, int boxW, int boxH, const CancelToken* cancel) {
   switch (Sniff(path)) {
     case Format::Jpeg:
-      return LoadJpegFileFitted(path, boxW, boxH);
+      return LoadJpegFileFitted(path, boxW, boxH, JpegMemoryBudget(), cancel);
     case Format::Bmp:
-      return LoadBmpFileFitted(path, boxW, boxH);
+      return LoadBmpFileFitted(path, boxW, boxH, cancel);
     case Format::Unknown:
       break;
   }

@@ -2,6 +2,7 @@
 // A picture the user chose: JPEG or BMP, told apart by what the file holds, not by its name.
 #include <string>
 
+#include "platform/cancel.h"
 #include "raster/bitmap.h"
 
 namespace tw {
@@ -10,11 +11,12 @@ namespace tw {
 // huge photo is never held whole. JPEG is a file starting FF D8 FF, BMP one starting "BM".
 // A file that cannot be read (a folder included) is the open error naming it; any other content
 // is an Error saying the file is no JPEG or BMP picture; a damaged picture is its decoder's Error.
-Bitmap LoadPictureScaled(const std::string& path, int w, int h);
+// The decoders check `cancel` between rows and throw Cancelled once it is set.
+Bitmap LoadPictureScaled(const std::string& path, int w, int h, const CancelToken* cancel = nullptr);
 
 // The same reader for a preview: the picture as the import turns it, at the largest size inside
 // boxW x boxH that keeps its proportions; it refuses, with the same errors, what the import
 // refuses.
-Bitmap LoadPictureFitted(const std::string& path, int boxW, int boxH);
+Bitmap LoadPictureFitted(const std::string& path, int boxW, int boxH, const CancelToken* cancel = nullptr);
 
 }  // namespace tw

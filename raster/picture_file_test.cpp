@@ -172,5 +172,37 @@ TEST(PictureFile, PreviewFitsThePictureAsShownIntoItsBox) {
   }
 }
 
+// Called off, every reader gives up with Cancelled, whichever way the file is laid out (the
+// progressive file's scans are read before its first row); not called off, the token changes
+// nothing in what they give.
+TEST(PictureFile, ACancelledReadGivesUpAndAnUncancelledOneReadsAsWithout) {
+  TempDir dir;
+  const Bitmap source = testing::PositionCoded(120, 90);
+  std::vector<std::uint8_t> samples;
+  for (int y = 0; y < source.Height(); ++y) samples.insert(samples.end(), source.Row(y), source.Row(y) + 3 * 120);
+  testing::JpegFormat progressive;
+  progressive.progressive = true;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } files[] = {
+      {"baseline.jpg", testing::EncodeTestJpeg(source)},
+      {"progressive.jpg", testing::CompressTestJpeg(120, 90, progressive, samples.data(), 90)},
+      {"picture.bmp", EncodeBmp(source)},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = dir.path() + f.name;
+    fs::WriteFileReplacing(path, f.bytes);
+    CancelToken off;
+    off.Cancel();
+    EXPECT_THROW(LoadPictureScaled(path, 176, 200, &off), Cancelled);
+    EXPECT_THROW(LoadPictureFitted(path, 180, 180, &off), Cancelled);
+    const CancelToken on;
+    EXPECT_EQ(LoadPictureScaled(path, 176, 200, &on), LoadPictureScaled(path, 176, 200));
+    EXPECT_EQ(LoadPictureFitted(path, 180, 180, &on), LoadPictureFitted(path, 180, 180));
+  }
+}
+
 }  // namespace
 }  // namespace tw

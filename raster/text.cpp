@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/color.h"
@@ -239,14 +240,7 @@ const Strike* Nearest(const FontFile& file, int px) {
 }
 
 bool IsSmallFonts(const std::string& face) {
-  static constexpr std::string_view kName = "small fonts";
-  if (face.size() != kName.size()) return false;
-  for (std::size_t i = 0; i < face.size(); ++i) {
-    char c = face[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != kName[i]) return false;
-  }
-  return true;
+  return EqualIgnoringAsciiCase(face, "small fonts");
 }
 
 const Strike& StrikeFor(const Font& font) {

@@ -304,7 +304,7 @@ TEST(TextOut, FontFolderFromTheEnvironment) {
   EXPECT_EQ(InkOf(b, kPaper, kRed).count, 0);
 
   // With only MS Sans Serif present, 8 pt draws from the folder and 7 pt names Small Fonts.
-  ASSERT_TRUE(fs::CopyFile("/usr/share/wine/fonts/sserifer.fon", dir.path() + "sserifer.fon"));
+  ASSERT_NO_THROW(fs::CopyFileReplacing("/usr/share/wine/fonts/sserifer.fon", dir.path() + "sserifer.fon", fs::Durability::Scratch));
   EXPECT_EQ(TextHeight(regular), 13);
   try {
     TextWidth("Ёж", caption);

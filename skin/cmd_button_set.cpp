@@ -24,11 +24,16 @@ std::optional<Bitmap> ImportButton(Document& e, OpenDialog& dialog, InfoPanel& p
   RequireReady(e.folders);
   std::optional<Bitmap> staged = ChoosePicture(dialog, ButtonSize, ButtonSize);
   if (!staged) return std::nullopt;
-  e.SetPicture(OwnButtonFile(e.state.SelectedButton), *staged);
+  PlaceButton(e, *staged, panel);
+  return staged;
+}
+
+void PlaceButton(Document& e, const Bitmap& staged, InfoPanel& panel) {
+  RequireReady(e.folders);
+  e.SetPicture(OwnButtonFile(e.state.SelectedButton), staged);
   DrawButtonColumn(e, true);
   ComposeSkin(e);
   panel.AppendLine("Кнопка загружена!");
-  return staged;
 }
 
 void ChooseButton(Document& e, int n) {

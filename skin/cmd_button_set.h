@@ -11,6 +11,8 @@ namespace tw {
 // reports. With the same-look box ticked the buttons keep showing "Buttonall.bmp". Returns the
 // imported picture, for the window's staging control; nothing when cancelled.
 std::optional<Bitmap> ImportButton(Document& document, OpenDialog& dialog, InfoPanel& panel);
+// Its second half, for a picture read elsewhere: `staged` is already scaled to ButtonSize, opaque.
+void PlaceButton(Document& document, const Bitmap& staged, InfoPanel& panel);
 
 // Chooses button n = 1 to 4 (Stop, Play, Back, Forward) as the one the next import replaces.
 // With own pictures per button, "Buttonall.bmp" follows the selected button's picture. Nothing

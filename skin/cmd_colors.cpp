@@ -1,23 +1,15 @@
 #include "skin/cmd_colors.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <cstdint>
 
 #include "skin/compose.h"
 
 namespace tw {
 
 std::array<std::int32_t, 3> ColorComponents(std::int32_t colour) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%0x", static_cast<unsigned>(colour));
-  std::string hex = digits;
-  while (hex.size() < 6) hex.insert(hex.begin(), '0');
-  auto pair = [&](std::size_t first) {
-    return std::int32_t(std::strtol(hex.substr(first, 2).c_str(), nullptr, 16));
-  };
-  // Digits 5 and 6 are red, 3 and 4 green, 1 and 2 blue.
-  return {pair(4), pair(2), pair(0)};
+  // A colour is laid out as Windows keeps it: red in the low byte, then green, then blue.
+  const auto c = static_cast<std::uint32_t>(colour);
+  return {std::int32_t(c & 0xFF), std::int32_t((c >> 8) & 0xFF), std::int32_t((c >> 16) & 0xFF)};
 }
 
 namespace {

@@ -7,9 +7,7 @@
 
 namespace tw {
 
-// Red, green and blue of a COLORREF value, read from its hexadecimal text padded to six digits
-// (blue, green, red, two digits each). For a 24-bit value these are its low, second and third
-// bytes.
+// Red, green and blue of a COLORREF value: its low, second and third bytes.
 std::array<std::int32_t, 3> ColorComponents(std::int32_t colour);
 
 // "Цвет текста" and "Цвет таймера" (the style's text and timer colours), both on the

@@ -20,10 +20,15 @@ std::optional<Bitmap> ImportBackground(Document& e, OpenDialog& dialog, InfoPane
   RequireReady(e.folders);
   std::optional<Bitmap> staged = ChoosePicture(dialog, PictureWidth, PictureHeight);
   if (!staged) return std::nullopt;
+  PlaceBackground(e, *staged, panel);
+  return staged;
+}
 
+void PlaceBackground(Document& e, const Bitmap& staged, InfoPanel& panel) {
+  RequireReady(e.folders);
   // The watermark goes onto the freshly scaled picture, so importing again never doubles it.
   // TextOut paints only the glyphs: the text background is transparent.
-  Bitmap picture = *staged;
+  Bitmap picture = staged;
   Font font;  // the picture bitmap's default font: MS Sans Serif in clWindowText
   font.size = 4;
   TextOut(picture, 159, 194, "Vantro", font);
@@ -32,7 +37,6 @@ std::optional<Bitmap> ImportBackground(Document& e, OpenDialog& dialog, InfoPane
   Draw(e.pictureTop.Canvas(), 0, 0, picture);
   panel.AppendLine("Картинка загружена!");
   ComposeSkin(e);
-  return staged;
 }
 
 }  // namespace tw

@@ -17,5 +17,8 @@ std::optional<Bitmap> ChoosePicture(OpenDialog& dialog, int width, int height);
 // lower-right corner; the picture's top shows its top 56 rows; reports and recomposes the sheet.
 // Returns the imported picture as scaled, before its watermark; nothing when cancelled.
 std::optional<Bitmap> ImportBackground(Document& document, OpenDialog& dialog, InfoPanel& panel);
+// Its second half, for a picture read elsewhere (the window reads it on a thread of its own):
+// `staged` is the chosen picture already scaled to PictureWidth x PictureHeight, opaque.
+void PlaceBackground(Document& document, const Bitmap& staged, InfoPanel& panel);
 
 }  // namespace tw

@@ -18,16 +18,17 @@ Command ComposeCommand(Document& e) {
   return NoStep([&e] { ComposeSkin(e); });
 }
 
-Command ImportBackgroundCommand(Document& e, OpenDialog& dialog, InfoPanel& panel,
-                                std::function<void(const Bitmap&)> staged) {
-  return {step::Picture, {}, [&e, &dialog, &panel, staged = std::move(staged)] {
-            if (auto picture = ImportBackground(e, dialog, panel); picture && staged) staged(*picture);
+Command PlaceBackgroundCommand(Document& e, Bitmap picture, InfoPanel& panel, std::function<void(const Bitmap&)> shown) {
+  return {step::Picture, {}, [&e, &panel, picture = std::move(picture), shown = std::move(shown)] {
+            PlaceBackground(e, picture, panel);
+            if (shown) shown(picture);
           }};
 }
 
-Command ImportButtonCommand(Document& e, OpenDialog& dialog, InfoPanel& panel, std::function<void(const Bitmap&)> staged) {
-  return {step::Button, {}, [&e, &dialog, &panel, staged = std::move(staged)] {
-            if (auto picture = ImportButton(e, dialog, panel); picture && staged) staged(*picture);
+Command PlaceButtonCommand(Document& e, Bitmap picture, InfoPanel& panel, std::function<void(const Bitmap&)> shown) {
+  return {step::Button, {}, [&e, &panel, picture = std::move(picture), shown = std::move(shown)] {
+            PlaceButton(e, picture, panel);
+            if (shown) shown(picture);
           }};
 }
 
@@ -70,12 +71,10 @@ Command TakeBackEditedPicturesCommand(Document& e) {
           }};
 }
 
-Command TakePlayerFilesCommand(Document& e, OpenDialog& dialog, Question& question, InfoPanel& panel) {
-  return NoStep([&e, &dialog, &question, &panel] {
+Command WritePlayerFilesCommand(Document& e, PackagePlayerFiles taken, Question& question, InfoPanel& panel) {
+  return NoStep([&e, taken = std::move(taken), &question, &panel] {
     RequireReady(e.folders);
-    const std::optional<std::string> path = dialog.Execute();
-    if (!path) return;
-    const PlayerFilesResult r = TakePlayerFiles(e.folders, *path, [&question](const std::vector<std::string>& names) {
+    const PlayerFilesResult r = WritePlayerFiles(e.folders, taken, [&question](const std::vector<std::string>& names) {
       switch (question.Ask(ReplaceQuestionText(names), true)) {
         case Answer::Yes: return ReplaceAnswer::Replace;
         case Answer::No: return ReplaceAnswer::Keep;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "import/player_files.h"
 #include "skin/document.h"
 #include "skin/drag.h"
 #include "skin/ports.h"
@@ -29,11 +30,11 @@ Command NoStep(std::function<void()> run);
 
 // "Создать": the composition again.
 Command ComposeCommand(Document& document);
-// "Загрузить картинку" and "Загрузить кнопку"; `staged` is shown the imported picture.
-Command ImportBackgroundCommand(Document& document, OpenDialog& dialog, InfoPanel& panel,
-                                std::function<void(const Bitmap&)> staged);
-Command ImportButtonCommand(Document& document, OpenDialog& dialog, InfoPanel& panel,
-                            std::function<void(const Bitmap&)> staged);
+// "Загрузить картинку" and "Загрузить кнопку" once the chosen picture is read: it becomes the
+// background or the selected button's picture, and `shown` is handed it.
+Command PlaceBackgroundCommand(Document& document, Bitmap picture, InfoPanel& panel,
+                               std::function<void(const Bitmap&)> shown);
+Command PlaceButtonCommand(Document& document, Bitmap picture, InfoPanel& panel, std::function<void(const Bitmap&)> shown);
 Command ChooseButtonCommand(Document& document, int n);
 Command SameButtonLookCommand(Document& document, bool ticked);
 Command LightenCommand(Document& document, InfoPanel& panel);
@@ -46,9 +47,9 @@ Command NudgeCommand(Document& document, TextLabel& label, InfoPanel& panel, int
 // The window is back in front: the pictures handed to the paint program read back, one step when
 // any changed.
 Command TakeBackEditedPicturesCommand(Document& document);
-// "Взять файлы плеера из пакета...": the chosen package's player files into the player's folder;
-// asks before it replaces files that differ, and reports what it did. No step: the player's files
-// are no part of the skin.
-Command TakePlayerFilesCommand(Document& document, OpenDialog& dialog, Question& question, InfoPanel& panel);
+// "Взять файлы плеера из пакета..." once the package is read: its player files into the player's
+// folder; asks before it replaces files that differ, and reports what it did. No step: the
+// player's files are no part of the skin.
+Command WritePlayerFilesCommand(Document& document, PackagePlayerFiles taken, Question& question, InfoPanel& panel);
 
 }  // namespace tw

@@ -21,7 +21,7 @@ ComposedSkin ComposeSkin(const SkinState& state, const AssetLoader& load);
 void ComposeSkin(Document& document);
 
 // The sheet alone: a white sheet, the play area drawn from the picture, the buttons and their
-// icons, and the sprites cut out of what was just drawn.
+// icons, and the sprites cut out of what was just drawn, where skin/sheet_layout.h puts them.
 Bitmap ComposeSheet(const SkinState& state, const AssetLoader& load);
 
 }  // namespace tw

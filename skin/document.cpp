@@ -66,7 +66,7 @@ void Document::SetPicture(Asset asset, const Bitmap& picture) { PutPicture(Index
 void Document::PutPicture(std::size_t index, const SharedPicture& picture) {
   const std::string path = AssetPath(folders, AssetAt(index));
   if (picture && picture->file) {
-    fs::WriteFileReplacing(path, *picture->file);
+    fs::ReplaceFile(path, *picture->file, fs::Durability::Scratch);
     pictures[index] = picture;
   } else {
     fs::RemoveFile(path);

@@ -438,6 +438,12 @@ void SaveProjectFile(const std::string& path, const SkinValue& skin, const std::
 }
 
 SkinValue LoadProjectFile(const std::string& path, std::string* projectFile, std::string* autosaveName) {
+  // What a killed save of this project left beside it goes when it is opened (a loop of links
+  // fails the read below).
+  try {
+    fs::RemoveStaleTemps(fs::FollowLinks(path));
+  } catch (const Error&) {
+  }
   return DecodeProject(fs::ReadFileAtMost(path, kMaxProjectFileSize, "Файл проекта повреждён: слишком большой файл"),
                        projectFile, autosaveName);
 }

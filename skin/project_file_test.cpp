@@ -1,13 +1,16 @@
 #include "skin/project_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <set>
 
@@ -323,6 +326,24 @@ TEST_F(ProjectTest, SavingReplacesTheFileWhole) {
   EXPECT_EQ(files, 1);
   // A folder that cannot take the file: the error, nothing written.
   EXPECT_THROW(SaveProjectFile(dir.path() + "none/p.taliwen", TakeSkin(document)), Error);
+}
+
+// What a save killed in an earlier run left beside the project goes when the project is opened,
+// through a link too; what is not of our naming stays.
+TEST_F(ProjectTest, OpeningAProjectRemovesWhatAKilledSaveLeftBesideIt) {
+  fs::CreateDir(dir.path() + "real");
+  const std::string path = dir.path() + "real/p.taliwen", link = dir.path() + "link.taliwen";
+  SaveProjectFile(path, TakeSkin(document));
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  const std::string left = fs::TempNameBeside(path), theirs = dir.path() + "real/.p.taliwen.bak";
+  for (const std::string& f : {left, theirs}) {
+    fs::WriteFileReplacing(f, std::string("half a project"));
+    const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), anHourAgo, 0), 0);
+  }
+  EXPECT_TRUE(LoadProjectFile(link) == TakeSkin(document));
+  EXPECT_FALSE(fs::IsFile(left));
+  EXPECT_TRUE(fs::IsFile(theirs));
 }
 
 TEST_F(ProjectTest, NewProjectIsTheStockSkin) {

@@ -288,11 +288,11 @@ bool Session::OpenProjectFile(const std::string& path) {
   return OpenChecked(path);
 }
 
-bool Session::OpenSkin(OpenDialog& dialog) {
+bool Session::OpenSkin(OpenDialog& dialog, const SkinReader& read) {
   RequireReady();
   if (!ConfirmDiscard()) return false;
   const std::optional<std::string> path = dialog.Execute();
-  return path && ReplaceWithSkin(*path);
+  return path && ReplaceWithSkin(*path, read);
 }
 
 bool Session::OpenSkin(const std::string& path) {
@@ -301,9 +301,11 @@ bool Session::OpenSkin(const std::string& path) {
   return ReplaceWithSkin(path);
 }
 
-bool Session::ReplaceWithSkin(const std::string& path) {
+bool Session::ReplaceWithSkin(const std::string& path, const SkinReader& read) {
   // Read and checked whole before anything changes.
-  const ImportedSkin skin = ReadSkin(path);
+  const std::optional<ImportedSkin> taken = read ? read(path) : ReadSkin(path);
+  if (!taken) return false;
+  const ImportedSkin& skin = *taken;
   Replace(step::OpenSkin, skin.value, {}, false);
   Report("Скин открыт: " + FileName(path));
   for (const std::string& note : skin.notes) Report(note);

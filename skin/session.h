@@ -15,6 +15,7 @@
 #include "skin/document.h"
 #include "skin/history.h"
 #include "skin/ports.h"
+#include "skin/skin_import.h"
 
 namespace tw {
 
@@ -83,8 +84,10 @@ class Session {
   // the skin comes in as one step with unsaved changes and no project file, and the information
   // panel gets the notes on what the files could not give. False when nothing was opened.
   bool OpenSkin(const std::string& path);
-  // The same from the menu: asks first, then the dialog.
-  bool OpenSkin(OpenDialog& dialog);
+  // The same from the menu: asks first, then the dialog. `read` reads the chosen file in place of
+  // ReadSkin (the window reads on a thread of its own); nothing from it means called off.
+  using SkinReader = std::function<std::optional<ImportedSkin>(const std::string& path)>;
+  bool OpenSkin(OpenDialog& dialog, const SkinReader& read = {});
   // "Сохранить проект", "Сохранить проект как...": false when the dialog or a question was
   // cancelled. A file that changed on disk since this run read or wrote it, or that another
   // running copy shows while this run never read it, is replaced only after the question
@@ -150,7 +153,7 @@ class Session {
   void AutosaveTrouble(const std::string& why);
   void Report(const std::exception& e);
   std::string SaveProjectTo(const std::string& path);
-  bool ReplaceWithSkin(const std::string& path);
+  bool ReplaceWithSkin(const std::string& path, const SkinReader& read = {});
 
   Document& document_;
   SessionPorts ports_;

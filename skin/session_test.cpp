@@ -1067,8 +1067,7 @@ TEST_F(SessionTest, LeftoversOfEndedRunsAreSweptAndLiveOnesKept) {
 TEST_F(SessionTest, EachCommandDeclaresWhetherItIsAStep) {
   Copy& r = Started();
   Document& d = r.document;
-  SaveBmpFile(dir.path() + "in.bmp", Bitmap(60, 40, Rgb{10, 120, 30}));
-  r.open.answers = {dir.path() + "in.bmp", dir.path() + "in.bmp"};
+  const Bitmap background(PictureWidth, PictureHeight, Rgb{10, 120, 30}), button(ButtonSize, ButtonSize, Rgb{9, 8, 7});
   testing::ScriptedColor colour;
   colour.answers = {MakeColor(1, 2, 3), MakeColor(4, 5, 6)};
   testing::CountingOverlay overlay;
@@ -1080,8 +1079,8 @@ TEST_F(SessionTest, EachCommandDeclaresWhetherItIsAStep) {
     std::string_view step;
   } cases[] = {
       {"compose", [&] { return ComposeCommand(d); }, {}},
-      {"import picture", [&] { return ImportBackgroundCommand(d, r.open, r.panel, [&](const Bitmap&) { ++staged; }); }, step::Picture},
-      {"import button", [&] { return ImportButtonCommand(d, r.open, r.panel, [&](const Bitmap&) { ++staged; }); }, step::Button},
+      {"place a picture", [&] { return PlaceBackgroundCommand(d, background, r.panel, [&](const Bitmap&) { ++staged; }); }, step::Picture},
+      {"place a button", [&] { return PlaceButtonCommand(d, button, r.panel, [&](const Bitmap&) { ++staged; }); }, step::Button},
       {"choose a button", [&] { return ChooseButtonCommand(d, 3); }, step::ButtonChoice},
       {"same look", [&] { return SameButtonLookCommand(d, true); }, step::ButtonLook},
       {"lighten", [&] { return LightenCommand(d, r.panel); }, step::Lighten},

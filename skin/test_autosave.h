@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/fs.h"
+#include "platform/test_support.h"
 #include "skin/project_file.h"
 #include "skin/skin_value.h"
 
