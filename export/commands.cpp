@@ -6,16 +6,16 @@
 
 namespace tw {
 
-Command ExportCommand(Document& e) {
-  return NoStep([&e] { ExportSkin(e); });
+Command ExportCommand(Document& document) {
+  return NoStep([&document] { ExportSkin(document); });
 }
 
-Command BuildPackageCommand(Document& e, SaveDialog& dialog, Shell& shell, Waiter& waiter, InfoPanel& panel) {
-  return NoStep([&e, &dialog, &shell, &waiter, &panel] { BuildSkinPackage(e, dialog, shell, waiter, panel); });
+Command BuildPackageCommand(Document& document, SaveDialog& dialog, Shell& shell, Waiter& waiter, InfoPanel& panel) {
+  return NoStep([&document, &dialog, &shell, &waiter, &panel] { BuildSkinPackage(document, dialog, shell, waiter, panel); });
 }
 
-Command EditInPaintCommand(Document& e, Shell& shell, InfoPanel& panel, Asset file) {
-  return NoStep([&e, &shell, &panel, file] { EditInPaint(e, shell, panel, file); });
+Command EditInPaintCommand(Document& document, Shell& shell, InfoPanel& panel, Asset file) {
+  return NoStep([&document, &shell, &panel, file] { EditInPaint(document, shell, panel, file); });
 }
 
 }  // namespace tw

@@ -14,42 +14,42 @@ namespace tw {
 
 Command NoStep(std::function<void()> run) { return {{}, {}, std::move(run)}; }
 
-Command ComposeCommand(Document& e) {
-  return NoStep([&e] { ComposeSkin(e); });
+Command ComposeCommand(Document& document) {
+  return NoStep([&document] { ComposeSkin(document); });
 }
 
-Command PlaceBackgroundCommand(Document& e, Bitmap picture, InfoPanel& panel, std::function<void(const Bitmap&)> shown) {
-  return {step::Picture, {}, [&e, &panel, picture = std::move(picture), shown = std::move(shown)] {
-            PlaceBackground(e, picture, panel);
+Command PlaceBackgroundCommand(Document& document, Bitmap picture, InfoPanel& panel, std::function<void(const Bitmap&)> shown) {
+  return {step::Picture, {}, [&document, &panel, picture = std::move(picture), shown = std::move(shown)] {
+            PlaceBackground(document, picture, panel);
             if (shown) shown(picture);
           }};
 }
 
-Command PlaceButtonCommand(Document& e, Bitmap picture, InfoPanel& panel, std::function<void(const Bitmap&)> shown) {
-  return {step::Button, {}, [&e, &panel, picture = std::move(picture), shown = std::move(shown)] {
-            PlaceButton(e, picture, panel);
+Command PlaceButtonCommand(Document& document, Bitmap picture, InfoPanel& panel, std::function<void(const Bitmap&)> shown) {
+  return {step::Button, {}, [&document, &panel, picture = std::move(picture), shown = std::move(shown)] {
+            PlaceButton(document, picture, panel);
             if (shown) shown(picture);
           }};
 }
 
-Command ChooseButtonCommand(Document& e, int n) {
-  return {step::ButtonChoice, {}, [&e, n] { ChooseButton(e, n); }};
+Command ChooseButtonCommand(Document& document, int n) {
+  return {step::ButtonChoice, {}, [&document, n] { ChooseButton(document, n); }};
 }
 
-Command SameButtonLookCommand(Document& e, bool ticked) {
-  return {step::ButtonLook, {}, [&e, ticked] { SetSameButtonLook(e, ticked); }};
+Command SameButtonLookCommand(Document& document, bool ticked) {
+  return {step::ButtonLook, {}, [&document, ticked] { SetSameButtonLook(document, ticked); }};
 }
 
-Command LightenCommand(Document& e, InfoPanel& panel) {
-  return {step::Lighten, {}, [&e, &panel] { LightenIcons(e, panel); }};
+Command LightenCommand(Document& document, InfoPanel& panel) {
+  return {step::Lighten, {}, [&document, &panel] { LightenIcons(document, panel); }};
 }
 
-Command TextColourCommand(Document& e, ColorDialog& dialog, InfoPanel& panel) {
-  return {step::TextColour, {}, [&e, &dialog, &panel] { ChooseTextColour(e, dialog, panel); }};
+Command TextColourCommand(Document& document, ColorDialog& dialog, InfoPanel& panel) {
+  return {step::TextColour, {}, [&document, &dialog, &panel] { ChooseTextColour(document, dialog, panel); }};
 }
 
-Command TimerColourCommand(Document& e, ColorDialog& dialog, InfoPanel& panel) {
-  return {step::TimerColour, {}, [&e, &dialog, &panel] { ChooseTimerColour(e, dialog, panel); }};
+Command TimerColourCommand(Document& document, ColorDialog& dialog, InfoPanel& panel) {
+  return {step::TimerColour, {}, [&document, &dialog, &panel] { ChooseTimerColour(document, dialog, panel); }};
 }
 
 Command DropCommand(ObjectDrag& drag, int object, MouseButton button, int x, int y) {
@@ -58,23 +58,23 @@ Command DropCommand(ObjectDrag& drag, int object, MouseButton button, int x, int
           [&drag, object, button, x, y] { drag.MouseUp(object, button, x, y); }};
 }
 
-Command NudgeCommand(Document& e, TextLabel& label, InfoPanel& panel, int object, int dx, int dy) {
-  return {step::Move, "nudge " + std::to_string(object), [&e, &label, &panel, object, dx, dy] {
-            RequireReady(e.folders);
-            NudgeObject(e, label, panel, object, dx, dy);
+Command NudgeCommand(Document& document, TextLabel& label, InfoPanel& panel, int object, int dx, int dy) {
+  return {step::Move, "nudge " + std::to_string(object), [&document, &label, &panel, object, dx, dy] {
+            RequireReady(document.folders);
+            NudgeObject(document, label, panel, object, dx, dy);
           }};
 }
 
-Command TakeBackEditedPicturesCommand(Document& e) {
-  return {step::EditedPicture, {}, [&e] {
-            if (e.folders.ready) TakeBackEditedPictures(e);
+Command TakeBackEditedPicturesCommand(Document& document) {
+  return {step::EditedPicture, {}, [&document] {
+            if (document.folders.ready) TakeBackEditedPictures(document);
           }};
 }
 
-Command WritePlayerFilesCommand(Document& e, PackagePlayerFiles taken, Question& question, InfoPanel& panel) {
-  return NoStep([&e, taken = std::move(taken), &question, &panel] {
-    RequireReady(e.folders);
-    const PlayerFilesResult r = WritePlayerFiles(e.folders, taken, [&question](const std::vector<std::string>& names) {
+Command WritePlayerFilesCommand(Document& document, PackagePlayerFiles taken, Question& question, InfoPanel& panel) {
+  return NoStep([&document, taken = std::move(taken), &question, &panel] {
+    RequireReady(document.folders);
+    const PlayerFilesResult r = WritePlayerFiles(document.folders, taken, [&question](const std::vector<std::string>& names) {
       switch (question.Ask(ReplaceQuestionText(names), true)) {
         case Answer::Yes: return ReplaceAnswer::Replace;
         case Answer::No: return ReplaceAnswer::Keep;

@@ -13,8 +13,8 @@ std::shared_ptr<const SkinPicture> SkinPicture::FromFile(Bytes bytes) {
   auto p = std::make_shared<SkinPicture>();
   try {
     p->bitmap = DecodeBmp(bytes);
-  } catch (const Error& e) {
-    p->failure = e.what();
+  } catch (const Error& error) {
+    p->failure = error.what();
   }
   p->file = std::move(bytes);
   return p;
@@ -83,19 +83,20 @@ SharedPicture ReadPicture(const std::string& path) {
 
 }  // namespace
 
-void HandOutPicture(Document& e, Asset asset) {
-  if (std::find(e.handedOut.begin(), e.handedOut.end(), asset) == e.handedOut.end()) e.handedOut.push_back(asset);
+void HandOutPicture(Document& document, Asset asset) {
+  auto& out = document.handedOut;
+  if (std::find(out.begin(), out.end(), asset) == out.end()) out.push_back(asset);
 }
 
-void ReadPictures(Document& e) {
+void ReadPictures(Document& document) {
   SkinPictures read;
-  for (std::size_t i = 0; i < kSkinFileCount; ++i) read[i] = ReadPicture(AssetPath(e.folders, AssetAt(i)));
-  e.pictures = std::move(read);
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) read[i] = ReadPicture(AssetPath(document.folders, AssetAt(i)));
+  document.pictures = std::move(read);
 }
 
-bool ReadPictureAgain(Document& e, Asset asset) {
-  SharedPicture now = ReadPicture(AssetPath(e.folders, asset));
-  SharedPicture& held = e.pictures[IndexOf(asset)];
+bool ReadPictureAgain(Document& document, Asset asset) {
+  SharedPicture now = ReadPicture(AssetPath(document.folders, asset));
+  SharedPicture& held = document.pictures[IndexOf(asset)];
   if (SameFile(held, now)) return false;
   held = std::move(now);
   return true;

@@ -8,11 +8,11 @@
 
 namespace tw {
 
-SkinValue TakeSkin(const Document& e) {
+SkinValue TakeSkin(const Document& document) {
   SkinValue v;
-  v.state = e.state;
+  v.state = document.state;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    if (e.pictures[i]) v.files[i] = e.pictures[i]->file;
+    if (document.pictures[i]) v.files[i] = document.pictures[i]->file;
   }
   return v;
 }
@@ -33,9 +33,9 @@ SharedPicture PictureOf(const std::optional<Bytes>& bytes) { return bytes ? Skin
 
 }  // namespace
 
-void PutSkinFile(Document& e, std::size_t index, const std::optional<Bytes>& bytes) { e.PutPicture(index, PictureOf(bytes)); }
+void PutSkinFile(Document& document, std::size_t index, const std::optional<Bytes>& bytes) { document.PutPicture(index, PictureOf(bytes)); }
 
-SkinSnapshot Snapshot(const Document& e) { return {e.state, e.pictures}; }
+SkinSnapshot Snapshot(const Document& document) { return {document.state, document.pictures}; }
 
 bool SameSkin(const SkinSnapshot& a, const SkinSnapshot& b) {
   if (!(a.state == b.state)) return false;
@@ -45,23 +45,23 @@ bool SameSkin(const SkinSnapshot& a, const SkinSnapshot& b) {
   return true;
 }
 
-void Recompose(Document& e) {
-  Draw(e.pictureTop.Canvas(), 0, 0, e.LoadAsset(Asset::Picture, false));
-  DrawButtonColumn(e, true);
-  ComposeSkin(e);
+void Recompose(Document& document) {
+  Draw(document.pictureTop.Canvas(), 0, 0, document.LoadAsset(Asset::Picture, false));
+  DrawButtonColumn(document, true);
+  ComposeSkin(document);
 }
 
-void PutPictures(Document& e, const std::vector<PictureChange>& changes, bool forward) {
+void PutPictures(Document& document, const std::vector<PictureChange>& changes, bool forward) {
   std::size_t put = 0;
   try {
     for (; put < changes.size(); ++put) {
       const PictureChange& c = changes[put];
-      e.PutPicture(c.index, forward ? c.after : c.before);
+      document.PutPicture(c.index, forward ? c.after : c.before);
     }
   } catch (...) {
     for (std::size_t i = 0; i < put; ++i) {
       try {
-        e.PutPicture(changes[i].index, forward ? changes[i].before : changes[i].after);
+        document.PutPicture(changes[i].index, forward ? changes[i].before : changes[i].after);
       } catch (const Error&) {
       }
     }
@@ -71,45 +71,45 @@ void PutPictures(Document& e, const std::vector<PictureChange>& changes, bool fo
 
 namespace {
 
-std::vector<PictureChange> ChangesTo(const Document& e, const SkinPictures& target) {
+std::vector<PictureChange> ChangesTo(const Document& document, const SkinPictures& target) {
   std::vector<PictureChange> changes;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    if (!SameFile(e.pictures[i], target[i])) changes.push_back({i, e.pictures[i], target[i]});
+    if (!SameFile(document.pictures[i], target[i])) changes.push_back({i, document.pictures[i], target[i]});
   }
   return changes;
 }
 
 }  // namespace
 
-void PutSnapshot(Document& e, const SkinSnapshot& snapshot) {
-  PutPictures(e, ChangesTo(e, snapshot.pictures));
-  e.state = snapshot.state;
-  Recompose(e);
+void PutSnapshot(Document& document, const SkinSnapshot& snapshot) {
+  PutPictures(document, ChangesTo(document, snapshot.pictures));
+  document.state = snapshot.state;
+  Recompose(document);
 }
 
-bool TakeBackEditedPictures(Document& e) {
+bool TakeBackEditedPictures(Document& document) {
   bool changed = false;
   try {
-    for (const Asset a : e.handedOut) changed = ReadPictureAgain(e, a) || changed;
+    for (const Asset a : document.handedOut) changed = ReadPictureAgain(document, a) || changed;
   } catch (...) {
-    if (changed) Recompose(e);
+    if (changed) Recompose(document);
     throw;
   }
-  if (changed) Recompose(e);
+  if (changed) Recompose(document);
   return changed;
 }
 
-void PutSkin(Document& e, const SkinValue& value) {
-  SkinPictures target = e.pictures;
+void PutSkin(Document& document, const SkinValue& value) {
+  SkinPictures target = document.pictures;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    const SharedPicture& held = e.pictures[i];
+    const SharedPicture& held = document.pictures[i];
     const bool same = held && held->file == value.files[i];
     if (!same) target[i] = PictureOf(value.files[i]);
   }
-  PutPictures(e, ChangesTo(e, target));
-  e.state = value.state;
-  e.state.SetButtonPictures();
-  Recompose(e);
+  PutPictures(document, ChangesTo(document, target));
+  document.state = value.state;
+  document.state.SetButtonPictures();
+  Recompose(document);
 }
 
 }  // namespace tw
