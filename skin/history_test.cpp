@@ -265,6 +265,17 @@ TEST_F(HistoryTest, AnUnreadableFileIsNotTakenForAMissingOne) {
   });
 }
 
+// One step's after is the next one's before: the steps and the document share those pictures,
+// so three lightenings hold four versions of each icon, not six.
+TEST_F(HistoryTest, StepsShareThePicturesTheyHaveInCommon) {
+  std::size_t icons = 0;
+  for (const Asset n : ActionIconFiles) icons += fs::ReadFile(AssetFile(n)).size();
+  History steps;
+  for (int i = 0; i < 3; ++i) RunAsStep(document, steps, step::Lighten, [&] { LightenIcons(document, panel); });
+  ASSERT_EQ(steps.UndoCount(), 3u);
+  EXPECT_LT(steps.HeldBytes(), 4 * icons + 3 * 1024);
+}
+
 // The document holds its pictures: a nudge and its undo and redo open no file. The working folder
 // is taken away after start-up, so any read or write of it would fail the step.
 TEST_F(HistoryTest, ANudgeAndItsUndoTouchNoFile) {
