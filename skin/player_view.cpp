@@ -231,9 +231,10 @@ Bitmap DrawPlayerView(const Bitmap& sheet, const PlayerDescription& d, const Pla
   }
   Bitmap screen = PlayArea(sheet);
   for (Sprite s : SpritesOf(state)) DrawSprite(screen, sheet, d, s);
+  // The bar first: the stock layout crosses it with the time's line, and the time stays readable.
+  if (state.progress) DrawProgress(screen, AreaOf(d, "trackbar"), *state.progress, ColourOf(d, "tracktimecolour"));
   if (state.text) DrawText(screen, AreaOf(d, "trackname"), *state.text, ColourOf(d, "tracknamecolour"));
   if (state.time) DrawText(screen, AreaOf(d, "time"), *state.time, ColourOf(d, "tracktimecolour"));
-  if (state.progress) DrawProgress(screen, AreaOf(d, "trackbar"), *state.progress, ColourOf(d, "tracktimecolour"));
   return Enlarged(screen, zoom);
 }
 

@@ -12,104 +12,13 @@
 namespace tw {
 namespace {
 
+using testing::Differences;
+using testing::Expected;
 using testing::MakePair;
 using testing::Moved;
 using testing::Pair;
-
-// The first two numbers of a line, read here on their own.
-std::pair<int, int> Corner(const std::vector<std::string>& lines, const std::string& key) {
-  for (const std::string& l : lines) {
-    int x = 0, y = 0;
-    if (l.rfind(key + ": ", 0) == 0 && std::sscanf(l.c_str() + key.size() + 2, "%d %d", &x, &y) == 2) return {x, y};
-  }
-  ADD_FAILURE() << "no line " << key;
-  return {0, 0};
-}
-
-// A sprite cut by hand from its strip: x, y, w, h in the sheet, and the line that places it.
-struct Cut {
-  const char* key;
-  int x, y, w, h;
-};
-
-// The play area with the cuts pasted over it, pixel by pixel, in the order given.
-Bitmap Expected(const Pair& p, const std::vector<Cut>& cuts) {
-  Bitmap e(176, 144);
-  for (int y = 0; y < 144; ++y) {
-    for (int x = 0; x < 176; ++x) e.SetPixel(x, y, p.sheet.Pixel(x, y));
-  }
-  for (const Cut& c : cuts) {
-    const auto [dx, dy] = Corner(p.lines, c.key);
-    for (int v = 0; v < c.h; ++v) {
-      for (int u = 0; u < c.w; ++u) {
-        if (dx + u >= 0 && dx + u < 176 && dy + v >= 0 && dy + v < 144) e.SetPixel(dx + u, dy + v, p.sheet.Pixel(c.x + u, c.y + v));
-      }
-    }
-  }
-  return e;
-}
-
-int Differences(const Bitmap& a, const Bitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-  int n = 0;
-  for (int y = 0; y < a.Height(); ++y) {
-    for (int x = 0; x < a.Width(); ++x) n += !(a.Pixel(x, y) == b.Pixel(x, y));
-  }
-  return n;
-}
-
-struct StateCase {
-  const char* name;
-  PlayerState state;
-  std::vector<Cut> cuts;
-};
-
-std::vector<StateCase> StateCases() {
-  auto play = [](int n) {
-    PlayerState s;
-    s.play = n;
-    return s;
-  };
-  auto lit = [](int h) {
-    PlayerState s;
-    s.highlight = h;
-    return s;
-  };
-  PlayerState shuffle, repeat, arrows, all, litPlay = lit(1);
-  shuffle.shuffle = true;
-  repeat.repeat = true;
-  arrows.arrows = true;
-  litPlay.play = 4;
-  all.play = 2;
-  all.highlight = 4;
-  all.shuffle = all.repeat = all.arrows = true;
-  return {
-      {"nothing", PlayerState{}, {}},
-      {"playpause", play(0), {{"staterect", 0, 144, 23, 18}}},
-      {"play", play(1), {{"staterect", 23, 144, 23, 18}}},
-      {"pause", play(2), {{"staterect", 46, 144, 23, 18}}},
-      {"playpause-red", play(3), {{"staterect", 69, 144, 23, 18}}},
-      {"play-red", play(4), {{"staterect", 92, 144, 23, 18}}},
-      {"pause-red", play(5), {{"staterect", 115, 144, 23, 18}}},
-      {"highlight play", lit(1), {{"highlightright", 72, 162, 36, 50}}},
-      {"highlight stop", lit(2), {{"buttonleft", 108, 162, 36, 50}}},
-      {"highlight back", lit(3), {{"seekleft", 36, 162, 36, 50}}},
-      {"highlight forward", lit(4), {{"seekright", 0, 162, 36, 50}}},
-      {"shuffle", shuffle, {{"shuffle", 0, 212, 30, 11}}},
-      {"repeat", repeat, {{"repeat", 30, 212, 30, 11}}},
-      {"arrows", arrows, {{"listup", 61, 212, 12, 7}, {"listdown", 74, 212, 12, 7}}},
-      // The red state is the highlighted Play button's icon: drawn over the highlight.
-      {"highlight play, play-red", litPlay, {{"highlightright", 72, 162, 36, 50}, {"staterect", 92, 144, 23, 18}}},
-      {"everything",
-       all,
-       {{"seekright", 0, 162, 36, 50},
-        {"staterect", 46, 144, 23, 18},
-        {"shuffle", 0, 212, 30, 11},
-        {"repeat", 30, 212, 30, 11},
-        {"listup", 61, 212, 12, 7},
-        {"listdown", 74, 212, 12, 7}}},
-  };
-}
+using testing::StateCase;
+using testing::StateCases;
 
 // The stock pair, and one whose objects stand at the play area's edges: the Stop button in the
 // top-left corner (its highlight placed 4 columns and 11 rows off the screen), Back low (its
