@@ -711,6 +711,7 @@ void PreviewSkin(const std::string& skin, const PlayerState& state, int zoom, co
   const PlayerPair pair = ReadPlayerPair(source);
   WriteSheetPng(target, DrawPlayerView(pair.sheet, pair.description, state, zoom));
   out << "Записано: " << target << "\n";
+  for (const std::string& note : CheckPlayerDescription(pair.sheet, pair.description)) out << "Замечание: " << note << "\n";
 }
 
 Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream& out, std::ostream& err) {

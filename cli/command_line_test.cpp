@@ -552,6 +552,25 @@ TEST_F(CommandLine, PreviewDrawsEachStateFromTheExportedPair) {
   EXPECT_EQ(wrong, 0);
 }
 
+// The checks of the description are said after the picture, each naming its line.
+TEST_F(CommandLine, PreviewSaysWhatTheDescriptionGetsWrong) {
+  SkinValue v = DefaultSkin();
+  v.state.ObjectLeft[StopButton] = 1;
+  v.state.ObjectTop[StopButton] = 25;
+  v.state.SkinStyle[6] = v.state.SkinStyle[8] = v.state.SkinStyle[10] = 250;  // white on the white photo
+  const testing::Pair pair = testing::MakePair(v);
+  fs::CreateDir(dir.path() + "skin");
+  WriteSheetPng(dir.path() + "skin/siemens_iw.png", pair.sheet);
+  std::string text;
+  for (const std::string& l : pair.lines) text += l + "\r\n";
+  fs::WriteFileReplacing(dir.path() + "skin/siemens_iw.txt", text);
+  ASSERT_EQ(Call({"preview", "skin/siemens_iw.txt", "-o", "view.png"}).exitCode, 0) << err.str();
+  const std::string said = out.str();
+  EXPECT_NE(said.find("\nЗамечание: Строка «buttonleft: -4 13 35 91»: подсветка Stop"), std::string::npos) << said;
+  EXPECT_NE(said.find("\nЗамечание: Строка «tracknamecolour: 250 250 250»: контраст"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+}
+
 // The manual page lists exactly the options and commands that --help lists.
 TEST_F(CommandLine, TheManualPageListsWhatHelpLists) {
   const char* source = std::getenv("TALIWEN_SOURCE_DIR");

@@ -27,14 +27,14 @@ const std::array<SpriteInfo, kSpriteCount> kSprites{{
     {"playpause-red", "▶‖ красная", "staterect", RectAt(69, 144, 23, 18), 0, 0},
     {"play-red", "▶ красная", "staterect", RectAt(92, 144, 23, 18), 0, 0},
     {"pause-red", "‖ красная", "staterect", RectAt(115, 144, 23, 18), 0, 0},
-    {"play", "Подсветка Play", "highlightright", RectAt(72, 162, 36, 50), 0, 0},
-    {"stop", "Подсветка Stop", "buttonleft", RectAt(108, 162, 36, 50), 0, 0},
-    {"back", "Подсветка Back", "seekleft", RectAt(36, 162, 36, 50), 0, 1},
-    {"forward", "Подсветка Forward", "seekright", RectAt(0, 162, 36, 50), 0, 0},
-    {"shuffle", "Shuffle", "shuffle", RectAt(0, 212, 30, 11), 0, 0},
-    {"repeat", "Repeat", "repeat", RectAt(30, 212, 30, 11), 0, 0},
-    {"listup", "Стрелка вверх", "listup", RectAt(61, 212, 12, 7), 0, 0},
-    {"listdown", "Стрелка вниз", "listdown", RectAt(74, 212, 12, 7), 0, 0},
+    {"play", "подсветка Play", "highlightright", RectAt(72, 162, 36, 50), 0, 0},
+    {"stop", "подсветка Stop", "buttonleft", RectAt(108, 162, 36, 50), 0, 0},
+    {"back", "подсветка Back", "seekleft", RectAt(36, 162, 36, 50), 0, 1},
+    {"forward", "подсветка Forward", "seekright", RectAt(0, 162, 36, 50), 0, 0},
+    {"shuffle", "отметка Shuffle", "shuffle", RectAt(0, 212, 30, 11), 0, 0},
+    {"repeat", "отметка Repeat", "repeat", RectAt(30, 212, 30, 11), 0, 0},
+    {"listup", "стрелка вверх", "listup", RectAt(61, 212, 12, 7), 0, 0},
+    {"listdown", "стрелка вниз", "listdown", RectAt(74, 212, 12, 7), 0, 0},
 }};
 
 std::string Number(int n) { return std::to_string(n); }
@@ -150,7 +150,10 @@ const char* RegionName(Region r) {
 }
 
 // Rows "a–b" or one row "a".
-std::string Span(int first, int last) { return first == last ? Number(first) : Number(first) + "–" + Number(last); }
+std::string Span(int first, int last) {
+  if (first == last) return Number(first);
+  return first < 0 ? "с " + Number(first) + " по " + Number(last) : Number(first) + "–" + Number(last);
+}
 
 }  // namespace
 
@@ -293,7 +296,7 @@ std::vector<std::string> CheckPlayerDescription(const Bitmap& sheet, const Playe
                     Number(r.Height()) + " с точки " + Number(r.left) + ", " + Number(r.top) +
                     ") выходит за игровое поле листа (176 x 144) ";
     for (std::size_t i = 0; i < sides.size(); ++i) s += (i ? ", " : "") + sides[i];
-    notes.push_back(s + "; телефон её обрежет.");
+    notes.push_back(s + "; на экране будет только её часть внутри.");
   }
 
   // Pairs the player draws at once. One highlight at a time; a highlight spans its button's 50
@@ -357,12 +360,12 @@ std::vector<std::string> SpriteMarks(const PlayerDescription& d, Sprite sprite) 
       last = y;
     }
     if (count == 0) continue;
-    marks.push_back("строки листа " + Span(first, last) + " (" + Number(count) + " из " + Number(cut.Height()) +
-                    "): " + RegionName(region));
+    marks.push_back(Number(count) + " из " + Number(cut.Height()) + " строк вырезаны из строк листа " +
+                    Span(first, last) + ": " + RegionName(region));
   }
   const int beyond = std::max(0, -cut.left) + std::max(0, cut.right - kSheetWidth);
   if (beyond > 0) {
-    marks.push_back("столбцы за краем листа (" + Number(beyond) + " из " + Number(cut.Width()) + "): " +
+    marks.push_back(Number(beyond) + " из " + Number(cut.Width()) + " столбцов вырезаны за краем листа: " +
                     RegionName(Region::Outside));
   }
   return marks;

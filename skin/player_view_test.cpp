@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -20,12 +21,12 @@ using testing::Pair;
 using testing::StateCase;
 using testing::StateCases;
 
-// The stock pair, and one whose objects stand at the play area's edges: the Stop button in the
-// top-left corner (its highlight placed 4 columns and 11 rows off the screen), Back low (its
-// highlight reaching past row 143), the track name moved up out of its way.
+// The stock pair, and one whose objects stand at the play area's edges: the Stop button at the
+// left edge (its highlight placed 4 columns off the screen), Back low (its highlight reaching past
+// row 143), Forward at the right edge, the track name moved up out of Back's way.
 std::vector<std::pair<const char*, Pair>> Pairs() {
   return {{"stock", MakePair(DefaultSkin())},
-          {"edges", MakePair(Moved({{StopButton, {1, 1}}, {BackButton, {5, 115}}, {TrackName, {10, 103}},
+          {"edges", MakePair(Moved({{StopButton, {1, 25}}, {BackButton, {5, 115}}, {TrackName, {10, 103}},
                                     {ForwardButton, {147, 60}}}))}};
 }
 
@@ -151,6 +152,80 @@ TEST(PlayerView, ASheetOfAnotherSizeOrAMissingLineIsRefused) {
   }
   // Without the line the state does not need, the rest still draws.
   EXPECT_NO_THROW(DrawPlayerView(pair.sheet, ReadPlayerDescription(lines), PlayerState{}));
+}
+
+std::string Joined(const std::vector<std::string>& notes) {
+  std::string s;
+  for (const std::string& n : notes) s += n + "\n";
+  return s;
+}
+
+TEST(PlayerViewChecks, TheStockPairHasNothingToNote) {
+  const Pair pair = MakePair(DefaultSkin());
+  EXPECT_EQ(Joined(CheckPlayerDescription(pair.sheet, ReadPlayerDescription(pair.lines))), "");
+}
+
+// Objects at the play area's edges: each rectangle that leaves it is named by its line, with the
+// sides it leaves by; rectangles drawn together that overlap are named in pairs.
+TEST(PlayerViewChecks, ARectangleOutsideTheScreenAndAnOverlapAreNamedByTheirLines) {
+  const Pair pair = MakePair(Moved({{StopButton, {1, 25}}, {ForwardButton, {147, 60}}}));
+  const std::string notes = Joined(CheckPlayerDescription(pair.sheet, ReadPlayerDescription(pair.lines)));
+  const char* expected[] = {
+      "Строка «buttonleft: -4 13 35 91»: подсветка Stop (36 x 50 с точки -4, 13) выходит за игровое поле "
+      "листа (176 x 144) слева на 4 столб.;",
+      "Строка «seekright: 144 48 176 91»: подсветка Forward (36 x 50 с точки 144, 48) выходит за игровое поле "
+      "листа (176 x 144) справа на 4 столб.",
+      "Строки «seekright: 144 48 176 91» и «repeat: 141 92 170 102»: подсветка Forward и отметка Repeat "
+      "перекрываются (столбцы 144–170, строки 92–97)",
+  };
+  for (const char* e : expected) EXPECT_NE(notes.find(e), std::string::npos) << e << "\nin:\n" << notes;
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 3) << notes;
+}
+
+// WCAG's 3:1 against the background under the text's rectangle. Grey 148 on white is 3.03:1,
+// 149 is 2.99:1.
+TEST(PlayerViewChecks, ATextColourOfLowContrastIsNamed) {
+  struct Case {
+    std::uint8_t background, text;
+    bool noted;
+  } cases[] = {
+      {255, 0, false}, {255, 148, false}, {255, 149, true}, {255, 255, true},
+      {120, 90, true}, {0, 255, false},   {40, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.background) << " / " << int(c.text));
+    SkinValue v = DefaultSkin();
+    v.files[IndexOf(Asset::Picture)] = EncodeBmp(Bitmap(PictureWidth, PictureHeight, Rgb{c.background, c.background, c.background}));
+    v.state.SkinStyle[6] = v.state.SkinStyle[8] = v.state.SkinStyle[10] = c.text;
+    // The time keeps the colour that reads on this background.
+    v.state.SkinStyle[7] = v.state.SkinStyle[9] = v.state.SkinStyle[11] = c.background > 127 ? 0 : 255;
+    const Pair pair = MakePair(v);
+    const std::string notes = Joined(CheckPlayerDescription(pair.sheet, ReadPlayerDescription(pair.lines)));
+    const std::string line = "tracknamecolour: " + std::to_string(c.text) + " " + std::to_string(c.text) + " " +
+                             std::to_string(c.text);
+    if (c.noted) {
+      EXPECT_NE(notes.find("Строка «" + line + "»: контраст цвета с фоном под «trackname: 10 112 160 124»"),
+                std::string::npos)
+          << notes;
+      EXPECT_NE(notes.find("меньше 3:1"), std::string::npos) << notes;
+    }
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), c.noted ? 1 : 0) << notes;
+  }
+}
+
+// The typical background decides, not its darkest pixels: a dark stripe through a light field.
+TEST(PlayerViewChecks, ContrastIsTakenAgainstTheMostOfTheBackground) {
+  for (const int stripe : {4, 10}) {  // of the track name's 13 rows
+    SkinValue v = DefaultSkin();
+    Bitmap picture(PictureWidth, PictureHeight, kWhite);
+    for (int y = 112 + PictureOffset; y < 112 + PictureOffset + stripe; ++y) {
+      for (int x = 0; x < PictureWidth; ++x) picture.SetPixel(x, y, kBlack);
+    }
+    v.files[IndexOf(Asset::Picture)] = EncodeBmp(picture);
+    const Pair pair = MakePair(v);
+    const std::string notes = Joined(CheckPlayerDescription(pair.sheet, ReadPlayerDescription(pair.lines)));
+    EXPECT_EQ(notes.find("«tracknamecolour: 0 0 0»") != std::string::npos, stripe > 6) << stripe << ": " << notes;
+  }
 }
 
 }  // namespace
