@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "platform/error.h"
@@ -13,6 +14,7 @@
 namespace tw {
 namespace {
 
+using testing::Cut;
 using testing::Differences;
 using testing::Expected;
 using testing::MakePair;
@@ -225,6 +227,54 @@ TEST(PlayerViewChecks, ContrastIsTakenAgainstTheMostOfTheBackground) {
     const Pair pair = MakePair(v);
     const std::string notes = Joined(CheckPlayerDescription(pair.sheet, ReadPlayerDescription(pair.lines)));
     EXPECT_EQ(notes.find("«tracknamecolour: 0 0 0»") != std::string::npos, stripe > 6) << stripe << ": " << notes;
+  }
+}
+
+// The strip: each of the fourteen sprites alone in its place; a sprite whose cut reached outside
+// the play area is marked with what it shows there.
+TEST(SpriteStrip, EachSpriteInPlaceAndTheCutsFromElsewhereMarked) {
+  const std::vector<Cut> cuts{{"staterect", 0, 144, 23, 18},      {"staterect", 23, 144, 23, 18},
+                              {"staterect", 46, 144, 23, 18},     {"staterect", 69, 144, 23, 18},
+                              {"staterect", 92, 144, 23, 18},     {"staterect", 115, 144, 23, 18},
+                              {"highlightright", 72, 162, 36, 50}, {"buttonleft", 108, 162, 36, 50},
+                              {"seekleft", 36, 162, 36, 50},      {"seekright", 0, 162, 36, 50},
+                              {"shuffle", 0, 212, 30, 11},        {"repeat", 30, 212, 30, 11},
+                              {"listup", 61, 212, 12, 7},         {"listdown", 74, 212, 12, 7}};
+  struct Case {
+    const char* name;
+    SkinValue skin;
+    std::map<Sprite, std::vector<std::string>> marks;  // the rest unmarked
+  } cases[] = {
+      {"stock", DefaultSkin(), {}},
+      // A button whose top is below row 106: its highlight's cut takes the state strip's rows.
+      {"Back low",
+       Moved({{BackButton, {5, 115}}, {TrackName, {10, 103}}}),
+       {{Sprite::BackHighlight, {"9 из 50 строк вырезаны из строк листа 144–152: полоса состояний кнопки Play"}}}},
+      // Right of column 137 the state strip is never written: white.
+      {"Play low",
+       Moved({{PlayButton, {143, 115}}, {TrackName, {10, 103}}}),
+       {{Sprite::PlayHighlight, {"9 из 50 строк вырезаны из строк листа 144–152: белое поле, которое композиция не пишет"}}}},
+      {"Stop at the left edge",
+       Moved({{StopButton, {1, 25}}}),
+       {{Sprite::StopHighlight, {"4 из 36 столбцов вырезаны за краем листа: белое за краем листа"}}}},
+  };
+  for (const Case& c : cases) {
+    const Pair pair = MakePair(c.skin);
+    const std::vector<StripPicture> strip = DrawSpriteStrip(pair.sheet, ReadPlayerDescription(pair.lines));
+    ASSERT_EQ(strip.size(), 14u);
+    for (int i = 0; i < 14; ++i) {
+      SCOPED_TRACE(std::string(c.name) + ": " + InfoOf(Sprite(i)).caption);
+      EXPECT_EQ(strip[std::size_t(i)].sprite, Sprite(i));
+      EXPECT_EQ(Differences(strip[std::size_t(i)].picture, Expected(pair, {cuts[std::size_t(i)]})), 0);
+      const auto marked = c.marks.find(Sprite(i));
+      EXPECT_EQ(strip[std::size_t(i)].marks, marked == c.marks.end() ? std::vector<std::string>{} : marked->second);
+    }
+  }
+  // What the mark says is what the sheet holds: the low Back highlight's last rows are the state
+  // strip's first ones.
+  const Pair low = MakePair(Moved({{BackButton, {5, 115}}, {TrackName, {10, 103}}}));
+  for (int row = 0; row < 9; ++row) {
+    for (int x = 0; x < 36; ++x) ASSERT_EQ(low.sheet.Pixel(36 + x, 162 + 41 + row), low.sheet.Pixel(1 + x, 144 + row));
   }
 }
 
