@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/error.h"
 #include "raster/surface.h"
@@ -118,10 +119,19 @@ Bitmap PlayArea(const Bitmap& sheet) {
   return screen;
 }
 
+// Each pixel repeated zoom times across, each row zoom times down: one row widened, then copied.
 Bitmap Enlarged(const Bitmap& screen, int zoom) {
   if (zoom == 1) return screen;
   Bitmap big(screen.Width() * zoom, screen.Height() * zoom);
-  StretchDraw(big, RectAt(0, 0, big.Width(), big.Height()), screen);
+  const std::size_t rowBytes = std::size_t(big.Width()) * 3;
+  for (int y = 0; y < screen.Height(); ++y) {
+    const std::uint8_t* src = screen.Row(y);
+    std::uint8_t* first = big.Row(y * zoom);
+    for (int x = 0; x < screen.Width(); ++x) {
+      for (int k = 0; k < zoom; ++k) std::memcpy(first + (std::size_t(x) * zoom + k) * 3, src + std::size_t(x) * 3, 3);
+    }
+    for (int k = 1; k < zoom; ++k) std::memcpy(big.Row(y * zoom + k), first, rowBytes);
+  }
   return big;
 }
 
