@@ -99,6 +99,8 @@ void TForm1::BuildMenu() {
   undoAction_ = add(edit, "Отменить", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoClick(); });
   redoAction_ = add(edit, "Повторить", {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                     [this] { RedoClick(); });
+  QMenu* view = menuBar_->addMenu(QStringLiteral("Вид"));
+  add(view, "Как на телефоне", {QKeySequence(Qt::Key_F5)}, [this] { PlayerViewClick(); });
   QMenu* help = menuBar_->addMenu(QStringLiteral("Справка"));
   auto page = [this, help](const char* text, QList<QKeySequence> keys, std::function<QString()> body) {
     QAction* a = help->addAction(QString::fromUtf8(text));
@@ -110,7 +112,7 @@ void TForm1::BuildMenu() {
   page("Сочетания клавиш", {}, [this] { return KeysHelpText(actions()); });
   page("О программе", {}, [] { return AboutText(); });
   // The pop-ups are windows of their own: they take the window's face, as the bar does.
-  for (QMenu* m : {file, edit, help}) m->setFont(font());
+  for (QMenu* m : {file, edit, view, help}) m->setFont(font());
 
   const int h = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), h);

@@ -22,6 +22,7 @@
 
 #include "app/dialog_places.h"
 #include "app/frame_pictures.h"
+#include "app/player_view_window.h"
 #include "app/qt_ports.h"
 #include "app/window_font.h"
 #include "app/window_view.h"
@@ -378,6 +379,7 @@ std::optional<Bitmap> TForm1::ReadChosenPicture(OpenDialog& dialog, int w, int h
 
 void TForm1::Refresh() {
   for (ImageControl* c : images_) c->Sync();
+  if (playerView_ && playerView_->isVisible()) playerView_->Follow(document_);
   SyncSession();
 }
 

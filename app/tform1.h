@@ -32,6 +32,8 @@ class QRadioButton;
 
 namespace tw::app {
 
+class PlayerViewWindow;
+
 // The dialogs, the error box and the shell the commands use; null entries get the Qt ones.
 struct FormPorts {
   OpenDialog* openPicture1 = nullptr;  // OpenPictureDialog1
@@ -109,6 +111,9 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   void TakePlayerFilesClick();
   void UndoClick();
   void RedoClick();
+  // "Вид" → "Как на телефоне" (app/player_view_window.cpp): the player's view, following the skin.
+  void PlayerViewClick();
+  PlayerViewWindow* playerView() const { return playerView_; }
   const History& history() const { return session_->history(); }
   Session& session() { return *session_; }
   QMenuBar* menuBar() const { return menuBar_; }
@@ -235,6 +240,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   QMenuBar* menuBar_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
+  PlayerViewWindow* playerView_ = nullptr;
   // Last: destroyed first, it waits for the readers still running, which hold nothing of the window.
   Workers workers_;
 };
