@@ -400,7 +400,10 @@ bool TForm1::event(QEvent* e) {
     BeginStartUp(StartCause::Activation);
   } else if (e->type() == QEvent::WindowActivate && session_ && session_->Ready() && !document_.handedOut.empty()) {
     // Back from the paint program, perhaps: the pictures handed to it are read again.
-    QTimer::singleShot(0, this, [this] { Run([this] { Do(TakeBackEditedPicturesCommand(document_)); }); });
+    // Not while a command waits with the window held (a package build) or a dialog is open.
+    QTimer::singleShot(0, this, [this] {
+      if (isEnabled() && !QApplication::activeModalWidget()) Run([this] { Do(TakeBackEditedPicturesCommand(document_)); });
+    });
   } else if (e->type() == QEvent::Show && !started_) {
     // A window that is shown but never exposed (started minimised, say) still starts up.
     QTimer::singleShot(1500, this, [this] {
