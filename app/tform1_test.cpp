@@ -526,10 +526,10 @@ class FormTest : public QObject {
     QCOMPARE(ErrorBoxText(""), QString());
   }
 
-  void pictureFilterShowsFourChoices() {
+  void pictureFilterShowsEveryKindReadAndAllOfThem() {
     const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
-    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.bmp)", "JPEG Image File (*.jpg)",
-                                   "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)"}));
+    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.png *.bmp)", "JPEG Image File (*.jpg)",
+                                   "JPEG Image File (*.jpeg)", "PNG Image File (*.png)", "Bitmaps (*.bmp)"}));
   }
 };
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/checks.h"
+#include "fuzz/format_checks.h"
 #include "fuzz/replay.h"
+#include "raster/png_read.h"
 
 namespace tw {
 namespace {
@@ -25,10 +27,26 @@ TEST(FuzzInputs, PictureImportInputsHold) {
   });
 }
 
+// The readers of the other formats, each on its committed inputs.
+TEST(FuzzInputs, PictureFormatInputsHold) {
+  const struct {
+    const char* target;
+    fuzzing::FormatLoader load;
+  } targets[] = {
+      {"png_read", LoadPngFile},
+  };
+  for (const auto& t : targets) {
+    SCOPED_TRACE(t.target);
+    fuzzing::ReplayCommittedInputs(t.target, [&](const std::string& path, const std::vector<std::uint8_t>&) {
+      return fuzzing::FormatReaderHolds(t.load, path);
+    });
+  }
+}
+
 // A new target's inputs must get a replay of their own (project: skin/fuzz_regressions_test.cpp;
 // sis_package, skin_pair: import/fuzz_inputs_test.cpp).
 TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
-  const std::vector<std::string> replayed = {"bmp",     "makesis",         "package_check", "picture_import", "png_roundtrip",
+  const std::vector<std::string> replayed = {"bmp",     "makesis",         "package_check", "picture_import", "png_read", "png_roundtrip",
                                              "project", "project_archive", "project_state", "sis_package",    "skin_pair"};
   EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);
 }

@@ -9,18 +9,20 @@
 #include "platform/fs.h"
 #include "raster/bmp.h"
 #include "raster/jpeg.h"
+#include "raster/picture_rows.h"
+#include "raster/png_read.h"
 
 namespace tw {
 
 namespace {
 
-enum class Format { Jpeg, Bmp, Unknown };
+enum class Format { Jpeg, Bmp, Png, Unknown };
 
 // Reads the first bytes of the file. The file is opened again by its decoder afterwards; a file
 // swapped in between is then judged by that decoder, which is as safe.
 Format Sniff(const std::string& path) {
   const fs::Fd fd = fs::OpenRegularFile(path);
-  std::uint8_t head[3] = {};
+  std::uint8_t head[16] = {};
   std::size_t got = 0;
   while (got < sizeof head) {
     const ssize_t n = ::read(fd.get(), head + got, sizeof head - got);
@@ -29,35 +31,31 @@ Format Sniff(const std::string& path) {
     if (n == 0) break;
     got += std::size_t(n);
   }
+  const std::span<const std::uint8_t> bytes(head, got);
   if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Format::Jpeg;
   if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Format::Bmp;
+  if (StartsPng(bytes)) return Format::Png;
   return Format::Unknown;
+}
+
+Bitmap Load(const std::string& path, const PictureTarget& target) {
+  switch (Sniff(path)) {
+    case Format::Jpeg:
+      return target.fit ? LoadJpegFileFitted(path, target.w, target.h) : LoadJpegFileScaled(path, target.w, target.h);
+    case Format::Bmp:
+      return target.fit ? LoadBmpFileFitted(path, target.w, target.h) : LoadBmpFileScaled(path, target.w, target.h);
+    case Format::Png:
+      return LoadPngFile(path, target);
+    case Format::Unknown:
+      break;
+  }
+  throw Error("Файл " + path + " не является картинкой JPEG, PNG или BMP");
 }
 
 }  // namespace
 
-Bitmap LoadPictureScaled(const std::string& path, int w, int h) {
-  switch (Sniff(path)) {
-    case Format::Jpeg:
-      return LoadJpegFileScaled(path, w, h);
-    case Format::Bmp:
-      return LoadBmpFileScaled(path, w, h);
-    case Format::Unknown:
-      break;
-  }
-  throw Error("Файл " + path + " не является картинкой JPEG или BMP");
-}
+Bitmap LoadPictureScaled(const std::string& path, int w, int h) { return Load(path, {w, h, false}); }
 
-Bitmap LoadPictureFitted(const std::string& path, int boxW, int boxH) {
-  switch (Sniff(path)) {
-    case Format::Jpeg:
-      return LoadJpegFileFitted(path, boxW, boxH);
-    case Format::Bmp:
-      return LoadBmpFileFitted(path, boxW, boxH);
-    case Format::Unknown:
-      break;
-  }
-  throw Error("Файл " + path + " не является картинкой JPEG или BMP");
-}
+Bitmap LoadPictureFitted(const std::string& path, int boxW, int boxH) { return Load(path, {boxW, boxH, true}); }
 
 }  // namespace tw

@@ -23,6 +23,10 @@ namespace {
 
 using testing::TempDir;
 
+std::string NotAPicture(const std::string& path) {
+  return "Файл " + path + " не является картинкой JPEG, PNG или BMP";
+}
+
 std::string ErrorOf(const std::string& path) {
   try {
     LoadPictureScaled(path, 176, 200);
@@ -74,7 +78,7 @@ TEST(PictureFile, WhatIsNoPictureIsAClearError) {
   TempDir dir;
   const std::string empty = dir.path() + "empty.jpg";
   fs::WriteFileReplacing(empty, std::vector<std::uint8_t>{});
-  EXPECT_EQ(ErrorOf(empty), "Файл " + empty + " не является картинкой JPEG или BMP");
+  EXPECT_EQ(ErrorOf(empty), NotAPicture(empty));
 
   std::mt19937 rng(7);
   std::vector<std::uint8_t> noise(5000);
@@ -82,12 +86,12 @@ TEST(PictureFile, WhatIsNoPictureIsAClearError) {
   noise[0] = 0x12;
   const std::string random = dir.path() + "noise.bmp";
   fs::WriteFileReplacing(random, noise);
-  EXPECT_EQ(ErrorOf(random), "Файл " + random + " не является картинкой JPEG или BMP");
+  EXPECT_EQ(ErrorOf(random), NotAPicture(random));
 
   // Two bytes of a JPEG start are not yet a JPEG.
   const std::string almost = dir.path() + "almost.jpg";
   fs::WriteFileReplacing(almost, std::vector<std::uint8_t>{0xFF, 0xD8});
-  EXPECT_EQ(ErrorOf(almost), "Файл " + almost + " не является картинкой JPEG или BMP");
+  EXPECT_EQ(ErrorOf(almost), NotAPicture(almost));
 }
 
 TEST(PictureFile, WhatCannotBeReadIsTheOpenError) {

@@ -1,0 +1,71 @@
+// Writes the named seeds of the PNG, WebP, GIF, TIFF and HEIF readers' fuzz targets (fuzz/README.md):
+//   make_picture_seeds fuzz/corpus/
+// Small pictures of each kind, written by the format's own library: turned by EXIF, carrying a
+// colour profile, transparent, interlaced, of each depth.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "raster/test_formats.h"
+#include "raster/test_pictures.h"
+
+namespace {
+
+using namespace tw;
+
+std::string root;
+
+void Write(const std::string& target, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  const std::string path = root + target + "/" + name;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+}
+
+std::vector<std::uint8_t> Tiff(int orientation) {
+  const std::vector<std::uint8_t> block = testing::ExifBlock(orientation);
+  return {block.begin() + 6, block.end()};
+}
+
+void PngSeeds(const std::vector<std::uint8_t>& rgba, const std::vector<std::uint8_t>& fewRgba) {
+  using F = testing::PngFormat;
+  const auto format = [](F::Kind kind, bool interlaced = false, bool sixteenBits = false) {
+    F f;
+    f.kind = kind, f.interlaced = interlaced, f.sixteenBits = sixteenBits;
+    return f;
+  };
+  Write("png_read", "rgb.png", testing::EncodeTestPng(12, 9, rgba, format(F::Rgb)));
+  Write("png_read", "rgba_interlaced.png", testing::EncodeTestPng(12, 9, rgba, format(F::Rgba, true)));
+  Write("png_read", "rgb16.png", testing::EncodeTestPng(12, 9, rgba, format(F::Rgb, false, true)));
+  Write("png_read", "grey_interlaced16.png", testing::EncodeTestPng(12, 9, rgba, format(F::Grey, true, true)));
+  Write("png_read", "palette_trns.png", testing::EncodeTestPng(12, 9, fewRgba, format(F::Palette)));
+  F turned = format(F::Rgb);
+  turned.exif = Tiff(6);
+  Write("png_read", "exif_6.png", testing::EncodeTestPng(12, 9, rgba, turned));
+  F p3 = format(F::Rgb);
+  p3.icc = testing::RgbProfile(testing::kDisplayP3);
+  Write("png_read", "display_p3.png", testing::EncodeTestPng(12, 9, rgba, p3));
+  F grey = format(F::Grey);
+  grey.icc = testing::LinearGreyProfile();
+  Write("png_read", "grey_profile.png", testing::EncodeTestPng(12, 9, rgba, grey));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_picture_seeds CORPUS_DIR/\n");
+    return 2;
+  }
+  root = argv[1];
+  if (root.back() != '/') root += '/';
+  const Bitmap picture = testing::PositionCoded(12, 9);
+  std::vector<std::uint8_t> rgba = testing::OpaqueRgba(picture), few = rgba;
+  for (std::size_t i = 0; i < few.size(); i += 4) {
+    few[i] = std::uint8_t(few[i] & 0xC0), few[i + 1] = std::uint8_t(few[i + 1] & 0xC0), few[i + 2] = 0;
+    few[i + 3] = i % 12 == 0 ? 0 : 255;
+  }
+  PngSeeds(rgba, few);
+  return 0;
+}

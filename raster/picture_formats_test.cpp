@@ -1,0 +1,267 @@
+// The picture import over every format it reads beside JPEG and BMP: each written here by its own
+// library, then imported with its turn, its colours, its transparency, and refused in Russian,
+// naming the file, when damaged or too large.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/fs.h"
+#include "platform/test_support.h"
+#include "raster/draw.h"
+#include "raster/picture_file.h"
+#include "raster/test_formats.h"
+#include "raster/test_pictures.h"
+
+namespace tw {
+namespace {
+
+using testing::TempDir;
+
+// The stored picture as a viewer shows it under an EXIF orientation.
+Bitmap Turned(const Bitmap& s, int orientation) {
+  const int W = s.Width(), H = s.Height();
+  const bool swap = orientation >= 5;
+  Bitmap out(swap ? H : W, swap ? W : H);
+  for (int y = 0; y < out.Height(); ++y) {
+    for (int x = 0; x < out.Width(); ++x) {
+      int sx = x, sy = y;
+      switch (orientation) {
+        case 2: sx = W - 1 - x; break;
+        case 3: sx = W - 1 - x, sy = H - 1 - y; break;
+        case 4: sy = H - 1 - y; break;
+        case 5: sx = y, sy = x; break;
+        case 6: sx = y, sy = H - 1 - x; break;
+        case 7: sx = W - 1 - y, sy = H - 1 - x; break;
+        case 8: sx = W - 1 - y, sy = x; break;
+        default: break;
+      }
+      out.SetPixel(x, y, s.Pixel(sx, sy));
+    }
+  }
+  return out;
+}
+
+Bitmap Stretched(const Bitmap& full, int w, int h) {
+  Bitmap out(w, h);
+  StretchDraw(out, RectAt(0, 0, w, h), full);
+  return out;
+}
+
+// TIFF data with the Orientation, as the EXIF block of a JPEG holds it after "Exif\0\0".
+std::vector<std::uint8_t> TiffOrientationData(int orientation) {
+  const std::vector<std::uint8_t> block = testing::ExifBlock(orientation, orientation % 2 == 0);
+  return {block.begin() + 6, block.end()};
+}
+
+// One format: how to write a picture of it (RGBA samples, the EXIF orientation or 1, an ICC
+// profile or none), and a tiny file of it that claims a picture far beyond the memory budget.
+struct Kind {
+  const char* name;
+  bool turns;  // carries an EXIF orientation
+  std::function<std::vector<std::uint8_t>(int w, int h, const std::vector<std::uint8_t>& rgba, int orientation,
+                                          const std::vector<std::uint8_t>& icc)>
+      write;
+  std::function<std::vector<std::uint8_t>()> claimingHuge;
+};
+
+std::vector<std::uint8_t> PngClaimingHuge() {
+  // A valid header of 1 x 1 whose width is then made 2^31 - 1, its CRC put right.
+  std::vector<std::uint8_t> png = testing::EncodeTestPng(1, 1, {0, 0, 0, 255});
+  for (int i = 0; i < 4; ++i) png[16 + i] = i == 0 ? 0x7F : 0xFF;
+  const std::uint32_t crc = std::uint32_t(::crc32(0, png.data() + 12, 17));
+  for (int i = 0; i < 4; ++i) png[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+  return png;
+}
+
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      {"png", true,
+       [](int w, int h, const std::vector<std::uint8_t>& rgba, int orientation, const std::vector<std::uint8_t>& icc) {
+         testing::PngFormat f;
+         f.kind = testing::PngFormat::Rgba;
+         if (orientation != 1) f.exif = TiffOrientationData(orientation);
+         f.icc = icc;
+         return testing::EncodeTestPng(w, h, rgba, f);
+       },
+       PngClaimingHuge},
+  };
+  return kinds;
+}
+
+std::string ErrorOf(const std::string& path) {
+  try {
+    LoadPictureScaled(path, 176, 200);
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(PictureFormats, EachKindImportsTurnedAndScaledAsStretchDrawOfThePictureAsShown) {
+  TempDir dir;
+  const Bitmap stored = testing::PositionCoded(61, 43);
+  const std::vector<std::uint8_t> rgba = testing::OpaqueRgba(stored);
+  for (const Kind& k : Kinds()) {
+    for (int orientation = 1; orientation <= (k.turns ? 8 : 1); ++orientation) {
+      SCOPED_TRACE(std::string(k.name) + " orientation " + std::to_string(orientation));
+      const std::string path = dir.path() + "picture" + std::to_string(orientation) + ".bin";
+      fs::WriteFileReplacing(path, k.write(61, 43, rgba, orientation, {}));
+      const Bitmap shown = Turned(stored, orientation);
+      EXPECT_EQ(LoadPictureScaled(path, 176, 200), Stretched(shown, 176, 200));
+      EXPECT_EQ(LoadPictureScaled(path, 28, 28), Stretched(shown, 28, 28));
+      EXPECT_EQ(LoadPictureScaled(path, shown.Width(), shown.Height()), shown);
+      const PictureSize fit = FitInside(shown.Width(), shown.Height(), 180, 180);
+      EXPECT_EQ(LoadPictureFitted(path, 180, 180), Stretched(shown, fit.w, fit.h));
+    }
+  }
+}
+
+// A Display P3 photo keeps its colours: each pixel comes out as the sRGB colour it shows as, pure
+// P3 red as sRGB's clipped red; untagged, the same samples come through as stored.
+TEST(PictureFormats, AnEmbeddedProfileIsConvertedToSrgbAndNoProfileKeepsTheSamples) {
+  TempDir dir;
+  const Rgb p3[] = {{255, 0, 0}, {200, 120, 60}, {40, 160, 220}, {0, 255, 0}, {90, 200, 90}, {255, 255, 255}};
+  Bitmap picture(6, 1);
+  for (int x = 0; x < 6; ++x) picture.SetPixel(x, 0, p3[x]);
+  const std::vector<std::uint8_t> rgba = testing::OpaqueRgba(picture);
+  const std::vector<std::uint8_t> profile = testing::RgbProfile(testing::kDisplayP3);
+  for (const Kind& k : Kinds()) {
+    SCOPED_TRACE(k.name);
+    const std::string tagged = dir.path() + "p3.bin", plain = dir.path() + "plain.bin";
+    fs::WriteFileReplacing(tagged, k.write(6, 1, rgba, 1, profile));
+    fs::WriteFileReplacing(plain, k.write(6, 1, rgba, 1, {}));
+    const Bitmap converted = LoadPictureScaled(tagged, 6, 1), kept = LoadPictureScaled(plain, 6, 1);
+    for (int x = 0; x < 6; ++x) {
+      SCOPED_TRACE(x);
+      const Rgb want = testing::DisplayP3ToSrgb(p3[x]), got = converted.Pixel(x, 0);
+      EXPECT_NEAR(got.r, want.r, 2);
+      EXPECT_NEAR(got.g, want.g, 2);
+      EXPECT_NEAR(got.b, want.b, 2);
+      EXPECT_EQ(kept.Pixel(x, 0), p3[x]);
+    }
+    // The P3 colours inside sRGB's gamut move well beyond rounding.
+    EXPECT_GT(std::abs(converted.Pixel(1, 0).r - 200) + std::abs(converted.Pixel(1, 0).b - 60), 10);
+  }
+}
+
+TEST(PictureFormats, TransparentPartsLieOnWhite) {
+  TempDir dir;
+  const std::vector<std::uint8_t> rgba = {0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 128, 10, 20, 30, 255};
+  const Rgb want[] = {{255, 255, 255}, {255, 0, 0}, {127, 127, 255}, {10, 20, 30}};
+  for (const Kind& k : Kinds()) {
+    SCOPED_TRACE(k.name);
+    const std::string path = dir.path() + "alpha.bin";
+    fs::WriteFileReplacing(path, k.write(4, 1, rgba, 1, {}));
+    const Bitmap b = LoadPictureScaled(path, 4, 1);
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_NEAR(b.Pixel(x, 0).r, want[x].r, 1) << x;
+      EXPECT_NEAR(b.Pixel(x, 0).g, want[x].g, 1) << x;
+      EXPECT_NEAR(b.Pixel(x, 0).b, want[x].b, 1) << x;
+    }
+  }
+}
+
+// A damaged file is refused in Russian, naming it; so is a header claiming a picture whose rows
+// alone would not fit the memory budget, at the header, before anything that size is taken. The
+// preview refuses the same files with the same words.
+TEST(PictureFormats, DamagedOrHugeFilesAreRefusedNamingTheFile) {
+  TempDir dir;
+  const Bitmap stored = testing::PositionCoded(200, 150);
+  for (const Kind& k : Kinds()) {
+    SCOPED_TRACE(k.name);
+    const std::vector<std::uint8_t> whole = k.write(200, 150, testing::OpaqueRgba(stored), 1, {});
+    std::vector<std::uint8_t> scrambled = whole;
+    for (std::size_t i = scrambled.size() / 3; i < scrambled.size() * 2 / 3; ++i) scrambled[i] ^= 0x5A;
+    const struct {
+      std::string name;
+      std::vector<std::uint8_t> bytes;
+      const char* says;
+    } cases[] = {
+        {"cut", {whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)}, "обрезан"},
+        {"scrambled", scrambled, "повреждён"},
+        {"huge", k.claimingHuge(), "слишком велика"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string path = dir.path() + k.name + "-" + c.name + ".picture";
+      fs::WriteFileReplacing(path, c.bytes);
+      const std::string error = ErrorOf(path);
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      try {
+        LoadPictureFitted(path, 180, 180);
+        ADD_FAILURE() << "the preview read it";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.what(), error);
+      }
+    }
+  }
+}
+
+// The PNG variants decode to the same picture as the plain RGB file: interlaced (pass by pass,
+// sampled as the passes come), 16 bits, grey, a palette.
+TEST(PictureFormats, PngVariantsGiveThePlainPicture) {
+  TempDir dir;
+  const Bitmap stored = testing::PositionCoded(61, 43);
+  const std::vector<std::uint8_t> rgba = testing::OpaqueRgba(stored);
+  Bitmap grey(61, 43), few(61, 43);
+  for (int y = 0; y < 43; ++y) {
+    for (int x = 0; x < 61; ++x) {
+      const std::uint8_t v = std::uint8_t(x * 4 + y);
+      grey.SetPixel(x, y, Rgb{v, v, v});
+      few.SetPixel(x, y, Rgb{std::uint8_t(x / 8 * 30), std::uint8_t(y / 8 * 40), 7});
+    }
+  }
+  using F = testing::PngFormat;
+  const auto format = [](F::Kind kind, bool interlaced = false, bool sixteenBits = false) {
+    F f;
+    f.kind = kind, f.interlaced = interlaced, f.sixteenBits = sixteenBits;
+    return f;
+  };
+  const struct {
+    const char* name;
+    const Bitmap& picture;
+    F format;
+  } cases[] = {
+      {"rgb", stored, format(F::Rgb)},
+      {"interlaced", stored, format(F::Rgb, true)},
+      {"interlaced rgba 16", stored, format(F::Rgba, true, true)},
+      {"rgb 16", stored, format(F::Rgb, false, true)},
+      {"grey", grey, format(F::Grey)},
+      {"grey interlaced 16", grey, format(F::Grey, true, true)},
+      {"palette", few, format(F::Palette)},
+      {"palette interlaced", few, format(F::Palette, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path() + "variant.png";
+    fs::WriteFileReplacing(path, testing::EncodeTestPng(61, 43, testing::OpaqueRgba(c.picture), c.format));
+    for (const PictureSize s : {PictureSize{176, 200}, PictureSize{28, 28}, PictureSize{61, 43}, PictureSize{5, 3}}) {
+      EXPECT_EQ(LoadPictureScaled(path, s.w, s.h), Stretched(c.picture, s.w, s.h)) << s.w << " x " << s.h;
+    }
+  }
+}
+
+// A grey picture's grey profile is converted too: linear light 128 shows as sRGB's 188.
+TEST(PictureFormats, PngGreyProfileIsConverted) {
+  TempDir dir;
+  testing::PngFormat f;
+  f.kind = testing::PngFormat::Grey;
+  f.icc = testing::LinearGreyProfile();
+  const std::string path = dir.path() + "grey.png";
+  fs::WriteFileReplacing(path, testing::EncodeTestPng(2, 1, {128, 128, 128, 255, 0, 0, 0, 255}, f));
+  const Bitmap b = LoadPictureScaled(path, 2, 1);
+  EXPECT_NEAR(b.Pixel(0, 0).r, 188, 1);
+  EXPECT_EQ(b.Pixel(0, 0).r, b.Pixel(0, 0).g);
+  EXPECT_EQ(b.Pixel(0, 0).r, b.Pixel(0, 0).b);
+  EXPECT_EQ(b.Pixel(1, 0), (Rgb{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace tw

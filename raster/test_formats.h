@@ -1,0 +1,165 @@
+#pragma once
+// For tests and fuzz seeds: pictures of the formats the import reads beside JPEG and BMP, written
+// by each format's own library, and the colour profiles they carry.
+#include <lcms2.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "raster/bitmap.h"
+
+namespace tw::testing {
+
+// RGBA samples of a bitmap, opaque.
+inline std::vector<std::uint8_t> OpaqueRgba(const Bitmap& b) {
+  std::vector<std::uint8_t> out;
+  out.reserve(std::size_t(b.Width()) * b.Height() * 4);
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) {
+      const Rgb c = b.Pixel(x, y);
+      out.insert(out.end(), {c.r, c.g, c.b, 255});
+    }
+  }
+  return out;
+}
+
+// A matrix-and-curve ICC profile with the sRGB tone curve and the given primaries (x, y of red,
+// green, blue), white D65: Display P3 with kDisplayP3.
+struct Primaries {
+  double rx, ry, gx, gy, bx, by;
+};
+constexpr Primaries kDisplayP3 = {0.680, 0.320, 0.265, 0.690, 0.150, 0.060};
+
+inline std::vector<std::uint8_t> RgbProfile(const Primaries& p) {
+  const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+  const cmsCIExyYTRIPLE primaries = {{p.rx, p.ry, 1.0}, {p.gx, p.gy, 1.0}, {p.bx, p.by, 1.0}};
+  const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+  cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(curve);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::vector<std::uint8_t> bytes(size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+// A grey profile whose tone curve is gamma 1.0 (linear light), so a stored 128 is sRGB's 188.
+inline std::vector<std::uint8_t> LinearGreyProfile() {
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0);
+  cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+  cmsFreeToneCurve(curve);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::vector<std::uint8_t> bytes(size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+// The colour a Display P3 pixel shows as in sRGB, by the textbook: the sRGB curve undone, the
+// primaries changed by the matrix from P3 to sRGB (both D65), clipped, the curve put back.
+inline Rgb DisplayP3ToSrgb(Rgb c) {
+  const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  const auto encode = [](double v) {
+    v = v < 0 ? 0 : v > 1 ? 1 : v;
+    const double e = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+    return std::uint8_t(e * 255 + 0.5);
+  };
+  const double r = linear(c.r / 255.0), g = linear(c.g / 255.0), b = linear(c.b / 255.0);
+  return Rgb{encode(1.2249 * r - 0.2247 * g + 0.0000 * b), encode(-0.0420 * r + 1.0419 * g + 0.0000 * b),
+             encode(-0.0197 * r - 0.0786 * g + 1.0979 * b)};
+}
+
+struct PngFormat {
+  enum Kind { Rgb, Rgba, Grey, Palette } kind = Rgb;
+  bool interlaced = false;
+  bool sixteenBits = false;
+  std::vector<std::uint8_t> exif;  // an eXIf chunk: TIFF data
+  std::vector<std::uint8_t> icc;   // an iCCP chunk
+};
+
+// A PNG of the RGBA samples (w x h) written by libpng: grey takes the red sample, the palette
+// kind needs at most 256 colours and keeps alpha in tRNS.
+inline std::vector<std::uint8_t> EncodeTestPng(int w, int h, const std::vector<std::uint8_t>& rgba,
+                                               const PngFormat& f = {}) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<std::uint8_t> out;
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto& o = *static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        o.insert(o.end(), data, data + n);
+      },
+      nullptr);
+  const int depth = f.sixteenBits && f.kind != PngFormat::Palette ? 16 : 8;
+  const int type = f.kind == PngFormat::Rgb    ? PNG_COLOR_TYPE_RGB
+                   : f.kind == PngFormat::Rgba ? PNG_COLOR_TYPE_RGBA
+                   : f.kind == PngFormat::Grey ? PNG_COLOR_TYPE_GRAY
+                                               : PNG_COLOR_TYPE_PALETTE;
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, type,
+               f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<std::uint32_t> colours;  // RGBA packed, for the palette kind
+  std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = &rgba[(std::size_t(y) * w + x) * 4];
+      std::vector<std::uint8_t>& row = rows[std::size_t(y)];
+      const auto put = [&](std::uint8_t v) {
+        if (depth == 16) row.push_back(v);  // v * 257: the high byte and the low byte alike
+        row.push_back(v);
+      };
+      switch (f.kind) {
+        case PngFormat::Rgb:
+          put(p[0]), put(p[1]), put(p[2]);
+          break;
+        case PngFormat::Rgba:
+          put(p[0]), put(p[1]), put(p[2]), put(p[3]);
+          break;
+        case PngFormat::Grey:
+          put(p[0]);
+          break;
+        case PngFormat::Palette: {
+          const std::uint32_t c = std::uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+          std::size_t i = 0;
+          while (i < colours.size() && colours[i] != c) ++i;
+          if (i == colours.size()) colours.push_back(c);
+          if (i > 255) throw std::runtime_error("more than 256 colours");
+          row.push_back(std::uint8_t(i));
+          break;
+        }
+      }
+    }
+  }
+  std::vector<png_color> palette;
+  std::vector<png_byte> alpha;
+  for (const std::uint32_t c : colours) {
+    palette.push_back({png_byte(c), png_byte(c >> 8), png_byte(c >> 16)});
+    alpha.push_back(png_byte(c >> 24));
+  }
+  if (f.kind == PngFormat::Palette) {
+    png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    png_set_tRNS(png, info, alpha.data(), int(alpha.size()), nullptr);
+  }
+  if (!f.icc.empty()) {
+    png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE, f.icc.data(), png_uint_32(f.icc.size()));
+  }
+  if (!f.exif.empty()) png_set_eXIf_1(png, info, png_uint_32(f.exif.size()), const_cast<png_bytep>(f.exif.data()));
+  png_write_info(png, info);
+  std::vector<png_bytep> pointers;
+  for (auto& r : rows) pointers.push_back(r.data());
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+}  // namespace tw::testing
