@@ -51,6 +51,19 @@ void PngSeeds(const std::vector<std::uint8_t>& rgba, const std::vector<std::uint
   Write("png_read", "grey_profile.png", testing::EncodeTestPng(12, 9, rgba, grey));
 }
 
+void WebpSeeds(const std::vector<std::uint8_t>& rgba, const std::vector<std::uint8_t>& fewRgba) {
+  Write("webp", "lossless.webp", testing::EncodeTestWebp(12, 9, rgba));
+  Write("webp", "alpha.webp", testing::EncodeTestWebp(12, 9, fewRgba));
+  Write("webp", "exif_8_display_p3.webp",
+        testing::EncodeTestWebp(12, 9, rgba, Tiff(8), testing::RgbProfile(testing::kDisplayP3)));
+  Write("webp", "animation.webp", testing::EncodeTestWebpAnimation(12, 9, {fewRgba, rgba}, Tiff(6)));
+  // Lossy, through the library's defaults.
+  std::uint8_t* lossy = nullptr;
+  const std::size_t size = WebPEncodeRGBA(rgba.data(), 12, 9, 12 * 4, 75, &lossy);
+  Write("webp", "lossy.webp", std::vector<std::uint8_t>(lossy, lossy + size));
+  WebPFree(lossy);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,5 +80,6 @@ int main(int argc, char** argv) {
     few[i + 3] = i % 12 == 0 ? 0 : 255;
   }
   PngSeeds(rgba, few);
+  WebpSeeds(rgba, few);
   return 0;
 }

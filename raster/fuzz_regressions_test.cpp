@@ -11,6 +11,7 @@
 #include "fuzz/format_checks.h"
 #include "fuzz/replay.h"
 #include "raster/png_read.h"
+#include "raster/webp.h"
 
 namespace tw {
 namespace {
@@ -34,6 +35,7 @@ TEST(FuzzInputs, PictureFormatInputsHold) {
     fuzzing::FormatLoader load;
   } targets[] = {
       {"png_read", LoadPngFile},
+      {"webp", LoadWebpFile},
   };
   for (const auto& t : targets) {
     SCOPED_TRACE(t.target);
@@ -47,7 +49,8 @@ TEST(FuzzInputs, PictureFormatInputsHold) {
 // sis_package, skin_pair: import/fuzz_inputs_test.cpp).
 TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
   const std::vector<std::string> replayed = {"bmp",     "makesis",         "package_check", "picture_import", "png_read", "png_roundtrip",
-                                             "project", "project_archive", "project_state", "sis_package",    "skin_pair"};
+                                             "project", "project_archive", "project_state", "sis_package",    "skin_pair",
+                                             "webp"};
   EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);
 }
 

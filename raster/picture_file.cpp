@@ -11,12 +11,13 @@
 #include "raster/jpeg.h"
 #include "raster/picture_rows.h"
 #include "raster/png_read.h"
+#include "raster/webp.h"
 
 namespace tw {
 
 namespace {
 
-enum class Format { Jpeg, Bmp, Png, Unknown };
+enum class Format { Jpeg, Bmp, Png, Webp, Unknown };
 
 // Reads the first bytes of the file. The file is opened again by its decoder afterwards; a file
 // swapped in between is then judged by that decoder, which is as safe.
@@ -35,6 +36,7 @@ Format Sniff(const std::string& path) {
   if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Format::Jpeg;
   if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Format::Bmp;
   if (StartsPng(bytes)) return Format::Png;
+  if (StartsWebp(bytes)) return Format::Webp;
   return Format::Unknown;
 }
 
@@ -46,10 +48,12 @@ Bitmap Load(const std::string& path, const PictureTarget& target) {
       return target.fit ? LoadBmpFileFitted(path, target.w, target.h) : LoadBmpFileScaled(path, target.w, target.h);
     case Format::Png:
       return LoadPngFile(path, target);
+    case Format::Webp:
+      return LoadWebpFile(path, target);
     case Format::Unknown:
       break;
   }
-  throw Error("Файл " + path + " не является картинкой JPEG, PNG или BMP");
+  throw Error("Файл " + path + " не является картинкой JPEG, PNG, WebP или BMP");
 }
 
 }  // namespace

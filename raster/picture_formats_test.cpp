@@ -79,6 +79,17 @@ std::vector<std::uint8_t> PngClaimingHuge() {
   return png;
 }
 
+// The extended header of an animation whose canvas is 65536 x 65535 (just inside the format's
+// limit of 2^32 pixels), and nothing after it.
+std::vector<std::uint8_t> WebpClaimingHuge() {
+  std::vector<std::uint8_t> f = {'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0,
+                                 0x02, 0, 0, 0};  // the animation flag
+  const std::uint32_t w = 65536 - 1, h = 65535 - 1;  // stored less one, 24 bits each
+  for (int i = 0; i < 3; ++i) f.push_back(std::uint8_t(w >> (8 * i)));
+  for (int i = 0; i < 3; ++i) f.push_back(std::uint8_t(h >> (8 * i)));
+  return f;
+}
+
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
       {"png", true,
@@ -90,6 +101,25 @@ const std::vector<Kind>& Kinds() {
          return testing::EncodeTestPng(w, h, rgba, f);
        },
        PngClaimingHuge},
+      {"webp", true,
+       [](int w, int h, const std::vector<std::uint8_t>& rgba, int orientation, const std::vector<std::uint8_t>& icc) {
+         return testing::EncodeTestWebp(w, h, rgba, orientation != 1 ? TiffOrientationData(orientation)
+                                                                     : std::vector<std::uint8_t>{},
+                                        icc);
+       },
+       WebpClaimingHuge},
+      {"webp animation", true,
+       [](int w, int h, const std::vector<std::uint8_t>& rgba, int orientation, const std::vector<std::uint8_t>& icc) {
+         // The first frame counts; the second differs everywhere.
+         std::vector<std::uint8_t> second = rgba;
+         for (std::size_t i = 0; i < second.size(); ++i) {
+           if (i % 4 != 3) second[i] = std::uint8_t(255 - second[i]);
+         }
+         return testing::EncodeTestWebpAnimation(
+             w, h, {rgba, second}, orientation != 1 ? TiffOrientationData(orientation) : std::vector<std::uint8_t>{},
+             icc);
+       },
+       WebpClaimingHuge},
   };
   return kinds;
 }

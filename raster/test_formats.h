@@ -3,6 +3,8 @@
 // by each format's own library, and the colour profiles they carry.
 #include <lcms2.h>
 #include <png.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <cmath>
 #include <cstdint>
@@ -27,6 +29,12 @@ inline std::vector<std::uint8_t> OpaqueRgba(const Bitmap& b) {
   return out;
 }
 
+// The profile without the time it was made (header bytes 24 to 35), so the same one is the same file.
+inline std::vector<std::uint8_t> Undated(std::vector<std::uint8_t> icc) {
+  for (std::size_t i = 24; i < 36 && i < icc.size(); ++i) icc[i] = 0;
+  return icc;
+}
+
 // A matrix-and-curve ICC profile with the sRGB tone curve and the given primaries (x, y of red,
 // green, blue), white D65: Display P3 with kDisplayP3.
 struct Primaries {
@@ -47,7 +55,7 @@ inline std::vector<std::uint8_t> RgbProfile(const Primaries& p) {
   std::vector<std::uint8_t> bytes(size);
   cmsSaveProfileToMem(profile, bytes.data(), &size);
   cmsCloseProfile(profile);
-  return bytes;
+  return Undated(bytes);
 }
 
 // A grey profile whose tone curve is gamma 1.0 (linear light), so a stored 128 is sRGB's 188.
@@ -60,7 +68,7 @@ inline std::vector<std::uint8_t> LinearGreyProfile() {
   std::vector<std::uint8_t> bytes(size);
   cmsSaveProfileToMem(profile, bytes.data(), &size);
   cmsCloseProfile(profile);
-  return bytes;
+  return Undated(bytes);
 }
 
 // The colour a Display P3 pixel shows as in sRGB, by the textbook: the sRGB curve undone, the
@@ -160,6 +168,85 @@ inline std::vector<std::uint8_t> EncodeTestPng(int w, int h, const std::vector<s
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+inline std::vector<std::uint8_t> WithWebpChunks(std::vector<std::uint8_t> out, const std::vector<std::uint8_t>& exif,
+                                                const std::vector<std::uint8_t>& icc);
+
+// A lossless WebP of the RGBA samples (exact: transparent pixels keep their colour), with EXIF
+// (TIFF data) and ICCP chunks when given, put in by the muxer.
+inline std::vector<std::uint8_t> EncodeTestWebp(int w, int h, const std::vector<std::uint8_t>& rgba,
+                                                const std::vector<std::uint8_t>& exif = {},
+                                                const std::vector<std::uint8_t>& icc = {}) {
+  WebPConfig config;
+  WebPConfigInit(&config);
+  config.lossless = 1;
+  config.exact = 1;
+  WebPPicture picture;
+  WebPPictureInit(&picture);
+  picture.use_argb = 1;
+  picture.width = w, picture.height = h;
+  WebPPictureImportRGBA(&picture, rgba.data(), w * 4);
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  if (!WebPEncode(&config, &picture)) throw std::runtime_error("WebPEncode");
+  WebPPictureFree(&picture);
+  std::vector<std::uint8_t> out(writer.mem, writer.mem + writer.size);
+  WebPMemoryWriterClear(&writer);
+  return WithWebpChunks(out, exif, icc);
+}
+
+// The WebP file with EXIF and ICCP chunks put in by the muxer, when given.
+inline std::vector<std::uint8_t> WithWebpChunks(std::vector<std::uint8_t> out, const std::vector<std::uint8_t>& exif,
+                                                const std::vector<std::uint8_t>& icc) {
+  if (exif.empty() && icc.empty()) return out;
+  const WebPData image = {out.data(), out.size()};
+  WebPMux* mux = WebPMuxCreate(&image, 1);
+  const WebPData exifData = {exif.data(), exif.size()}, iccData = {icc.data(), icc.size()};
+  if (!exif.empty()) WebPMuxSetChunk(mux, "EXIF", &exifData, 1);
+  if (!icc.empty()) WebPMuxSetChunk(mux, "ICCP", &iccData, 1);
+  WebPData assembled;
+  WebPDataInit(&assembled);
+  if (WebPMuxAssemble(mux, &assembled) != WEBP_MUX_OK) throw std::runtime_error("WebPMuxAssemble");
+  out.assign(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
+  return out;
+}
+
+// A lossless WebP animation of whole frames (RGBA, w x h each), 100 ms apiece.
+inline std::vector<std::uint8_t> EncodeTestWebpAnimation(int w, int h,
+                                                         const std::vector<std::vector<std::uint8_t>>& frames,
+                                                         const std::vector<std::uint8_t>& exif = {},
+                                                         const std::vector<std::uint8_t>& icc = {}) {
+  WebPAnimEncoderOptions options;
+  WebPAnimEncoderOptionsInit(&options);
+  WebPAnimEncoder* encoder = WebPAnimEncoderNew(w, h, &options);
+  WebPConfig config;
+  WebPConfigInit(&config);
+  config.lossless = 1;
+  config.exact = 1;
+  int timestamp = 0;
+  for (const auto& frame : frames) {
+    WebPPicture picture;
+    WebPPictureInit(&picture);
+    picture.use_argb = 1;
+    picture.width = w, picture.height = h;
+    WebPPictureImportRGBA(&picture, frame.data(), w * 4);
+    WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
+    WebPPictureFree(&picture);
+    timestamp += 100;
+  }
+  WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
+  WebPData assembled;
+  WebPDataInit(&assembled);
+  if (!WebPAnimEncoderAssemble(encoder, &assembled)) throw std::runtime_error("WebPAnimEncoderAssemble");
+  std::vector<std::uint8_t> out(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
+  WebPAnimEncoderDelete(encoder);
+  return WithWebpChunks(out, exif, icc);
 }
 
 }  // namespace tw::testing
