@@ -24,9 +24,9 @@
 namespace tw::app {
 
 const char kPictureFilter[] =
-    "All (*.jpg;*.jpeg;*.png;*.webp;*.bmp)|*.jpg;*.jpeg;*.png;*.webp;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
+    "All (*.jpg;*.jpeg;*.png;*.webp;*.gif;*.bmp)|*.jpg;*.jpeg;*.png;*.webp;*.gif;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
     "JPEG Image File (*.jpeg)|*.jpeg|PNG Image File (*.png)|*.png|WebP Image File (*.webp)|*.webp|"
-    "Bitmaps (*.bmp)|*.bmp";
+    "GIF Image File (*.gif)|*.gif|Bitmaps (*.bmp)|*.bmp";
 
 QStringList QtNameFilters(const QString& windowsFilter) {
   const QStringList parts = windowsFilter.split(QLatin1Char('|'));

@@ -64,6 +64,20 @@ void WebpSeeds(const std::vector<std::uint8_t>& rgba, const std::vector<std::uin
   WebPFree(lossy);
 }
 
+void GifSeeds(const std::vector<std::uint8_t>& fewRgba) {
+  testing::GifFormat f;
+  Write("gif", "plain.gif", testing::EncodeTestGif(12, 9, fewRgba, f));
+  f.interlaced = true;
+  f.secondFrame = true;
+  Write("gif", "interlaced_animation.gif", testing::EncodeTestGif(12, 9, fewRgba, f));
+  f = {};
+  f.screenW = 20, f.screenH = 7, f.left = 3, f.top = 2;
+  Write("gif", "frame_on_screen.gif", testing::EncodeTestGif(12, 9, fewRgba, f));
+  f = {};
+  f.icc = testing::RgbProfile(testing::kDisplayP3);
+  Write("gif", "display_p3.gif", testing::EncodeTestGif(12, 9, fewRgba, f));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,5 +95,6 @@ int main(int argc, char** argv) {
   }
   PngSeeds(rgba, few);
   WebpSeeds(rgba, few);
+  GifSeeds(few);
   return 0;
 }

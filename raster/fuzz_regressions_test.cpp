@@ -10,6 +10,7 @@
 #include "fuzz/checks.h"
 #include "fuzz/format_checks.h"
 #include "fuzz/replay.h"
+#include "raster/gif.h"
 #include "raster/png_read.h"
 #include "raster/webp.h"
 
@@ -36,6 +37,7 @@ TEST(FuzzInputs, PictureFormatInputsHold) {
   } targets[] = {
       {"png_read", LoadPngFile},
       {"webp", LoadWebpFile},
+      {"gif", LoadGifFile},
   };
   for (const auto& t : targets) {
     SCOPED_TRACE(t.target);
@@ -48,7 +50,7 @@ TEST(FuzzInputs, PictureFormatInputsHold) {
 // A new target's inputs must get a replay of their own (project: skin/fuzz_regressions_test.cpp;
 // sis_package, skin_pair: import/fuzz_inputs_test.cpp).
 TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
-  const std::vector<std::string> replayed = {"bmp",     "makesis",         "package_check", "picture_import", "png_read", "png_roundtrip",
+  const std::vector<std::string> replayed = {"bmp",     "gif", "makesis",         "package_check", "picture_import", "png_read", "png_roundtrip",
                                              "project", "project_archive", "project_state", "sis_package",    "skin_pair",
                                              "webp"};
   EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
+#include "raster/gif.h"
 #include "raster/jpeg.h"
 #include "raster/picture_rows.h"
 #include "raster/png_read.h"
@@ -17,7 +18,7 @@ namespace tw {
 
 namespace {
 
-enum class Format { Jpeg, Bmp, Png, Webp, Unknown };
+enum class Format { Jpeg, Bmp, Png, Webp, Gif, Unknown };
 
 // Reads the first bytes of the file. The file is opened again by its decoder afterwards; a file
 // swapped in between is then judged by that decoder, which is as safe.
@@ -37,6 +38,7 @@ Format Sniff(const std::string& path) {
   if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Format::Bmp;
   if (StartsPng(bytes)) return Format::Png;
   if (StartsWebp(bytes)) return Format::Webp;
+  if (StartsGif(bytes)) return Format::Gif;
   return Format::Unknown;
 }
 
@@ -50,10 +52,12 @@ Bitmap Load(const std::string& path, const PictureTarget& target) {
       return LoadPngFile(path, target);
     case Format::Webp:
       return LoadWebpFile(path, target);
+    case Format::Gif:
+      return LoadGifFile(path, target);
     case Format::Unknown:
       break;
   }
-  throw Error("Файл " + path + " не является картинкой JPEG, PNG, WebP или BMP");
+  throw Error("Файл " + path + " не является картинкой JPEG, PNG, WebP, GIF или BMP");
 }
 
 }  // namespace

@@ -63,11 +63,15 @@ std::vector<std::uint8_t> TiffOrientationData(int orientation) {
 // profile or none), and a tiny file of it that claims a picture far beyond the memory budget.
 struct Kind {
   const char* name;
-  bool turns;  // carries an EXIF orientation
+  bool turns;         // carries an EXIF orientation
+  bool partialAlpha;  // more than transparent or opaque
   std::function<std::vector<std::uint8_t>(int w, int h, const std::vector<std::uint8_t>& rgba, int orientation,
                                           const std::vector<std::uint8_t>& icc)>
       write;
   std::function<std::vector<std::uint8_t>()> claimingHuge;
+  // What the import says of that file: a reader that holds a row at a time has room for any
+  // GIF, whose tiny file then runs out.
+  const char* hugeSays = "слишком велика";
 };
 
 std::vector<std::uint8_t> PngClaimingHuge() {
@@ -90,9 +94,16 @@ std::vector<std::uint8_t> WebpClaimingHuge() {
   return f;
 }
 
+// A screen and a frame of 65535 x 65535, and the file ends after the frame's descriptor.
+std::vector<std::uint8_t> GifClaimingHuge() {
+  std::vector<std::uint8_t> f = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+  f.insert(f.end(), {0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 8});
+  return f;
+}
+
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
-      {"png", true,
+      {"png", true, true,
        [](int w, int h, const std::vector<std::uint8_t>& rgba, int orientation, const std::vector<std::uint8_t>& icc) {
          testing::PngFormat f;
          f.kind = testing::PngFormat::Rgba;
@@ -101,14 +112,14 @@ const std::vector<Kind>& Kinds() {
          return testing::EncodeTestPng(w, h, rgba, f);
        },
        PngClaimingHuge},
-      {"webp", true,
+      {"webp", true, true,
        [](int w, int h, const std::vector<std::uint8_t>& rgba, int orientation, const std::vector<std::uint8_t>& icc) {
          return testing::EncodeTestWebp(w, h, rgba, orientation != 1 ? TiffOrientationData(orientation)
                                                                      : std::vector<std::uint8_t>{},
                                         icc);
        },
        WebpClaimingHuge},
-      {"webp animation", true,
+      {"webp animation", true, true,
        [](int w, int h, const std::vector<std::uint8_t>& rgba, int orientation, const std::vector<std::uint8_t>& icc) {
          // The first frame counts; the second differs everywhere.
          std::vector<std::uint8_t> second = rgba;
@@ -120,6 +131,14 @@ const std::vector<Kind>& Kinds() {
              icc);
        },
        WebpClaimingHuge},
+      {"gif", false, false,
+       [](int w, int h, const std::vector<std::uint8_t>& rgba, int, const std::vector<std::uint8_t>& icc) {
+         testing::GifFormat f;
+         f.icc = icc;
+         f.secondFrame = true;
+         return testing::EncodeTestGif(w, h, rgba, f);
+       },
+       GifClaimingHuge, "обрезан"},
   };
   return kinds;
 }
@@ -135,16 +154,17 @@ std::string ErrorOf(const std::string& path) {
 
 TEST(PictureFormats, EachKindImportsTurnedAndScaledAsStretchDrawOfThePictureAsShown) {
   TempDir dir;
-  const Bitmap stored = testing::PositionCoded(61, 43);
+  const Bitmap stored = testing::PositionCoded(16, 15);  // 240 colours, as a GIF palette holds them
   const std::vector<std::uint8_t> rgba = testing::OpaqueRgba(stored);
   for (const Kind& k : Kinds()) {
     for (int orientation = 1; orientation <= (k.turns ? 8 : 1); ++orientation) {
       SCOPED_TRACE(std::string(k.name) + " orientation " + std::to_string(orientation));
       const std::string path = dir.path() + "picture" + std::to_string(orientation) + ".bin";
-      fs::WriteFileReplacing(path, k.write(61, 43, rgba, orientation, {}));
+      fs::WriteFileReplacing(path, k.write(16, 15, rgba, orientation, {}));
       const Bitmap shown = Turned(stored, orientation);
-      EXPECT_EQ(LoadPictureScaled(path, 176, 200), Stretched(shown, 176, 200));
-      EXPECT_EQ(LoadPictureScaled(path, 28, 28), Stretched(shown, 28, 28));
+      for (const PictureSize s : {PictureSize{176, 200}, PictureSize{28, 28}, PictureSize{7, 5}}) {
+        EXPECT_EQ(LoadPictureScaled(path, s.w, s.h), Stretched(shown, s.w, s.h)) << s.w << " x " << s.h;
+      }
       EXPECT_EQ(LoadPictureScaled(path, shown.Width(), shown.Height()), shown);
       const PictureSize fit = FitInside(shown.Width(), shown.Height(), 180, 180);
       EXPECT_EQ(LoadPictureFitted(path, 180, 180), Stretched(shown, fit.w, fit.h));
@@ -183,9 +203,10 @@ TEST(PictureFormats, AnEmbeddedProfileIsConvertedToSrgbAndNoProfileKeepsTheSampl
 TEST(PictureFormats, TransparentPartsLieOnWhite) {
   TempDir dir;
   const std::vector<std::uint8_t> rgba = {0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 128, 10, 20, 30, 255};
-  const Rgb want[] = {{255, 255, 255}, {255, 0, 0}, {127, 127, 255}, {10, 20, 30}};
   for (const Kind& k : Kinds()) {
     SCOPED_TRACE(k.name);
+    // Where alpha is all or nothing, half is opaque.
+    const Rgb want[] = {{255, 255, 255}, {255, 0, 0}, k.partialAlpha ? Rgb{127, 127, 255} : Rgb{0, 0, 255}, {10, 20, 30}};
     const std::string path = dir.path() + "alpha.bin";
     fs::WriteFileReplacing(path, k.write(4, 1, rgba, 1, {}));
     const Bitmap b = LoadPictureScaled(path, 4, 1);
@@ -202,7 +223,14 @@ TEST(PictureFormats, TransparentPartsLieOnWhite) {
 // preview refuses the same files with the same words.
 TEST(PictureFormats, DamagedOrHugeFilesAreRefusedNamingTheFile) {
   TempDir dir;
-  const Bitmap stored = testing::PositionCoded(200, 150);
+  // Busy, so the data is long, in 251 colours, so a GIF holds them.
+  Bitmap stored(200, 150);
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const int i = (x * 7 + y * 13) % 251;
+      stored.SetPixel(x, y, Rgb{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 3)});
+    }
+  }
   for (const Kind& k : Kinds()) {
     SCOPED_TRACE(k.name);
     const std::vector<std::uint8_t> whole = k.write(200, 150, testing::OpaqueRgba(stored), 1, {});
@@ -215,7 +243,7 @@ TEST(PictureFormats, DamagedOrHugeFilesAreRefusedNamingTheFile) {
     } cases[] = {
         {"cut", {whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)}, "обрезан"},
         {"scrambled", scrambled, "повреждён"},
-        {"huge", k.claimingHuge(), "слишком велика"},
+        {"huge", k.claimingHuge(), k.hugeSays},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
@@ -291,6 +319,46 @@ TEST(PictureFormats, PngGreyProfileIsConverted) {
   EXPECT_EQ(b.Pixel(0, 0).r, b.Pixel(0, 0).g);
   EXPECT_EQ(b.Pixel(0, 0).r, b.Pixel(0, 0).b);
   EXPECT_EQ(b.Pixel(1, 0), (Rgb{0, 0, 0}));
+}
+
+// An interlaced GIF gives its rows where they belong; a frame smaller than the screen lies at its
+// place on white, as a browser shows the first frame; a frame reaching past the screen widens it.
+TEST(PictureFormats, GifFramesLieOnTheirScreen) {
+  TempDir dir;
+  const Bitmap frame = testing::PositionCoded(16, 15);
+  const std::vector<std::uint8_t> rgba = testing::OpaqueRgba(frame);
+  const auto onScreen = [&](int w, int h, int left, int top) {
+    Bitmap b(w, h);
+    for (int y = 0; y < 15; ++y) {
+      for (int x = 0; x < 16; ++x) b.SetPixel(left + x, top + y, frame.Pixel(x, y));
+    }
+    return b;
+  };
+  const auto format = [](bool interlaced, int screenW, int screenH, int left, int top) {
+    testing::GifFormat f;
+    f.interlaced = interlaced, f.screenW = screenW, f.screenH = screenH, f.left = left, f.top = top;
+    f.secondFrame = true;
+    return f;
+  };
+  const struct {
+    const char* name;
+    testing::GifFormat format;
+    Bitmap shown;
+  } cases[] = {
+      {"interlaced", format(true, 0, 0, 0, 0), frame},
+      {"inside a larger screen", format(false, 30, 20, 9, 4), onScreen(30, 20, 9, 4)},
+      {"interlaced, inside", format(true, 30, 20, 3, 5), onScreen(30, 20, 3, 5)},
+      {"past the screen's edge", format(false, 20, 10, 6, 2), onScreen(22, 17, 6, 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path() + "frame.gif";
+    fs::WriteFileReplacing(path, testing::EncodeTestGif(16, 15, rgba, c.format));
+    for (const PictureSize s : {PictureSize{176, 200}, PictureSize{7, 5}}) {
+      EXPECT_EQ(LoadPictureScaled(path, s.w, s.h), Stretched(c.shown, s.w, s.h)) << s.w << " x " << s.h;
+    }
+    EXPECT_EQ(LoadPictureScaled(path, c.shown.Width(), c.shown.Height()), c.shown);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // For tests and fuzz seeds: pictures of the formats the import reads beside JPEG and BMP, written
 // by each format's own library, and the colour profiles they carry.
 #include <lcms2.h>
+#include <gif_lib.h>
 #include <png.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -247,6 +250,90 @@ inline std::vector<std::uint8_t> EncodeTestWebpAnimation(int w, int h,
   WebPDataClear(&assembled);
   WebPAnimEncoderDelete(encoder);
   return WithWebpChunks(out, exif, icc);
+}
+
+struct GifFormat {
+  bool interlaced = false;
+  std::vector<std::uint8_t> icc;  // in an ICCRGBG1012 application extension
+  bool secondFrame = false;       // a second frame of other colours after the first
+  int screenW = 0, screenH = 0;   // the logical screen, the frame's size when 0
+  int left = 0, top = 0;          // where the frame lies on it
+};
+
+// A GIF of the RGBA samples, one global palette of their colours (at most 255; a pixel of alpha
+// under 128 takes the transparent index 255), written by giflib.
+inline std::vector<std::uint8_t> EncodeTestGif(int w, int h, const std::vector<std::uint8_t>& rgba,
+                                               const GifFormat& f = {}) {
+  std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
+  int used = 0;
+  bool transparent = false;
+  std::vector<GifPixelType> indices;
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    if (rgba[i + 3] < 128) {
+      indices.push_back(255);
+      transparent = true;
+      continue;
+    }
+    int k = 0;
+    while (k < used && !(colours[std::size_t(k)].Red == rgba[i] && colours[std::size_t(k)].Green == rgba[i + 1] &&
+                         colours[std::size_t(k)].Blue == rgba[i + 2])) {
+      ++k;
+    }
+    if (k == used) {
+      if (used == 255) throw std::runtime_error("more than 255 colours");
+      colours[std::size_t(used++)] = GifColorType{rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    indices.push_back(GifPixelType(k));
+  }
+  std::vector<std::uint8_t> out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(
+      &out,
+      [](GifFileType* g, const GifByteType* data, int n) {
+        auto& o = *static_cast<std::vector<std::uint8_t>*>(g->UserData);
+        o.insert(o.end(), data, data + n);
+        return n;
+      },
+      &error);
+  EGifSetGifVersion(gif, true);
+  ColorMapObject* map = GifMakeMapObject(256, colours.data());
+  EGifPutScreenDesc(gif, f.screenW ? f.screenW : w, f.screenH ? f.screenH : h, 8, 0, map);
+  GifFreeMapObject(map);
+  if (!f.icc.empty()) {
+    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+    EGifPutExtensionBlock(gif, 11, "ICCRGBG1012");
+    for (std::size_t at = 0; at < f.icc.size(); at += 255) {
+      EGifPutExtensionBlock(gif, int(std::min<std::size_t>(255, f.icc.size() - at)), f.icc.data() + at);
+    }
+    EGifPutExtensionTrailer(gif);
+  }
+  const auto frame = [&](const std::vector<GifPixelType>& pixels) {
+    if (transparent) {
+      const GifByteType control[4] = {1, 0, 0, 255};
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
+    }
+    EGifPutImageDesc(gif, f.left, f.top, w, h, f.interlaced, nullptr);
+    std::vector<int> order;
+    if (f.interlaced) {
+      for (const auto& [start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}}) {
+        for (int y = start; y < h; y += step) order.push_back(y);
+      }
+    } else {
+      for (int y = 0; y < h; ++y) order.push_back(y);
+    }
+    for (const int y : order) {
+      std::vector<GifPixelType> line(pixels.begin() + std::ptrdiff_t(y) * w, pixels.begin() + std::ptrdiff_t(y + 1) * w);
+      EGifPutLine(gif, line.data(), w);
+    }
+  };
+  frame(indices);
+  if (f.secondFrame) {
+    std::vector<GifPixelType> other = indices;
+    for (GifPixelType& p : other) p = GifPixelType(p == 255 ? 0 : 254 - p);
+    frame(other);
+  }
+  EGifCloseFile(gif, &error);
+  return out;
 }
 
 }  // namespace tw::testing
