@@ -24,9 +24,10 @@
 namespace tw::app {
 
 const char kPictureFilter[] =
-    "All (*.jpg;*.jpeg;*.png;*.webp;*.gif;*.bmp)|*.jpg;*.jpeg;*.png;*.webp;*.gif;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
-    "JPEG Image File (*.jpeg)|*.jpeg|PNG Image File (*.png)|*.png|WebP Image File (*.webp)|*.webp|"
-    "GIF Image File (*.gif)|*.gif|Bitmaps (*.bmp)|*.bmp";
+    "All (*.jpg;*.jpeg;*.png;*.webp;*.gif;*.tif;*.tiff;*.bmp)|*.jpg;*.jpeg;*.png;*.webp;*.gif;*.tif;*.tiff;*.bmp|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|PNG Image File (*.png)|*.png|"
+    "WebP Image File (*.webp)|*.webp|GIF Image File (*.gif)|*.gif|TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff|"
+    "Bitmaps (*.bmp)|*.bmp";
 
 QStringList QtNameFilters(const QString& windowsFilter) {
   const QStringList parts = windowsFilter.split(QLatin1Char('|'));

@@ -528,9 +528,9 @@ class FormTest : public QObject {
 
   void pictureFilterShowsEveryKindReadAndAllOfThem() {
     const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
-    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.png *.webp *.gif *.bmp)", "JPEG Image File (*.jpg)",
+    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.png *.webp *.gif *.tif *.tiff *.bmp)", "JPEG Image File (*.jpg)",
                                    "JPEG Image File (*.jpeg)", "PNG Image File (*.png)", "WebP Image File (*.webp)",
-                                   "GIF Image File (*.gif)", "Bitmaps (*.bmp)"}));
+                                   "GIF Image File (*.gif)", "TIFF Image File (*.tif *.tiff)", "Bitmaps (*.bmp)"}));
   }
 };
 

@@ -78,6 +78,26 @@ void GifSeeds(const std::vector<std::uint8_t>& fewRgba) {
   Write("gif", "display_p3.gif", testing::EncodeTestGif(12, 9, fewRgba, f));
 }
 
+void TiffSeeds(const std::vector<std::uint8_t>& rgba, const std::vector<std::uint8_t>& fewRgba) {
+  using F = testing::TiffFormat;
+  F f;
+  Write("tiff", "rgba_lzw_strips.tif", testing::EncodeTestTiff(12, 9, rgba, f));
+  f.tiled = true, f.compression = COMPRESSION_ADOBE_DEFLATE;
+  Write("tiff", "rgba_deflate_tiles.tif", testing::EncodeTestTiff(12, 9, fewRgba, f));
+  f = {};
+  f.kind = F::Rgb, f.planar = true, f.compression = COMPRESSION_PACKBITS, f.bigEndian = true, f.orientation = 6;
+  Write("tiff", "planar_packbits_be_orientation_6.tif", testing::EncodeTestTiff(12, 9, rgba, f));
+  f = {};
+  f.kind = F::Rgb, f.compression = COMPRESSION_NONE, f.icc = testing::RgbProfile(testing::kDisplayP3);
+  Write("tiff", "display_p3.tif", testing::EncodeTestTiff(12, 9, rgba, f));
+  f = {};
+  f.kind = F::Palette;
+  Write("tiff", "palette.tif", testing::EncodeTestTiff(12, 9, fewRgba, f));
+  f = {};
+  f.kind = F::Grey, f.sixteenBits = true, f.icc = testing::LinearGreyProfile();
+  Write("tiff", "grey16_profile.tif", testing::EncodeTestTiff(12, 9, rgba, f));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,5 +116,6 @@ int main(int argc, char** argv) {
   PngSeeds(rgba, few);
   WebpSeeds(rgba, few);
   GifSeeds(few);
+  TiffSeeds(rgba, few);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "fuzz/replay.h"
 #include "raster/gif.h"
 #include "raster/png_read.h"
+#include "raster/tiff.h"
 #include "raster/webp.h"
 
 namespace tw {
@@ -38,6 +39,7 @@ TEST(FuzzInputs, PictureFormatInputsHold) {
       {"png_read", LoadPngFile},
       {"webp", LoadWebpFile},
       {"gif", LoadGifFile},
+      {"tiff", LoadTiffFile},
   };
   for (const auto& t : targets) {
     SCOPED_TRACE(t.target);
@@ -52,7 +54,7 @@ TEST(FuzzInputs, PictureFormatInputsHold) {
 TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
   const std::vector<std::string> replayed = {"bmp",     "gif", "makesis",         "package_check", "picture_import", "png_read", "png_roundtrip",
                                              "project", "project_archive", "project_state", "sis_package",    "skin_pair",
-                                             "webp"};
+                                             "tiff",    "webp"};
   EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);
 }
 

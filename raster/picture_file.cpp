@@ -12,13 +12,14 @@
 #include "raster/jpeg.h"
 #include "raster/picture_rows.h"
 #include "raster/png_read.h"
+#include "raster/tiff.h"
 #include "raster/webp.h"
 
 namespace tw {
 
 namespace {
 
-enum class Format { Jpeg, Bmp, Png, Webp, Gif, Unknown };
+enum class Format { Jpeg, Bmp, Png, Webp, Gif, Tiff, Unknown };
 
 // Reads the first bytes of the file. The file is opened again by its decoder afterwards; a file
 // swapped in between is then judged by that decoder, which is as safe.
@@ -39,6 +40,7 @@ Format Sniff(const std::string& path) {
   if (StartsPng(bytes)) return Format::Png;
   if (StartsWebp(bytes)) return Format::Webp;
   if (StartsGif(bytes)) return Format::Gif;
+  if (StartsTiff(bytes)) return Format::Tiff;
   return Format::Unknown;
 }
 
@@ -54,10 +56,12 @@ Bitmap Load(const std::string& path, const PictureTarget& target) {
       return LoadWebpFile(path, target);
     case Format::Gif:
       return LoadGifFile(path, target);
+    case Format::Tiff:
+      return LoadTiffFile(path, target);
     case Format::Unknown:
       break;
   }
-  throw Error("Файл " + path + " не является картинкой JPEG, PNG, WebP, GIF или BMP");
+  throw Error("Файл " + path + " не является картинкой JPEG, PNG, WebP, GIF, TIFF или BMP");
 }
 
 }  // namespace

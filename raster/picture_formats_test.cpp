@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -101,6 +102,25 @@ std::vector<std::uint8_t> GifClaimingHuge() {
   return f;
 }
 
+// A grey LZW picture of 2^20 x 2^20 in one strip, whose 16 bytes of data follow the directory.
+std::vector<std::uint8_t> TiffClaimingHuge() {
+  std::vector<std::uint8_t> f = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f.push_back(std::uint8_t(v >> (8 * i)));
+  };
+  const std::uint32_t side = 1u << 20;
+  const struct {
+    std::uint16_t tag, type;
+    std::uint32_t value;
+  } entries[] = {{256, 4, side}, {257, 4, side}, {258, 3, 8}, {259, 3, 5},     {262, 3, 1},
+                 {273, 4, 8 + 2 + 9 * 12 + 4}, {277, 3, 1}, {278, 4, side}, {279, 4, 16}};
+  put(9, 2);
+  for (const auto& e : entries) put(e.tag, 2), put(e.type, 2), put(1, 4), put(e.value, 4);
+  put(0, 4);
+  f.resize(f.size() + 16, 0);
+  return f;
+}
+
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
       {"png", true, true,
@@ -139,6 +159,15 @@ const std::vector<Kind>& Kinds() {
          return testing::EncodeTestGif(w, h, rgba, f);
        },
        GifClaimingHuge, "обрезан"},
+      {"tiff", true, true,
+       [](int w, int h, const std::vector<std::uint8_t>& rgba, int orientation, const std::vector<std::uint8_t>& icc) {
+         testing::TiffFormat f;
+         f.orientation = orientation;
+         f.icc = icc;
+         f.bigEndian = orientation % 2 == 0;
+         return testing::EncodeTestTiff(w, h, rgba, f);
+       },
+       TiffClaimingHuge},
   };
   return kinds;
 }
@@ -250,6 +279,7 @@ TEST(PictureFormats, DamagedOrHugeFilesAreRefusedNamingTheFile) {
       const std::string path = dir.path() + k.name + "-" + c.name + ".picture";
       fs::WriteFileReplacing(path, c.bytes);
       const std::string error = ErrorOf(path);
+      if (std::getenv("SHOW_ERRORS")) std::printf("%s\n", error.c_str());
       EXPECT_NE(error.find(path), std::string::npos) << error;
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
       try {
@@ -319,6 +349,60 @@ TEST(PictureFormats, PngGreyProfileIsConverted) {
   EXPECT_EQ(b.Pixel(0, 0).r, b.Pixel(0, 0).g);
   EXPECT_EQ(b.Pixel(0, 0).r, b.Pixel(0, 0).b);
   EXPECT_EQ(b.Pixel(1, 0), (Rgb{0, 0, 0}));
+}
+
+// The TIFF forms decode to the same picture as the plain strips: one uncompressed strip, tiles,
+// planes, grey, a palette, 16 bits, and tiles turned.
+TEST(PictureFormats, TiffVariantsGiveThePlainPicture) {
+  TempDir dir;
+  const Bitmap stored = testing::PositionCoded(61, 43);
+  Bitmap grey(61, 43), few(61, 43);
+  for (int y = 0; y < 43; ++y) {
+    for (int x = 0; x < 61; ++x) {
+      const std::uint8_t v = std::uint8_t(x * 4 + y);
+      grey.SetPixel(x, y, Rgb{v, v, v});
+      few.SetPixel(x, y, Rgb{std::uint8_t(x / 8 * 30), std::uint8_t(y / 8 * 40), 7});
+    }
+  }
+  using F = testing::TiffFormat;
+  const auto format = [](F::Kind kind, std::uint16_t compression, int rowsPerStrip, bool tiled = false,
+                         bool planar = false, bool sixteenBits = false, int orientation = 1) {
+    F f;
+    f.kind = kind, f.compression = compression, f.rowsPerStrip = rowsPerStrip, f.tiled = tiled, f.planar = planar;
+    f.sixteenBits = sixteenBits, f.orientation = orientation;
+    return f;
+  };
+  const struct {
+    const char* name;
+    const Bitmap& picture;
+    F format;
+  } cases[] = {
+      {"rgb strips", stored, format(F::Rgb, COMPRESSION_LZW, 5)},
+      {"one uncompressed strip", stored, format(F::Rgb, COMPRESSION_NONE, 43)},
+      {"deflate tiles", stored, format(F::Rgba, COMPRESSION_ADOBE_DEFLATE, 0, true)},
+      {"planes", stored, format(F::Rgb, COMPRESSION_PACKBITS, 4, false, true)},
+      {"planar tiles", stored, format(F::Rgba, COMPRESSION_LZW, 0, true, true)},
+      {"16 bits", stored, format(F::Rgb, COMPRESSION_LZW, 7, false, false, true)},
+      {"grey", grey, format(F::Grey, COMPRESSION_LZW, 2)},
+      {"grey tiles", grey, format(F::Grey, COMPRESSION_NONE, 0, true)},
+      {"grey 16", grey, format(F::Grey, COMPRESSION_NONE, 6, false, false, true)},
+      {"palette", few, format(F::Palette, COMPRESSION_LZW, 9)},
+      {"tiles turned", stored, format(F::Rgb, COMPRESSION_LZW, 0, true, false, false, 7)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path() + "variant.tif";
+    fs::WriteFileReplacing(path, testing::EncodeTestTiff(61, 43, testing::OpaqueRgba(c.picture), c.format));
+    const Bitmap shown = Turned(c.picture, c.format.orientation);
+    for (const PictureSize s : {PictureSize{176, 200}, PictureSize{28, 28}, PictureSize{shown.Width(), shown.Height()},
+                                PictureSize{5, 3}}) {
+      try {
+        EXPECT_EQ(LoadPictureScaled(path, s.w, s.h), Stretched(shown, s.w, s.h)) << s.w << " x " << s.h;
+      } catch (const Error& e) {
+        ADD_FAILURE() << e.what();
+      }
+    }
+  }
 }
 
 // An interlaced GIF gives its rows where they belong; a frame smaller than the screen lies at its

@@ -4,12 +4,16 @@
 #include <lcms2.h>
 #include <gif_lib.h>
 #include <png.h>
+#include <tiffio.h>
+#include <unistd.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <algorithm>
 #include <utility>
 #include <stdexcept>
@@ -333,6 +337,117 @@ inline std::vector<std::uint8_t> EncodeTestGif(int w, int h, const std::vector<s
     frame(other);
   }
   EGifCloseFile(gif, &error);
+  return out;
+}
+
+struct TiffFormat {
+  enum Kind { Rgba, Rgb, Grey, Palette } kind = Rgba;
+  std::uint16_t compression = COMPRESSION_LZW;
+  int rowsPerStrip = 3;
+  bool tiled = false;  // 32 x 32 tiles
+  bool planar = false;  // one plane for each sample
+  bool sixteenBits = false;
+  bool bigEndian = false;
+  int orientation = 1;
+  std::vector<std::uint8_t> icc;
+};
+
+// A TIFF of the RGBA samples written by libtiff: alpha unassociated, grey the red sample, the
+// palette kind of at most 256 colours (alpha dropped).
+inline std::vector<std::uint8_t> EncodeTestTiff(int w, int h, const std::vector<std::uint8_t>& rgba,
+                                                const TiffFormat& f = {}) {
+  char name[] = "/tmp/taliwen-test-tiff-XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp");
+  TIFF* tif = TIFFFdOpen(fd, name, f.bigEndian ? "wb" : "wl");
+  const int samples = f.kind == TiffFormat::Rgba ? 4 : f.kind == TiffFormat::Rgb ? 3 : 1;
+  const int bits = f.sixteenBits && f.kind != TiffFormat::Palette ? 16 : 8;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(samples));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, std::uint16_t(bits));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+               f.kind == TiffFormat::Grey ? PHOTOMETRIC_MINISBLACK
+               : f.kind == TiffFormat::Palette ? PHOTOMETRIC_PALETTE
+                                               : PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, f.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, f.compression);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, std::uint16_t(f.orientation));
+  if (f.kind == TiffFormat::Rgba) {
+    const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+  }
+  if (!f.icc.empty()) TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(f.icc.size()), f.icc.data());
+  // The samples of each pixel, 8 bits each, before packing.
+  std::vector<std::uint8_t> values;
+  std::vector<std::uint32_t> colours;
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    switch (f.kind) {
+      case TiffFormat::Rgba: values.insert(values.end(), {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]}); break;
+      case TiffFormat::Rgb: values.insert(values.end(), {rgba[i], rgba[i + 1], rgba[i + 2]}); break;
+      case TiffFormat::Grey: values.push_back(rgba[i]); break;
+      case TiffFormat::Palette: {
+        const std::uint32_t c = std::uint32_t(rgba[i]) | rgba[i + 1] << 8 | rgba[i + 2] << 16;
+        std::size_t k = 0;
+        while (k < colours.size() && colours[k] != c) ++k;
+        if (k == colours.size()) colours.push_back(c);
+        if (k > 255) throw std::runtime_error("more than 256 colours");
+        values.push_back(std::uint8_t(k));
+        break;
+      }
+    }
+  }
+  if (f.kind == TiffFormat::Palette) {
+    std::vector<std::uint16_t> r(256), g(256), b(256);
+    for (std::size_t k = 0; k < colours.size(); ++k) {
+      r[k] = std::uint16_t((colours[k] & 0xFF) * 257), g[k] = std::uint16_t((colours[k] >> 8 & 0xFF) * 257);
+      b[k] = std::uint16_t((colours[k] >> 16 & 0xFF) * 257);
+    }
+    TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+  }
+  // Sample s of pixel (x, y), packed at the file's depth, into out.
+  const auto put = [&](std::vector<std::uint8_t>& out, int x, int y, int s) {
+    const std::uint8_t v = x < w && y < h ? values[(std::size_t(y) * w + x) * samples + s] : 0;
+    if (bits == 16) {
+      const std::uint16_t wide = std::uint16_t(v * 257);
+      out.insert(out.end(), {std::uint8_t(wide), std::uint8_t(wide >> 8)});  // the library swaps for MM
+    } else {
+      out.push_back(v);
+    }
+  };
+  const int planes = f.planar ? samples : 1, perPlane = f.planar ? 1 : samples;
+  if (f.tiled) {
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, 32u);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, 32u);
+    for (int plane = 0; plane < planes; ++plane) {
+      for (int ty = 0; ty < h; ty += 32) {
+        for (int tx = 0; tx < w; tx += 32) {
+          std::vector<std::uint8_t> tile;
+          for (int y = ty; y < ty + 32; ++y) {
+            for (int x = tx; x < tx + 32; ++x) {
+              for (int s = 0; s < perPlane; ++s) put(tile, x, y, plane + s);
+            }
+          }
+          TIFFWriteTile(tif, tile.data(), std::uint32_t(tx), std::uint32_t(ty), 0, std::uint16_t(plane));
+        }
+      }
+    }
+  } else {
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(f.rowsPerStrip));
+    for (int plane = 0; plane < planes; ++plane) {
+      for (int y = 0; y < h; ++y) {
+        std::vector<std::uint8_t> line;
+        for (int x = 0; x < w; ++x) {
+          for (int s = 0; s < perPlane; ++s) put(line, x, y, plane + s);
+        }
+        TIFFWriteScanline(tif, line.data(), std::uint32_t(y), std::uint16_t(plane));
+      }
+    }
+  }
+  TIFFClose(tif);
+  std::ifstream in(name, std::ios::binary);
+  std::vector<std::uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ::unlink(name);
   return out;
 }
 
