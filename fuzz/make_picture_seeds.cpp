@@ -98,6 +98,19 @@ void TiffSeeds(const std::vector<std::uint8_t>& rgba, const std::vector<std::uin
   Write("tiff", "grey16_profile.tif", testing::EncodeTestTiff(12, 9, rgba, f));
 }
 
+void HeifSeeds(const std::vector<std::uint8_t>& rgba) {
+  testing::HeifFormat f;
+  Write("heif", "lossless.heic", testing::EncodeTestHeic(12, 9, rgba, f));
+  f.lossless = false, f.orientation = 6;
+  Write("heif", "lossy_orientation_6.heic", testing::EncodeTestHeic(12, 9, rgba, f));
+  f = {};
+  f.icc = testing::RgbProfile(testing::kDisplayP3);
+  Write("heif", "display_p3_icc.heic", testing::EncodeTestHeic(12, 9, rgba, f));
+  f = {};
+  f.primaries = 12, f.orientation = 5;
+  Write("heif", "display_p3_nclx_orientation_5.heic", testing::EncodeTestHeic(12, 9, rgba, f));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,5 +130,6 @@ int main(int argc, char** argv) {
   WebpSeeds(rgba, few);
   GifSeeds(few);
   TiffSeeds(rgba, few);
+  HeifSeeds(rgba);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "fuzz/format_checks.h"
 #include "fuzz/replay.h"
 #include "raster/gif.h"
+#include "raster/heif.h"
 #include "raster/png_read.h"
 #include "raster/tiff.h"
 #include "raster/webp.h"
@@ -40,6 +41,7 @@ TEST(FuzzInputs, PictureFormatInputsHold) {
       {"webp", LoadWebpFile},
       {"gif", LoadGifFile},
       {"tiff", LoadTiffFile},
+      {"heif", LoadHeifFile},
   };
   for (const auto& t : targets) {
     SCOPED_TRACE(t.target);
@@ -52,7 +54,7 @@ TEST(FuzzInputs, PictureFormatInputsHold) {
 // A new target's inputs must get a replay of their own (project: skin/fuzz_regressions_test.cpp;
 // sis_package, skin_pair: import/fuzz_inputs_test.cpp).
 TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
-  const std::vector<std::string> replayed = {"bmp",     "gif", "makesis",         "package_check", "picture_import", "png_read", "png_roundtrip",
+  const std::vector<std::string> replayed = {"bmp",     "gif", "heif", "makesis",         "package_check", "picture_import", "png_read", "png_roundtrip",
                                              "project", "project_archive", "project_state", "sis_package",    "skin_pair",
                                              "tiff",    "webp"};
   EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);

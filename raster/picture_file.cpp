@@ -9,6 +9,7 @@
 #include "platform/fs.h"
 #include "raster/bmp.h"
 #include "raster/gif.h"
+#include "raster/heif.h"
 #include "raster/jpeg.h"
 #include "raster/picture_rows.h"
 #include "raster/png_read.h"
@@ -19,7 +20,7 @@ namespace tw {
 
 namespace {
 
-enum class Format { Jpeg, Bmp, Png, Webp, Gif, Tiff, Unknown };
+enum class Format { Jpeg, Bmp, Png, Webp, Gif, Tiff, Heif, Unknown };
 
 // Reads the first bytes of the file. The file is opened again by its decoder afterwards; a file
 // swapped in between is then judged by that decoder, which is as safe.
@@ -41,6 +42,7 @@ Format Sniff(const std::string& path) {
   if (StartsWebp(bytes)) return Format::Webp;
   if (StartsGif(bytes)) return Format::Gif;
   if (StartsTiff(bytes)) return Format::Tiff;
+  if (StartsHeif(bytes)) return Format::Heif;
   return Format::Unknown;
 }
 
@@ -58,10 +60,12 @@ Bitmap Load(const std::string& path, const PictureTarget& target) {
       return LoadGifFile(path, target);
     case Format::Tiff:
       return LoadTiffFile(path, target);
+    case Format::Heif:
+      return LoadHeifFile(path, target);
     case Format::Unknown:
       break;
   }
-  throw Error("Файл " + path + " не является картинкой JPEG, PNG, WebP, GIF, TIFF или BMP");
+  throw Error("Файл " + path + " не является картинкой JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace {
 using testing::TempDir;
 
 std::string NotAPicture(const std::string& path) {
-  return "Файл " + path + " не является картинкой JPEG, PNG, WebP, GIF, TIFF или BMP";
+  return "Файл " + path + " не является картинкой JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP";
 }
 
 std::string ErrorOf(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -64,7 +65,7 @@ std::vector<std::uint8_t> TiffOrientationData(int orientation) {
 // profile or none), and a tiny file of it that claims a picture far beyond the memory budget.
 struct Kind {
   const char* name;
-  bool turns;         // carries an EXIF orientation
+  bool turns;         // carries an orientation
   bool partialAlpha;  // more than transparent or opaque
   std::function<std::vector<std::uint8_t>(int w, int h, const std::vector<std::uint8_t>& rgba, int orientation,
                                           const std::vector<std::uint8_t>& icc)>
@@ -73,7 +74,34 @@ struct Kind {
   // What the import says of that file: a reader that holds a row at a time has room for any
   // GIF, whose tiny file then runs out.
   const char* hugeSays = "слишком велика";
+  // How far a sample may come back from what was written: HEVC's lossless mode through libheif
+  // may be one off.
+  int tolerance = 0;
+  // A damaged copy of a whole file: by default its middle third scrambled.
+  std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)> damage = [](std::vector<std::uint8_t> f) {
+    for (std::size_t i = f.size() / 3; i < f.size() * 2 / 3; ++i) f[i] ^= 0x5A;
+    return f;
+  };
 };
+
+// Every pixel of got within tolerance of want, the same size; says where not.
+::testing::AssertionResult Near(const Bitmap& got, const Bitmap& want, int tolerance) {
+  if (got.Width() != want.Width() || got.Height() != want.Height()) {
+    return ::testing::AssertionFailure() << "size " << got.Width() << " x " << got.Height() << ", want "
+                                         << want.Width() << " x " << want.Height();
+  }
+  for (int y = 0; y < got.Height(); ++y) {
+    for (int x = 0; x < got.Width(); ++x) {
+      const Rgb a = got.Pixel(x, y), b = want.Pixel(x, y);
+      if (std::abs(a.r - b.r) > tolerance || std::abs(a.g - b.g) > tolerance || std::abs(a.b - b.b) > tolerance) {
+        return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " is " << int(a.r) << " " << int(a.g)
+                                             << " " << int(a.b) << ", want " << int(b.r) << " " << int(b.g) << " "
+                                             << int(b.b);
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
 
 std::vector<std::uint8_t> PngClaimingHuge() {
   // A valid header of 1 x 1 whose width is then made 2^31 - 1, its CRC put right.
@@ -118,6 +146,19 @@ std::vector<std::uint8_t> TiffClaimingHuge() {
   for (const auto& e : entries) put(e.tag, 2), put(e.type, 2), put(1, 4), put(e.value, 4);
   put(0, 4);
   f.resize(f.size() + 16, 0);
+  return f;
+}
+
+// A HEIC whose image spatial extent box claims 60000 x 60000 (the coded picture is 64 x 64).
+std::vector<std::uint8_t> HeifClaimingHuge() {
+  std::vector<std::uint8_t> f = testing::EncodeTestHeic(64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 200));
+  const std::uint8_t ispe[] = {'i', 's', 'p', 'e'};
+  const auto at = std::search(f.begin(), f.end(), std::begin(ispe), std::end(ispe));
+  if (at == f.end()) throw std::runtime_error("no ispe box");
+  // After the name: version and flags (4 bytes), then width and height, 32 bits each.
+  for (int i : {8, 12}) {
+    at[i] = 0, at[i + 1] = 0, at[i + 2] = 0xEA, at[i + 3] = 0x60;
+  }
   return f;
 }
 
@@ -168,6 +209,30 @@ const std::vector<Kind>& Kinds() {
          return testing::EncodeTestTiff(w, h, rgba, f);
        },
        TiffClaimingHuge},
+      {"heic", true, true,
+       [](int w, int h, const std::vector<std::uint8_t>& rgba, int orientation, const std::vector<std::uint8_t>& icc) {
+         testing::HeifFormat f;
+         f.orientation = orientation;
+         f.icc = icc;
+         // HEIC keeps no alpha here: what is transparent is written white, as the import shows it.
+         std::vector<std::uint8_t> flat = rgba;
+         for (std::size_t i = 0; i < flat.size(); i += 4) {
+           for (int c = 0; c < 3; ++c) {
+             flat[i + std::size_t(c)] = std::uint8_t(flat[i + std::size_t(c)] * flat[i + 3] / 255 + 255 - flat[i + 3]);
+           }
+         }
+         return testing::EncodeTestHeic(w, h, flat, f);
+       },
+       HeifClaimingHuge, "слишком велика", 1,
+       // HEVC has no checksums, its decoder takes scrambled data for a picture: the decoder's
+       // configuration is what it refuses.
+       [](std::vector<std::uint8_t> f) {
+         const std::uint8_t hvcC[] = {'h', 'v', 'c', 'C'};
+         const auto at = std::search(f.begin(), f.end(), std::begin(hvcC), std::end(hvcC));
+         if (at == f.end()) throw std::runtime_error("no hvcC box");
+         std::fill(at + 4, at + 40, std::uint8_t(0xFF));
+         return f;
+       }},
   };
   return kinds;
 }
@@ -183,7 +248,11 @@ std::string ErrorOf(const std::string& path) {
 
 TEST(PictureFormats, EachKindImportsTurnedAndScaledAsStretchDrawOfThePictureAsShown) {
   TempDir dir;
-  const Bitmap stored = testing::PositionCoded(16, 15);  // 240 colours, as a GIF palette holds them
+  // Each pixel tells its place, neighbours 16 apart: 240 colours, as a GIF palette holds them.
+  Bitmap stored(16, 15);
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 16; ++x) stored.SetPixel(x, y, Rgb{std::uint8_t(x * 16), std::uint8_t(y * 16), 128});
+  }
   const std::vector<std::uint8_t> rgba = testing::OpaqueRgba(stored);
   for (const Kind& k : Kinds()) {
     for (int orientation = 1; orientation <= (k.turns ? 8 : 1); ++orientation) {
@@ -192,11 +261,12 @@ TEST(PictureFormats, EachKindImportsTurnedAndScaledAsStretchDrawOfThePictureAsSh
       fs::WriteFileReplacing(path, k.write(16, 15, rgba, orientation, {}));
       const Bitmap shown = Turned(stored, orientation);
       for (const PictureSize s : {PictureSize{176, 200}, PictureSize{28, 28}, PictureSize{7, 5}}) {
-        EXPECT_EQ(LoadPictureScaled(path, s.w, s.h), Stretched(shown, s.w, s.h)) << s.w << " x " << s.h;
+        EXPECT_TRUE(Near(LoadPictureScaled(path, s.w, s.h), Stretched(shown, s.w, s.h), k.tolerance))
+            << s.w << " x " << s.h;
       }
-      EXPECT_EQ(LoadPictureScaled(path, shown.Width(), shown.Height()), shown);
+      EXPECT_TRUE(Near(LoadPictureScaled(path, shown.Width(), shown.Height()), shown, k.tolerance));
       const PictureSize fit = FitInside(shown.Width(), shown.Height(), 180, 180);
-      EXPECT_EQ(LoadPictureFitted(path, 180, 180), Stretched(shown, fit.w, fit.h));
+      EXPECT_TRUE(Near(LoadPictureFitted(path, 180, 180), Stretched(shown, fit.w, fit.h), k.tolerance));
     }
   }
 }
@@ -219,10 +289,10 @@ TEST(PictureFormats, AnEmbeddedProfileIsConvertedToSrgbAndNoProfileKeepsTheSampl
     for (int x = 0; x < 6; ++x) {
       SCOPED_TRACE(x);
       const Rgb want = testing::DisplayP3ToSrgb(p3[x]), got = converted.Pixel(x, 0);
-      EXPECT_NEAR(got.r, want.r, 2);
-      EXPECT_NEAR(got.g, want.g, 2);
-      EXPECT_NEAR(got.b, want.b, 2);
-      EXPECT_EQ(kept.Pixel(x, 0), p3[x]);
+      EXPECT_NEAR(got.r, want.r, 2 + k.tolerance);
+      EXPECT_NEAR(got.g, want.g, 2 + k.tolerance);
+      EXPECT_NEAR(got.b, want.b, 2 + k.tolerance);
+      EXPECT_TRUE(Near(kept, picture, k.tolerance));
     }
     // The P3 colours inside sRGB's gamut move well beyond rounding.
     EXPECT_GT(std::abs(converted.Pixel(1, 0).r - 200) + std::abs(converted.Pixel(1, 0).b - 60), 10);
@@ -240,9 +310,9 @@ TEST(PictureFormats, TransparentPartsLieOnWhite) {
     fs::WriteFileReplacing(path, k.write(4, 1, rgba, 1, {}));
     const Bitmap b = LoadPictureScaled(path, 4, 1);
     for (int x = 0; x < 4; ++x) {
-      EXPECT_NEAR(b.Pixel(x, 0).r, want[x].r, 1) << x;
-      EXPECT_NEAR(b.Pixel(x, 0).g, want[x].g, 1) << x;
-      EXPECT_NEAR(b.Pixel(x, 0).b, want[x].b, 1) << x;
+      EXPECT_NEAR(b.Pixel(x, 0).r, want[x].r, 1 + k.tolerance) << x;
+      EXPECT_NEAR(b.Pixel(x, 0).g, want[x].g, 1 + k.tolerance) << x;
+      EXPECT_NEAR(b.Pixel(x, 0).b, want[x].b, 1 + k.tolerance) << x;
     }
   }
 }
@@ -263,8 +333,7 @@ TEST(PictureFormats, DamagedOrHugeFilesAreRefusedNamingTheFile) {
   for (const Kind& k : Kinds()) {
     SCOPED_TRACE(k.name);
     const std::vector<std::uint8_t> whole = k.write(200, 150, testing::OpaqueRgba(stored), 1, {});
-    std::vector<std::uint8_t> scrambled = whole;
-    for (std::size_t i = scrambled.size() / 3; i < scrambled.size() * 2 / 3; ++i) scrambled[i] ^= 0x5A;
+    const std::vector<std::uint8_t> scrambled = k.damage(whole);
     const struct {
       std::string name;
       std::vector<std::uint8_t> bytes;
@@ -402,6 +471,46 @@ TEST(PictureFormats, TiffVariantsGiveThePlainPicture) {
         ADD_FAILURE() << e.what();
       }
     }
+  }
+}
+
+// A HEIC that says Display P3 by its nclx box alone (no ICC profile) is converted as the profile
+// would be; one whose nclx says sRGB keeps its samples. A lossy 4:2:0 photo, as phones write it,
+// comes close to what was written.
+TEST(PictureFormats, HeicNclxPrimariesAreConvertedAndLossyPhotosDecode) {
+  TempDir dir;
+  const Rgb p3[] = {{255, 0, 0}, {200, 120, 60}, {40, 160, 220}, {90, 200, 90}};
+  Bitmap picture(4, 1);
+  for (int x = 0; x < 4; ++x) picture.SetPixel(x, 0, p3[x]);
+  const std::string path = dir.path() + "nclx.heic";
+  for (const int primaries : {12, 1}) {
+    SCOPED_TRACE(primaries);
+    testing::HeifFormat f;
+    f.primaries = primaries;
+    fs::WriteFileReplacing(path, testing::EncodeTestHeic(4, 1, testing::OpaqueRgba(picture), f));
+    const Bitmap b = LoadPictureScaled(path, 4, 1);
+    for (int x = 0; x < 4; ++x) {
+      const Rgb want = primaries == 12 ? testing::DisplayP3ToSrgb(p3[x]) : p3[x], got = b.Pixel(x, 0);
+      EXPECT_NEAR(got.r, want.r, 3) << x;
+      EXPECT_NEAR(got.g, want.g, 3) << x;
+      EXPECT_NEAR(got.b, want.b, 3) << x;
+    }
+  }
+  // Four flat quarters survive lossy coding and the turn.
+  Bitmap quarters(64, 48);
+  const Rgb colours[] = {{220, 30, 30}, {30, 200, 40}, {40, 50, 210}, {230, 220, 40}};
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) quarters.SetPixel(x, y, colours[(y >= 24) * 2 + (x >= 32)]);
+  }
+  testing::HeifFormat lossy;
+  lossy.lossless = false;
+  lossy.orientation = 8;
+  fs::WriteFileReplacing(path, testing::EncodeTestHeic(64, 48, testing::OpaqueRgba(quarters), lossy));
+  const Bitmap shown = Turned(quarters, 8), got = LoadPictureScaled(path, 48, 64);
+  for (const auto& [x, y] : {std::pair{8, 8}, std::pair{40, 8}, std::pair{8, 56}, std::pair{40, 56}}) {
+    EXPECT_NEAR(got.Pixel(x, y).r, shown.Pixel(x, y).r, 12) << x << ", " << y;
+    EXPECT_NEAR(got.Pixel(x, y).g, shown.Pixel(x, y).g, 12) << x << ", " << y;
+    EXPECT_NEAR(got.Pixel(x, y).b, shown.Pixel(x, y).b, 12) << x << ", " << y;
   }
 }
 

@@ -73,6 +73,28 @@ SrgbConversion::SrgbConversion(std::span<const std::uint8_t> icc) {
   transform_ = t;
 }
 
+SrgbConversion SrgbConversion::WithSrgbCurve(const Chromaticities& c) {
+  const cmsCIExyY white = {c.wx, c.wy, 1.0};
+  const cmsCIExyYTRIPLE primaries = {{c.rx, c.ry, 1.0}, {c.gx, c.gy, 1.0}, {c.bx, c.by, 1.0}};
+  const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+  cmsContext ctx = cmsCreateContext(nullptr, nullptr);
+  if (!ctx) return {};
+  cmsSetLogErrorHandlerTHR(ctx, Quiet);
+  cmsToneCurve* curve = cmsBuildParametricToneCurve(ctx, 4, srgbCurve);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE profile = curve ? cmsCreateRGBProfileTHR(ctx, &white, &primaries, curves) : nullptr;
+  std::vector<std::uint8_t> icc;
+  cmsUInt32Number size = 0;
+  if (profile && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+    icc.resize(size);
+    if (!cmsSaveProfileToMem(profile, icc.data(), &size)) icc.clear();
+  }
+  if (profile) cmsCloseProfile(profile);
+  if (curve) cmsFreeToneCurve(curve);
+  cmsDeleteContext(ctx);
+  return SrgbConversion(icc);
+}
+
 SrgbConversion::~SrgbConversion() {
   if (transform_) cmsDeleteTransform(static_cast<cmsHTRANSFORM>(transform_));
   if (context_) cmsDeleteContext(static_cast<cmsContext>(context_));

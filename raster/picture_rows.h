@@ -39,6 +39,12 @@ class SrgbConversion {
  public:
   SrgbConversion() = default;
   explicit SrgbConversion(std::span<const std::uint8_t> icc);
+  // RGB of the given primaries and white point (x, y of red, green, blue, white) and sRGB's
+  // tone curve, as an nclx box describes Display P3.
+  struct Chromaticities {
+    double rx, ry, gx, gy, bx, by, wx, wy;
+  };
+  static SrgbConversion WithSrgbCurve(const Chromaticities& c);
   ~SrgbConversion();
   SrgbConversion(SrgbConversion&&) noexcept;
   SrgbConversion& operator=(SrgbConversion&&) noexcept;

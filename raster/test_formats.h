@@ -3,6 +3,7 @@
 // by each format's own library, and the colour profiles they carry.
 #include <lcms2.h>
 #include <gif_lib.h>
+#include <libheif/heif.h>
 #include <png.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -448,6 +449,63 @@ inline std::vector<std::uint8_t> EncodeTestTiff(int w, int h, const std::vector<
   std::ifstream in(name, std::ios::binary);
   std::vector<std::uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ::unlink(name);
+  return out;
+}
+
+struct HeifFormat {
+  int orientation = 1;  // written as irot and imir boxes
+  std::vector<std::uint8_t> icc;
+  int primaries = 1;  // nclx colour primaries (1 sRGB's, 12 Display P3's), transfer sRGB's
+  bool lossless = true;  // 4:4:4 with the identity matrix: the samples come back exactly
+};
+
+// A HEIC of the RGBA samples (alpha dropped) through libheif's HEVC encoder (x265).
+inline std::vector<std::uint8_t> EncodeTestHeic(int w, int h, const std::vector<std::uint8_t>& rgba,
+                                                const HeifFormat& f = {}) {
+  heif_context* ctx = heif_context_alloc();
+  heif_encoder* encoder = nullptr;
+  if (heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder).code != heif_error_Ok) {
+    throw std::runtime_error("no HEVC encoder");
+  }
+  heif_encoder_set_lossless(encoder, f.lossless);
+  if (!f.lossless) heif_encoder_set_lossy_quality(encoder, 90);
+  heif_encoder_set_parameter_string(encoder, "chroma", f.lossless ? "444" : "420");
+  heif_image* image = nullptr;
+  heif_image_create(w, h, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+  heif_image_add_plane(image, heif_channel_interleaved, w, h, 8);
+  int stride = 0;
+  std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) std::memcpy(plane + std::size_t(y) * stride + x * 3, &rgba[(std::size_t(y) * w + x) * 4], 3);
+  }
+  if (!f.icc.empty()) heif_image_set_raw_color_profile(image, "prof", f.icc.data(), f.icc.size());
+  heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+  heif_nclx_color_profile_set_color_primaries(nclx, std::uint16_t(f.primaries));
+  heif_nclx_color_profile_set_transfer_characteristics(nclx, heif_transfer_characteristic_IEC_61966_2_1);
+  heif_nclx_color_profile_set_matrix_coefficients(
+      nclx, f.lossless ? heif_matrix_coefficients_RGB_GBR : heif_matrix_coefficients_ITU_R_BT_601_6);
+  nclx->full_range_flag = 1;
+  heif_image_set_nclx_color_profile(image, nclx);
+  heif_encoding_options* options = heif_encoding_options_alloc();
+  options->output_nclx_profile = nclx;
+  options->save_two_colr_boxes_when_ICC_and_nclx_available = 1;
+  options->macOS_compatibility_workaround_no_nclx_profile = 0;  // write the nclx box
+  options->image_orientation = heif_orientation(f.orientation);
+  const heif_error e = heif_context_encode_image(ctx, image, encoder, options, nullptr);
+  heif_encoding_options_free(options);
+  heif_nclx_color_profile_free(nclx);
+  heif_image_release(image);
+  heif_encoder_release(encoder);
+  if (e.code != heif_error_Ok) throw std::runtime_error(e.message);
+  std::vector<std::uint8_t> out;
+  heif_writer writer = {1, [](heif_context*, const void* data, std::size_t size, void* user) {
+                          auto& o = *static_cast<std::vector<std::uint8_t>*>(user);
+                          o.insert(o.end(), static_cast<const std::uint8_t*>(data),
+                                   static_cast<const std::uint8_t*>(data) + size);
+                          return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+                        }};
+  heif_context_write(ctx, &writer, &out);
+  heif_context_free(ctx);
   return out;
 }
 
