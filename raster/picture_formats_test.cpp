@@ -20,6 +20,9 @@
 #include "raster/test_formats.h"
 #include "raster/test_pictures.h"
 
+// The HEIC writer's x265 keeps a few buffers of its own for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+
 namespace tw {
 namespace {
 

@@ -130,7 +130,7 @@ void SrgbConversion::Apply(std::uint8_t* rgba, std::size_t pixels) const {
 }
 
 ShownSampler::ShownSampler(int orientation, std::int64_t srcW, std::int64_t srcH, int w, int h)
-    : srcW_(srcW), srcH_(srcH), w_(w > 0 && h > 0 ? w : 0), h_(w > 0 && h > 0 ? h : 0) {
+    : srcW_(srcW), w_(w > 0 && h > 0 ? w : 0), h_(w > 0 && h > 0 ? h : 0) {
   if (w_ == 0 || srcW <= 0 || srcH <= 0) {
     w_ = h_ = 0;
     return;

@@ -79,7 +79,7 @@ class ShownSampler {
   Bitmap Finish(const SrgbConversion& colours) const;
 
  private:
-  std::int64_t srcW_, srcH_;
+  std::int64_t srcW_;
   int w_, h_;
   bool transposed_ = false;
   std::vector<std::int64_t> lineRow_;  // for each line (output row, or column when transposed)
