@@ -83,8 +83,9 @@ SrgbConversion Colours(const heif_image_handle* handle) {
     if (heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok) return SrgbConversion(icc);
   }
   heif_color_profile_nclx* raw = nullptr;
-  if (heif_image_handle_get_nclx_color_profile(handle, &raw).code != heif_error_Ok || !raw) return {};
-  const std::unique_ptr<heif_color_profile_nclx, NclxFree> nclx(raw);
+  const heif_error e = heif_image_handle_get_nclx_color_profile(handle, &raw);
+  const std::unique_ptr<heif_color_profile_nclx, NclxFree> nclx(raw);  // handed out even with an error
+  if (e.code != heif_error_Ok || !nclx) return {};
   const bool srgbPrimaries = nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
                              nclx->color_primaries == heif_color_primaries_unspecified;
   if (srgbPrimaries || nclx->transfer_characteristics != heif_transfer_characteristic_IEC_61966_2_1) return {};

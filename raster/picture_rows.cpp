@@ -52,12 +52,15 @@ SrgbConversion::SrgbConversion(std::span<const std::uint8_t> icc) {
   cmsHPROFILE in = cmsOpenProfileFromMemTHR(ctx, icc.data(), cmsUInt32Number(icc.size()));
   cmsHPROFILE out = cmsCreate_sRGBProfileTHR(ctx);
   cmsHTRANSFORM t = nullptr;
+  // The colour space as the header's bytes 16 to 19 give it: the library's enum may not hold
+  // whatever a file says.
+  const bool rgb = icc.size() >= 20 && std::memcmp(icc.data() + 16, "RGB ", 4) == 0;
+  const bool grey = icc.size() >= 20 && std::memcmp(icc.data() + 16, "GRAY", 4) == 0;
   if (in && out) {
-    const cmsColorSpaceSignature space = cmsGetColorSpace(in);
-    if (space == cmsSigRgbData) {
+    if (rgb) {
       t = cmsCreateTransformTHR(ctx, in, TYPE_RGBA_8, out, TYPE_RGBA_8, INTENT_RELATIVE_COLORIMETRIC,
                                 cmsFLAGS_COPY_ALPHA);
-    } else if (space == cmsSigGrayData) {
+    } else if (grey) {
       t = cmsCreateTransformTHR(ctx, in, TYPE_GRAY_8, out, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
       grey_ = true;
     }
