@@ -517,6 +517,44 @@ TEST(PictureFormats, HeicNclxPrimariesAreConvertedAndLossyPhotosDecode) {
   }
 }
 
+// Strips that share their bytes (64 rows, each pointing at the same 64 bytes) are refused: a few
+// kilobytes pointed at a thousand times would keep the decoder busy for minutes.
+TEST(PictureFormats, TiffStripsSharingTheirBytesAreRefused) {
+  std::vector<std::uint8_t> f = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f.push_back(std::uint8_t(v >> (8 * i)));
+  };
+  const std::uint32_t directory = 2 + 8 * 12 + 4, offsets = 8 + directory, counts = offsets + 64 * 4,
+                      data = counts + 64 * 4;
+  const struct {
+    std::uint16_t tag, type;
+    std::uint32_t count, value;
+  } entries[] = {{256, 4, 1, 64}, {257, 4, 1, 64}, {258, 3, 1, 8},       {259, 3, 1, 1},
+                 {262, 3, 1, 1},  {273, 4, 64, offsets}, {278, 4, 1, 1}, {279, 4, 64, counts}};
+  put(8, 2);
+  for (const auto& e : entries) put(e.tag, 2), put(e.type, 2), put(e.count, 4), put(e.value, 4);
+  put(0, 4);
+  for (int i = 0; i < 64; ++i) put(data, 4);
+  for (int i = 0; i < 64; ++i) put(64, 4);
+  for (int i = 0; i < 64; ++i) f.push_back(std::uint8_t(i * 4));
+  TempDir dir;
+  const std::string path = dir.path() + "shared.tif";
+  fs::WriteFileReplacing(path, f);
+  EXPECT_EQ(ErrorOf(path),
+            "Файл " + path + " повреждён: картинку TIFF в нём не прочесть (её части делят одни и те же байты)");
+  // The same strips each with bytes of their own read as a grey ramp, row after row.
+  std::vector<std::uint8_t> own(f.begin(), f.begin() + data);
+  for (int i = 0; i < 64; ++i) {
+    const std::uint32_t at = data + 64 * std::uint32_t(i);
+    for (int b = 0; b < 4; ++b) own[offsets + 4 * std::size_t(i) + std::size_t(b)] = std::uint8_t(at >> (8 * b));
+  }
+  for (int row = 0; row < 64; ++row) own.insert(own.end(), f.begin() + data, f.end());
+  fs::WriteFileReplacing(path, own);
+  const Bitmap b = LoadPictureScaled(path, 64, 64);
+  EXPECT_EQ(b.Pixel(10, 0), (Rgb{40, 40, 40}));
+  EXPECT_EQ(b.Pixel(10, 63), (Rgb{40, 40, 40}));
+}
+
 // An interlaced GIF gives its rows where they belong; a frame smaller than the screen lies at its
 // place on white, as a browser shows the first frame; a frame reaching past the screen widens it.
 TEST(PictureFormats, GifFramesLieOnTheirScreen) {

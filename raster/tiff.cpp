@@ -88,6 +88,20 @@ class Decoder {
       libraryBytes = std::uint64_t(TIFFStripSize64(tif_)) * 2;
     }
     band_ = std::clamp<std::uint64_t>(band_, 1, height_);
+    // Strips or tiles never share their bytes in a real file; a few kilobytes pointed at a
+    // thousand times would keep the decoder busy for minutes.
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) == 0) {
+      const std::uint32_t striles = TIFFIsTiled(tif_) ? TIFFNumberOfTiles(tif_) : TIFFNumberOfStrips(tif_);
+      std::uint64_t total = 0;
+      for (std::uint32_t i = 0; i < striles; ++i) {
+        int failed = 0;
+        total += TIFFGetStrileByteCountWithErr(tif_, i, &failed);
+        if (total > std::uint64_t(st.st_size)) {
+          throw Error("Файл " + path_ + " повреждён: картинку TIFF в нём не прочесть (её части делят одни и те же байты)");
+        }
+      }
+    }
     const std::uint64_t need = width_ * band_ * 4 + libraryBytes;
     if (need > PictureMemoryBudget()) throw Error(TooLargeForMemory("TIFF", path_, width_, height_, need));
     char why[1024] = {};
