@@ -457,6 +457,7 @@ struct HeifFormat {
   std::vector<std::uint8_t> icc;
   int primaries = 1;  // nclx colour primaries (1 sRGB's, 12 Display P3's), transfer sRGB's
   bool lossless = true;  // 4:4:4 with the identity matrix: the samples come back exactly
+  bool fast = false;     // x265's quickest preset, for large pictures
 };
 
 // A HEIC of the RGBA samples (alpha dropped) through libheif's HEVC encoder (x265).
@@ -470,6 +471,7 @@ inline std::vector<std::uint8_t> EncodeTestHeic(int w, int h, const std::vector<
   heif_encoder_set_lossless(encoder, f.lossless);
   if (!f.lossless) heif_encoder_set_lossy_quality(encoder, 90);
   heif_encoder_set_parameter_string(encoder, "chroma", f.lossless ? "444" : "420");
+  if (f.fast) heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
   heif_image* image = nullptr;
   heif_image_create(w, h, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
   heif_image_add_plane(image, heif_channel_interleaved, w, h, 8);
