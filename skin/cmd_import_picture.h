@@ -8,7 +8,7 @@
 
 namespace tw {
 
-// Lets the user choose a JPEG or BMP file, scales it to width x height (nearest-pixel, opaque)
+// Lets the user choose a picture file (raster/picture_file.h), scales it to width x height (nearest-pixel, opaque)
 // and saves that as the BMP file target; returns the scaled picture, for the window's staging
 // control. Nothing when the dialog is cancelled: then nothing is read, drawn or written. The
 // picture is decoded whole before anything is touched, so a bad file (Error) changes nothing either.
