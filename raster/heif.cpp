@@ -116,6 +116,9 @@ Bitmap LoadHeifFile(const std::string& path, const PictureTarget& target) {
   const auto fail = [&](const heif_error& e) {
     if (source.readErrno != 0) throw OpenError(path, source.readErrno);
     if (e.subcode == heif_suberror_End_of_data) throw Error("Файл " + path + " обрезан: картинка HEIF в нём не вся");
+    if (e.subcode == heif_suberror_Security_limit_exceeded) {
+      throw Error("Картинка HEIF в файле " + path + " слишком велика");
+    }
     if (e.code == heif_error_Memory_allocation_error) {
       throw Error("Не хватает памяти для чтения картинки HEIF из файла " + path);
     }
@@ -142,7 +145,7 @@ Bitmap LoadHeifFile(const std::string& path, const PictureTarget& target) {
   const std::int64_t codedW = std::max<std::int64_t>(w, heif_image_handle_get_ispe_width(handle.get()));
   const std::int64_t codedH = std::max<std::int64_t>(h, heif_image_handle_get_ispe_height(handle.get()));
   if (w <= 0 || h <= 0) fail({heif_error_Invalid_input, heif_suberror_Unspecified, "no size"});
-  const std::uint64_t need = std::uint64_t(codedW) * std::uint64_t(codedH) * kBytesPerPixel;
+  const std::uint64_t need = ClaimedBytes(ClaimedBytes(std::uint64_t(codedW), std::uint64_t(codedH)), kBytesPerPixel);
   if (need > PictureMemoryBudget()) throw Error(TooLargeForMemory("HEIF", path, std::uint64_t(w), std::uint64_t(h), need));
 
   const PictureSize size = target.For(w, h);

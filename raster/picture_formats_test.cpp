@@ -133,13 +133,12 @@ std::vector<std::uint8_t> GifClaimingHuge() {
   return f;
 }
 
-// A grey LZW picture of 2^20 x 2^20 in one strip, whose 16 bytes of data follow the directory.
-std::vector<std::uint8_t> TiffClaimingHuge() {
+// A grey LZW picture of side x side in one strip, whose 16 bytes of data follow the directory.
+std::vector<std::uint8_t> TiffClaiming(std::uint32_t side) {
   std::vector<std::uint8_t> f = {'I', 'I', 42, 0, 8, 0, 0, 0};
   const auto put = [&](std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) f.push_back(std::uint8_t(v >> (8 * i)));
   };
-  const std::uint32_t side = 1u << 20;
   const struct {
     std::uint16_t tag, type;
     std::uint32_t value;
@@ -152,18 +151,22 @@ std::vector<std::uint8_t> TiffClaimingHuge() {
   return f;
 }
 
-// A HEIC whose image spatial extent box claims 60000 x 60000 (the coded picture is 64 x 64).
-std::vector<std::uint8_t> HeifClaimingHuge() {
+std::vector<std::uint8_t> TiffClaimingHuge() { return TiffClaiming(1u << 20); }
+
+// A HEIC whose image spatial extent box claims side x side (the coded picture is 64 x 64).
+std::vector<std::uint8_t> HeifClaiming(std::uint32_t side) {
   std::vector<std::uint8_t> f = testing::EncodeTestHeic(64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 200));
   const std::uint8_t ispe[] = {'i', 's', 'p', 'e'};
   const auto at = std::search(f.begin(), f.end(), std::begin(ispe), std::end(ispe));
   if (at == f.end()) throw std::runtime_error("no ispe box");
   // After the name: version and flags (4 bytes), then width and height, 32 bits each.
   for (int i : {8, 12}) {
-    at[i] = 0, at[i + 1] = 0, at[i + 2] = 0xEA, at[i + 3] = 0x60;
+    for (int b = 0; b < 4; ++b) at[i + b] = std::uint8_t(side >> (24 - 8 * b));
   }
   return f;
 }
+
+std::vector<std::uint8_t> HeifClaimingHuge() { return HeifClaiming(60000); }
 
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
@@ -361,6 +364,29 @@ TEST(PictureFormats, DamagedOrHugeFilesAreRefusedNamingTheFile) {
         EXPECT_EQ(e.what(), error);
       }
     }
+  }
+}
+
+// Sizes whose products pass 2^64 bytes, or come to it exactly, are as much too large as any; the
+// TIFF library itself refuses such a directory as it reads it.
+TEST(PictureFormats, ClaimsBeyondAnyArithmeticAreRefused) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* says;
+  } cases[] = {
+      {"heic 2^31 - 1", HeifClaiming(0x7FFFFFFFu), " слишком велика"},
+      {"heic 2^32 - 1", HeifClaiming(0xFFFFFFFFu), " слишком велика"},
+      {"tiff 2^31", TiffClaiming(1u << 31), " повреждён"},
+      {"tiff 2^32 - 1", TiffClaiming(0xFFFFFFFFu), " повреждён"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path() + "claim.picture";
+    fs::WriteFileReplacing(path, c.bytes);
+    const std::string error = ErrorOf(path);
+    EXPECT_NE(error.find(path + c.says), std::string::npos) << error;
   }
 }
 

@@ -40,7 +40,7 @@ std::uint64_t PictureMemoryBudget() { return JpegMemoryCap(); }
 std::string TooLargeForMemory(const std::string& kind, const std::string& path, std::uint64_t w, std::uint64_t h,
                               std::uint64_t needBytes) {
   return "Картинка " + kind + " в файле " + path + " слишком велика: " + std::to_string(w) + " x " +
-         std::to_string(h) + " точек, для её чтения нужно " + std::to_string((needBytes + kMiB - 1) / kMiB) +
+         std::to_string(h) + " точек, для её чтения нужно " + std::to_string(needBytes / kMiB + (needBytes % kMiB != 0)) +
          " МБ памяти, а допустимо не больше " + std::to_string(PictureMemoryBudget() / kMiB) + " МБ";
 }
 

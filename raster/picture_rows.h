@@ -28,6 +28,14 @@ struct PictureTarget {
 // What a reader may hold for one picture: the JPEG decoder's budget.
 std::uint64_t PictureMemoryBudget();
 
+// a x b (+ c), or the largest value when that does not fit: sizes a header claims, never wrapped
+// round to a small one.
+inline std::uint64_t ClaimedBytes(std::uint64_t a, std::uint64_t b, std::uint64_t c = 0) {
+  constexpr std::uint64_t kMost = ~std::uint64_t(0);
+  if (a != 0 && b > kMost / a) return kMost;
+  return a * b > kMost - c ? kMost : a * b + c;
+}
+
 // "Картинка PNG в файле <path> слишком велика: W x H точек, для её чтения нужно N МБ памяти, а
 // допустимо не больше M МБ".
 std::string TooLargeForMemory(const std::string& kind, const std::string& path, std::uint64_t w,

@@ -80,12 +80,12 @@ class Decoder {
       std::uint32_t tileH = 0;
       TIFFGetField(tif_, TIFFTAG_TILELENGTH, &tileH);
       band_ = tileH;
-      libraryBytes = std::uint64_t(TIFFTileSize64(tif_)) * 2;
+      libraryBytes = ClaimedBytes(TIFFTileSize64(tif_), 2);
     } else {
       std::uint32_t rows = 0;
       TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &rows);
       band_ = rows;
-      libraryBytes = std::uint64_t(TIFFStripSize64(tif_)) * 2;
+      libraryBytes = ClaimedBytes(TIFFStripSize64(tif_), 2);
     }
     band_ = std::clamp<std::uint64_t>(band_, 1, height_);
     // Strips or tiles never share their bytes in a real file; a few kilobytes pointed at a
@@ -102,7 +102,7 @@ class Decoder {
         }
       }
     }
-    const std::uint64_t need = width_ * band_ * 4 + libraryBytes;
+    const std::uint64_t need = ClaimedBytes(width_ * 4, band_, libraryBytes);
     if (need > PictureMemoryBudget()) throw Error(TooLargeForMemory("TIFF", path_, width_, height_, need));
     char why[1024] = {};
     if (!TIFFRGBAImageOK(tif_, why)) {

@@ -55,7 +55,7 @@ Bitmap LoadWebpFile(const std::string& path, const PictureTarget& target) {
   const std::uint64_t w = std::uint64_t(features.width), h = std::uint64_t(features.height);
   // The picture as decoded and the decoder's own planes; an animation also keeps the canvas
   // before the frame.
-  const std::uint64_t need = file.size() + w * h * (features.has_animation ? 12 : 8);
+  const std::uint64_t need = ClaimedBytes(w * h, features.has_animation ? 12 : 8, file.size());
   if (need > budget) throw Error(TooLargeForMemory("WebP", path, w, h, need));
 
   const WebPData data = {file.data(), file.size()};
