@@ -92,6 +92,18 @@ TEST(PictureFile, WhatIsNoPictureIsAClearError) {
   const std::string almost = dir.path() + "almost.jpg";
   fs::WriteFileReplacing(almost, std::vector<std::uint8_t>{0xFF, 0xD8});
   EXPECT_EQ(ErrorOf(almost), NotAPicture(almost));
+
+  // Nor are the other kinds' starts cut short or a letter off: a PNG signature less its last
+  // byte, a RIFF file of another kind, a GIF of no version, a TIFF of no magic number, an ISO
+  // file of a video brand.
+  const std::string nearly[] = {std::string("\x89PNG\r\n\x1a", 7), std::string("RIFF\0\0\0\0WAVE", 12),
+                                "GIF88a", std::string("II\x2b\x01", 4),
+                                std::string("\0\0\0\x18" "ftypisom\0\0\0\0", 16)};
+  for (const std::string& head : nearly) {
+    const std::string path = dir.path() + "nearly.png";
+    fs::WriteFileReplacing(path, head + std::string(64, '\0'));
+    EXPECT_EQ(ErrorOf(path), NotAPicture(path)) << head;
+  }
 }
 
 TEST(PictureFile, WhatCannotBeReadIsTheOpenError) {
