@@ -527,10 +527,12 @@ class FormTest : public QObject {
     QCOMPARE(ErrorBoxText(""), QString());
   }
 
-  void pictureFilterShowsFourChoices() {
+  void pictureFilterShowsEveryKindReadAndAllOfThem() {
     const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
-    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.bmp)", "JPEG Image File (*.jpg)",
-                                   "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)"}));
+    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.png *.webp *.heic *.heif *.gif *.tif *.tiff *.bmp)",
+                                   "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)", "PNG Image File (*.png)",
+                                   "WebP Image File (*.webp)", "HEIC Image File (*.heic *.heif)",
+                                   "GIF Image File (*.gif)", "TIFF Image File (*.tif *.tiff)", "Bitmaps (*.bmp)"}));
   }
 };
 

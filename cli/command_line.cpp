@@ -524,7 +524,7 @@ const std::vector<CommandSpec>& Commands() {
        {"new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
         "              -o ПРОЕКТ.taliwen",
         "new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen"},
-       "создать проект из картинок (JPEG или BMP), как кнопки окна, или из готового скина:\n"
+       "создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки окна, или из готового скина:\n"
        "siemens_iw.txt или siemens_iw.png (с парным файлом рядом) или пакета .SIS с ними",
        0,
        0,
