@@ -35,7 +35,7 @@ PictureSize PictureTarget::For(std::int64_t shownW, std::int64_t shownH) const {
   return {w, h};
 }
 
-std::uint64_t PictureMemoryBudget() { return JpegMemoryCap(); }
+std::uint64_t PictureMemoryBudget() { return JpegMemoryBudget(); }
 
 std::string TooLargeForMemory(const std::string& kind, const std::string& path, std::uint64_t w, std::uint64_t h,
                               std::uint64_t needBytes) {
