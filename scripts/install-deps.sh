@@ -11,7 +11,7 @@ run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translati
   liblcms2-dev libwebp-dev libgif-dev libtiff-dev libheif-dev)
 tests=(libqt6test6 libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream lintian
-  shared-mime-info libfile-mimeinfo-perl mount)
+  shared-mime-info libfile-mimeinfo-perl mount man-db groff-base)
 packages=("${run[@]}" "${tests[@]}")
 for arg in "$@"; do
   case "$arg" in
