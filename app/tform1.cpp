@@ -118,7 +118,8 @@ TForm1::~TForm1() { FormClose(); }
 
 void TForm1::BuildControls() {
   auto image = [this](const char* name, const Surface* surface, QPoint place, int tag = -1) {
-    auto* control = new ImageControl(QString::fromLatin1(name), surface, [place] { return place; }, tag, this);
+    auto* control =
+        new ImageControl(QString::fromLatin1(name), surface, [place] { return std::optional<QPoint>(place); }, tag, this);
     images_.push_back(control);
     return control;
   };
@@ -129,9 +130,15 @@ void TForm1::BuildControls() {
   image("Image2", &document_.sheet, kSheetPlace);
   static const char* kObjectNames[kObjectCount] = {"Image4", "Image5",  "Image6",  "Image7",  "Image8",  "Image9",
                                                    "Image10", "Image11", "Image12", "Image13", "Image14", "Image15"};
+  // An object's control is shown once a composition has placed it over the sheet: never at home
+  // beside the phone.
   auto object = [&](int tag) {
-    auto* control = new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture,
-                                     [this, tag] { return ObjectControlPlace(document_, tag); }, tag, this);
+    auto place = [this, tag]() -> std::optional<QPoint> {
+      if (!document_.previews[std::size_t(tag)].place) return std::nullopt;
+      return ObjectControlPlace(document_, tag);
+    };
+    auto* control =
+        new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture, place, tag, this);
     images_.push_back(control);
     objectImages_[tag] = control;
   };
@@ -482,6 +489,8 @@ void TForm1::FormActivate() {
   session_->StartUp(exeDir_.empty() ? fs::ExeDir() : exeDir_,
                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
                     *static_cast<TextLabel*>(this));
+  // The question comes over the composed skin, its objects in their places.
+  Refresh();
   session_->OfferRecovery();
 }
 

@@ -1,0 +1,104 @@
+// The window as a desktop user meets it: what start-up shows while it asks, the information
+// panel, the window's size, the menus' keys, the outputs' words and the title.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+#include "app/tform1.h"
+#include "app/test_ports.h"
+#include "app/window_view.h"
+#include "platform/fs.h"
+#include "platform/test_support.h"
+#include "skin/autosave.h"
+#include "skin/test_autosave.h"
+
+using namespace tw;
+using namespace tw::app;
+
+namespace {
+
+// A question that looks at the window while the recovery question is up.
+struct WatchingQuestion : tw::testing::ScriptedQuestion {
+  std::function<void()> onRecovery;
+  RecoveryAnswer AskRecovery(const std::string& text) override {
+    if (onRecovery) onRecovery();
+    return ScriptedQuestion::AskRecovery(text);
+  }
+};
+
+}  // namespace
+
+class DesktopWindowTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<tw::testing::TempDir> tmp_;
+  std::unique_ptr<app::testing::FormTestPorts> ports_;
+  WatchingQuestion question_;
+
+  std::string Exe() const { return tmp_->path() + "exe/"; }
+  std::string StateFolder() const { return tmp_->path() + "state/taliwen/"; }
+  FormPorts Ports() {
+    FormPorts p = ports_->Ports();
+    p.question = &question_;
+    return p;
+  }
+  void Start(TForm1& form) {
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY_WITH_TIMEOUT(form.startedUp() && form.document().compositionCount >= 1, 5000);
+  }
+
+ private slots:
+  void init() {
+    tmp_ = std::make_unique<tw::testing::TempDir>();
+    fs::CreateDir(Exe());
+    qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(tmp_->path() + "root/"));
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(tmp_->path() + "state"));
+    ports_ = std::make_unique<app::testing::FormTestPorts>();
+    question_ = {};
+  }
+  void cleanup() { tmp_.reset(); }
+
+  // No object stands at its home beside the phone: before start-up none is shown, and while the
+  // recovery question is up every one is already over the composed sheet.
+  void theRecoveryQuestionComesOverTheComposedSkin() {
+    SkinValue left = DefaultSkin();
+    left.state.ObjectLeft[TrackName] += 5;
+    const std::string name = "autosave-999999-00000000000000ab.taliwen";
+    tw::testing::LeaveAutosave(StateFolder(), name, tw::testing::AutosaveOf(left, name));
+
+    TForm1 form(Ports(), Exe());
+    for (int tag = 0; tag < kObjectCount; ++tag) QVERIFY2(!form.objectControl(tag)->isVisibleTo(&form), qPrintable(QString::number(tag)));
+    QStringList seen;
+    int sheetPixelsShown = -1;
+    question_.onRecovery = [&] {
+      QCOMPARE(form.document().compositionCount, 1);
+      for (int tag = 0; tag < kObjectCount; ++tag) {
+        const ImageControl* c = form.objectControl(tag);
+        if (!c->isVisibleTo(&form)) seen << QStringLiteral("%1 hidden").arg(tag);
+        if (c->pos() != ObjectControlPlace(form.document(), tag)) {
+          seen << QStringLiteral("%1 at %2,%3").arg(tag).arg(c->pos().x()).arg(c->pos().y());
+        }
+      }
+      // What the window would show now: the sheet's play area in the phone's screen.
+      const QImage shot = form.clientArea()->grab().toImage();
+      const Bitmap& sheet = form.document().sheet.Picture();
+      sheetPixelsShown = 0;
+      for (int x = 0; x < SheetWidth; ++x) {
+        const QColor c = shot.pixelColor(kSheetPlace + QPoint(x, 0));
+        const Rgb want = sheet.Pixel(x, 0);
+        sheetPixelsShown += c.red() == want.r && c.green() == want.g && c.blue() == want.b;
+      }
+    };
+    question_.recoveryAnswers = {RecoveryAnswer::Later};
+    Start(form);
+    QCOMPARE(int(question_.offers.size()), 1);
+    QVERIFY2(seen.isEmpty(), qPrintable(seen.join(", ")));
+    QCOMPARE(sheetPixelsShown, SheetWidth);
+  }
+};
+
+QTEST_MAIN(DesktopWindowTest)
+#include "desktop_window_test.moc"
