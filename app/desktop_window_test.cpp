@@ -1,6 +1,10 @@
 // The window as a desktop user meets it: what start-up shows while it asks, the information
 // panel, the window's size, the menus' keys, the outputs' words and the title.
 #define QTEST_QPA_MOUSE_HANDLING
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <functional>
@@ -97,6 +101,45 @@ class DesktopWindowTest : public QObject {
     QCOMPARE(int(question_.offers.size()), 1);
     QVERIFY2(seen.isEmpty(), qPrintable(seen.join(", ")));
     QCOMPARE(sheetPixelsShown, SheetWidth);
+  }
+
+  // The panel is the program's: keys that would edit it change nothing, its text can be selected
+  // and copied, and after every line, however it was scrolled, its newest line is in sight.
+  void theInformationPanelIsReadOnlyAndShowsItsNewestLine() {
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    auto* panel = form.findChild<QPlainTextEdit*>("infopanel");
+    QScrollBar* bar = panel->verticalScrollBar();
+    auto newestInSight = [&] {
+      QTextCursor end(panel->document());
+      end.movePosition(QTextCursor::End);
+      return panel->viewport()->rect().contains(panel->cursorRect(end));
+    };
+    auto* lighten = form.findChild<QPushButton*>("Button5");
+    for (int i = 0; i < 12; ++i) {
+      bar->setValue(0);  // the user reads an earlier line
+      QTest::mouseClick(lighten, Qt::LeftButton);
+      QCOMPARE(panel->document()->blockCount(), i + 1);
+      QTRY_VERIFY2(newestInSight(), qPrintable(QString::number(i)));
+    }
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    const QString notes = panel->toPlainText();
+    panel->setFocus();
+    QTest::keyClicks(panel, QStringLiteral("typed"));
+    for (const auto& [key, mods] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Backspace, {}}, {Qt::Key_Delete, {}}, {Qt::Key_Return, {}}, {Qt::Key_X, Qt::ControlModifier}}) {
+      QTest::keyClick(panel, key, mods);
+    }
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(panel, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(panel->toPlainText(), notes);
+
+    QTest::keyClick(panel, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(panel, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), notes);
   }
 };
 

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
@@ -215,7 +216,11 @@ void TForm1::BuildControls() {
   infopanel_->setGeometry(283, 423, 182, 88);
   infopanel_->setToolTip(QStringLiteral("Панель информации"));
   infopanel_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The program's notes to the user: read, selected and copied, never typed into; the lines that
+  // do not fit scroll.
+  infopanel_->setReadOnly(true);
+  infopanel_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   infopanel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPushButton* b6 = button("Button6", "Цвет текста", QRect(300, 297, 69, 25), "Изменение цвета информации");
   QPushButton* b7 = button("Button7", "Цвет таймера", QRect(379, 297, 75, 25), "Изменение цвета таймера");
@@ -394,7 +399,15 @@ void TForm1::Refresh() {
   SyncSession();
 }
 
-void TForm1::AppendLine(const std::string& line) { infopanel_->appendPlainText(QString::fromStdString(line)); }
+void TForm1::AppendLine(const std::string& line) {
+  infopanel_->appendPlainText(QString::fromStdString(line));
+  // The newest line is the one to read, wherever the panel was scrolled to.
+  // Once more after the layout that the line sets off: a scroll bar coming in narrows the panel,
+  // and lines wrapped anew lengthen it.
+  auto toEnd = [panel = infopanel_] { panel->verticalScrollBar()->setValue(panel->verticalScrollBar()->maximum()); };
+  toEnd();
+  QTimer::singleShot(0, infopanel_, toEnd);
+}
 
 void TForm1::Clear() { infopanel_->clear(); }
 
