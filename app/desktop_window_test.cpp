@@ -2,6 +2,7 @@
 // panel, the window's size, the menus' keys, the outputs' words and the title.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QClipboard>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -140,6 +141,22 @@ class DesktopWindowTest : public QObject {
     QTest::keyClick(panel, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(panel, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), notes);
+  }
+
+  // The window keeps the size its layout is drawn for (the window manager is told so: its least
+  // and its largest size are that size): asked for more or less, it stays as it is.
+  void theWindowKeepsItsSize() {
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    const QSize size(473, 563 + form.menuBar()->height());
+    QCOMPARE(form.size(), size);
+    QCOMPARE(form.minimumSize(), size);
+    QCOMPARE(form.maximumSize(), size);
+    form.resize(900, 800);
+    QCOMPARE(form.size(), size);
+    form.setGeometry(QRect(form.pos(), QSize(300, 300)));
+    QCOMPARE(form.size(), size);
+    QCOMPARE(form.clientArea()->geometry(), QRect(0, form.menuBar()->height(), 473, 563));
   }
 };
 

@@ -116,6 +116,8 @@ void TForm1::BuildMenu() {
   menuBar_->setGeometry(0, 0, width(), h);
   client_->setGeometry(0, h, width(), height());
   resize(width(), height() + h);
+  // The layout is drawn for this one size: a larger window would only add an empty grey area.
+  setFixedSize(size());
 
   autosaveTimer_ = std::make_unique<QtTimer>(this, [this] {
     session_->AutosaveDue();
