@@ -2,6 +2,7 @@
 // panel, the window's size, the menus' keys, the outputs' words and the title.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QClipboard>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,6 +158,53 @@ class DesktopWindowTest : public QObject {
     form.setGeometry(QRect(form.pos(), QSize(300, 300)));
     QCOMPARE(form.size(), size);
     QCOMPARE(form.clientArea()->geometry(), QRect(0, form.menuBar()->height(), 473, 563));
+  }
+
+  // The menus are reached from the keyboard: F10 opens the first one, Alt with a title's
+  // underlined letter opens that menu, and the two outputs have keys of their own in "Файл".
+  void theMenusOpenFromTheKeyboard() {
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QList<QAction*> menus = form.menuBar()->actions();
+    QStringList titles;
+    for (QAction* m : menus) titles << m->text();
+    QCOMPARE(titles.mid(0, 2), (QStringList{"&Файл", "&Правка"}));
+    QCOMPARE(titles.back(), QStringLiteral("&Справка"));
+    auto opened = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+
+    QTest::keyClick(&form, Qt::Key_F10);
+    QTRY_VERIFY(opened() == menus[0]->menu());
+    QTest::keyClick(opened(), Qt::Key_Escape);
+    QTRY_VERIFY(!opened());
+
+    // Each title's letter, as Qt reads it from the title, opens its own menu.
+    for (QAction* m : menus) {
+      const QKeySequence mnemonic = QKeySequence::mnemonic(m->text());
+      QVERIFY2(!mnemonic.isEmpty(), qPrintable(m->text()));
+      QCOMPARE(mnemonic[0].keyboardModifiers(), Qt::AltModifier);
+      // A Cyrillic key: the event carries its letter, which QTest cannot work out itself.
+      QWidget* focus = form.clientArea()->findChild<QWidget*>("Button2");
+      const QString letter = QString(QChar(char16_t(mnemonic[0].key()))).toLower();
+      QTest::sendKeyEvent(QTest::Press, focus, mnemonic[0].key(), letter, Qt::AltModifier);
+      QTest::sendKeyEvent(QTest::Release, focus, mnemonic[0].key(), letter, Qt::AltModifier);
+      QTRY_VERIFY2(opened() == m->menu(), qPrintable(m->text()));
+      QTest::keyClick(opened(), Qt::Key_Escape);
+      QTRY_VERIFY(!opened());
+    }
+
+    // Ctrl+E is "Сохранить", Ctrl+Shift+E "Сохранить sis" (here it says what it lacks).
+    QStringList file;
+    for (QAction* a : menus[0]->menu()->actions()) file << a->text() + " " + a->shortcut().toString();
+    QVERIFY(file.contains(QStringLiteral("Сохранить скин Ctrl+E")));
+    QVERIFY(file.contains(QStringLiteral("Сохранить пакет sis... Ctrl+Shift+E")));
+    QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(fs::IsFile(Exe() + "Files/siemens_iw.png") && fs::IsFile(Exe() + "Files/siemens_iw.txt"));
+    QVERIFY(ports_->errors.shown.empty());
+    QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(int(ports_->errors.shown.size()), 1);
+    QVERIFY2(ports_->errors.shown[0].rfind("Пакет не собрать: нет файлов плеера", 0) == 0, ports_->errors.shown[0].c_str());
   }
 };
 

@@ -74,19 +74,23 @@ void TForm1::BuildMenu() {
 
   menuBar_ = new QMenuBar(this);
   menuBar_->setObjectName(QStringLiteral("MainMenu"));
-  auto add = [this](QMenu* menu, const char* text, QList<QKeySequence> keys, std::function<void()> handler) {
-    QAction* a = menu->addAction(QString::fromUtf8(text));
+  auto add = [this](QMenu* menu, const QString& text, QList<QKeySequence> keys, std::function<void()> handler) {
+    QAction* a = menu->addAction(text);
     a->setShortcuts(keys);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);  // the keys work wherever the focus is in the window
     connect(a, &QAction::triggered, this, [this, handler] { Run(handler); });
     return a;
   };
-  QMenu* file = menuBar_->addMenu(QStringLiteral("Файл"));
+  QMenu* file = menuBar_->addMenu(tr("&Файл"));
   add(file, "Новый проект", {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { NewProjectClick(); });
   add(file, "Открыть проект...", {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenProjectClick(); });
   add(file, "Сохранить проект", {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveProjectClick(); });
   add(file, "Сохранить проект как...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveProjectAsClick(); });
+  file->addSeparator();
+  // The two outputs, as the buttons "Сохранить" and "Сохранить sis" make them.
+  add(file, tr("Сохранить скин"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { Button8Click(); });
+  add(file, tr("Сохранить пакет sis..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, [this] { Button4Click(); });
   file->addSeparator();
   add(file, "Открыть скин...", {}, [this] { OpenSkinClick(); });
   add(file, "Взять файлы плеера из пакета...", {}, [this] { TakePlayerFilesClick(); });
@@ -95,11 +99,11 @@ void TForm1::BuildMenu() {
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   addAction(quit);
   connect(quit, &QAction::triggered, this, [this] { close(); }, Qt::QueuedConnection);
-  QMenu* edit = menuBar_->addMenu(QStringLiteral("Правка"));
+  QMenu* edit = menuBar_->addMenu(tr("&Правка"));
   undoAction_ = add(edit, "Отменить", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoClick(); });
   redoAction_ = add(edit, "Повторить", {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                     [this] { RedoClick(); });
-  QMenu* help = menuBar_->addMenu(QStringLiteral("Справка"));
+  QMenu* help = menuBar_->addMenu(tr("&Справка"));
   auto page = [this, help](const char* text, QList<QKeySequence> keys, std::function<QString()> body) {
     QAction* a = help->addAction(QString::fromUtf8(text));
     a->setShortcuts(keys);
@@ -109,6 +113,15 @@ void TForm1::BuildMenu() {
   page("Как установить скин на телефон", {QKeySequence(Qt::Key_F1)}, [] { return InstallHelpText(); });
   page("Сочетания клавиш", {}, [this] { return KeysHelpText(actions()); });
   page("О программе", {}, [] { return AboutText(); });
+  // F10 opens the first menu, as in every desktop program; Alt with a menu's underlined letter
+  // opens that one.
+  QAction* toMenu = new QAction(tr("Открыть меню"), this);
+  toMenu->setShortcut(QKeySequence(Qt::Key_F10));
+  toMenu->setShortcutContext(Qt::WindowShortcut);
+  addAction(toMenu);
+  connect(toMenu, &QAction::triggered, this, [this] {
+    if (!menuBar_->actions().isEmpty()) menuBar_->setActiveAction(menuBar_->actions().front());
+  });
   // The pop-ups are windows of their own: they take the window's face, as the bar does.
   for (QMenu* m : {file, edit, help}) m->setFont(font());
 

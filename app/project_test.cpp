@@ -87,9 +87,9 @@ class ProjectTest : public QObject {
   void theMenusAndTheirKeys() {
     const QList<QAction*> menus = form_->menuBar()->actions();
     QCOMPARE(menus.size(), 3);
-    QCOMPARE(menus[0]->text(), QStringLiteral("Файл"));
-    QCOMPARE(menus[1]->text(), QStringLiteral("Правка"));
-    QCOMPARE(menus[2]->text(), QStringLiteral("Справка"));
+    QCOMPARE(menus[0]->text(), QStringLiteral("&Файл"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Правка"));
+    QCOMPARE(menus[2]->text(), QStringLiteral("&Справка"));
     // Every key of the menus is on the keys page, and the pop-ups wear the window's face.
     const QString keys = KeysHelpText(form_->actions());
     for (QAction* a : form_->actions()) {
@@ -102,7 +102,8 @@ class ProjectTest : public QObject {
       if (!a->isSeparator()) file << a->text() + " " + a->shortcut().toString();
     }
     QCOMPARE(file, (QStringList{"Новый проект Ctrl+N", "Открыть проект... Ctrl+O", "Сохранить проект Ctrl+S",
-                                "Сохранить проект как... Ctrl+Shift+S", "Открыть скин... ",
+                                "Сохранить проект как... Ctrl+Shift+S", "Сохранить скин Ctrl+E",
+                                "Сохранить пакет sis... Ctrl+Shift+E", "Открыть скин... ",
                                 "Взять файлы плеера из пакета... ", "Выход Ctrl+Q"}));
     QAction* undo = menus[1]->menu()->actions()[0];
     QAction* redo = menus[1]->menu()->actions()[1];
