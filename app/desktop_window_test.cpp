@@ -7,11 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QtTest>
 
 #include <functional>
 #include <map>
 
+#include "app/recent_projects.h"
 #include "app/tform1.h"
 #include "app/test_ports.h"
 #include "app/window_view.h"
@@ -62,6 +64,7 @@ class DesktopWindowTest : public QObject {
     fs::CreateDir(Exe());
     qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(tmp_->path() + "root/"));
     qputenv("XDG_STATE_HOME", QByteArray::fromStdString(tmp_->path() + "state"));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(tmp_->path() + "data"));
     ports_ = std::make_unique<app::testing::FormTestPorts>();
     question_ = {};
   }
@@ -205,6 +208,56 @@ class DesktopWindowTest : public QObject {
     QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(int(ports_->errors.shown.size()), 1);
     QVERIFY2(ports_->errors.shown[0].rfind("Пакет не собрать: нет файлов плеера", 0) == 0, ports_->errors.shown[0].c_str());
+  }
+
+  // "Недавние проекты": the projects saved and opened, newest first, each opening its project;
+  // one that has gone is no longer offered. Both lists live in the test's own XDG folders.
+  void theRecentProjectsOfTheFileMenu() {
+    QSettings().remove(QStringLiteral("RecentProjects"));
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    auto* recent = form.findChild<QMenu*>("RecentProjects");
+    QVERIFY(recent);
+    QVERIFY(form.menuBar()->actions()[0]->menu()->actions().contains(recent->menuAction()));
+    QVERIFY(!recent->menuAction()->isEnabled());
+    auto entries = [&] {
+      emit recent->aboutToShow();
+      QStringList texts;
+      for (QAction* a : recent->actions()) texts << a->text();
+      return texts;
+    };
+    auto action = [&](const QString& text) {
+      for (QAction* a : form.actions()) {
+        if (a->text() == text) return a;
+      }
+      return static_cast<QAction*>(nullptr);
+    };
+    const QString p1 = QString::fromStdString(tmp_->path()) + "first & one.taliwen";
+    const QString p2 = QString::fromStdString(tmp_->path()) + "second.taliwen";
+    ports_->saveProject.answers = {p1.toStdString()};
+    action(QStringLiteral("Сохранить проект как..."))->trigger();
+    QCOMPARE(form.projectPath(), p1.toStdString());
+    QVERIFY(recent->menuAction()->isEnabled());
+    QCOMPARE(entries(), QStringList{"&1 " + QString(p1).replace("&", "&&")});
+    QTest::mouseClick(form.findChild<QPushButton*>("Button5"), Qt::LeftButton);
+    ports_->saveProject.answers = {p2.toStdString()};
+    action(QStringLiteral("Сохранить проект как..."))->trigger();
+    QCOMPARE(entries(), (QStringList{"&1 " + p2, "&2 " + QString(p1).replace("&", "&&")}));
+
+    // The second entry opens the first project again, and it comes first.
+    recent->actions()[1]->trigger();
+    QCOMPARE(form.projectPath(), p1.toStdString());
+    QVERIFY(ports_->errors.shown.empty());
+    QCOMPARE(recent->actions()[0]->data().toString(), p1);
+    QCOMPARE(recent->actions()[1]->data().toString(), p2);
+    // The desktop's list has both, as this program's.
+    QStringList listed;
+    for (const RecentEntry& e : ReadRecentlyUsed(RecentlyUsedFile())) listed << e.path;
+    QCOMPARE(listed, (QStringList{p1, p2}));
+    QCOMPARE(RecentlyUsedFile(), QString::fromStdString(tmp_->path()) + "data/recently-used.xbel");
+
+    fs::RemoveFile(p2.toStdString());
+    QCOMPARE(entries(), QStringList{"&1 " + QString(p1).replace("&", "&&")});
   }
 };
 

@@ -3,6 +3,7 @@
 // from the window's controls.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -14,6 +15,7 @@
 
 #include "app/help.h"
 #include "app/project_dialogs.h"
+#include "app/recent_projects.h"
 #include "app/tform1.h"
 #include "platform/error.h"
 #include "platform/fs.h"
@@ -85,6 +87,12 @@ void TForm1::BuildMenu() {
   QMenu* file = menuBar_->addMenu(tr("&Файл"));
   add(file, "Новый проект", {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { NewProjectClick(); });
   add(file, "Открыть проект...", {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenProjectClick(); });
+  recentMenu_ = file->addMenu(tr("Недавние проекты"));
+  recentMenu_->setObjectName(QStringLiteral("RecentProjects"));
+  // Read afresh each time it opens: another copy of the program, or another program, may have
+  // added to the lists, and a file may have gone.
+  connect(file, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   add(file, "Сохранить проект", {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveProjectClick(); });
   add(file, "Сохранить проект как...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveProjectAsClick(); });
   file->addSeparator();
@@ -123,7 +131,8 @@ void TForm1::BuildMenu() {
     if (!menuBar_->actions().isEmpty()) menuBar_->setActiveAction(menuBar_->actions().front());
   });
   // The pop-ups are windows of their own: they take the window's face, as the bar does.
-  for (QMenu* m : {file, edit, help}) m->setFont(font());
+  for (QMenu* m : {file, recentMenu_, edit, help}) m->setFont(font());
+  FillRecentMenu();
 
   const int h = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), h);
@@ -257,9 +266,48 @@ void TForm1::RequireWorkFolders() const {
 }
 
 void TForm1::NewProjectClick() { session_->NewProject(); }
-void TForm1::OpenProjectClick() { session_->OpenProject(); }
-bool TForm1::SaveProjectClick() { return session_->Save(); }
-bool TForm1::SaveProjectAsClick() { return session_->SaveAs(); }
+void TForm1::OpenProjectClick() {
+  if (session_->OpenProject()) NoteRecent();
+}
+bool TForm1::SaveProjectClick() {
+  const bool saved = session_->Save();
+  if (saved) NoteRecent();
+  return saved;
+}
+bool TForm1::SaveProjectAsClick() {
+  const bool saved = session_->SaveAs();
+  if (saved) NoteRecent();
+  return saved;
+}
+
+void TForm1::NoteRecent() {
+  // A file of the autosave folder comes in with no project name: nothing to remember.
+  if (session_->ProjectPath().empty()) return;
+  NoteRecentProject(QString::fromStdString(session_->ProjectPath()));
+  FillRecentMenu();
+}
+
+void TForm1::FillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList paths = RecentProjects();
+  const QString home = QDir::homePath() + QLatin1Char('/');
+  for (int i = 0; i < paths.size(); ++i) {
+    QString shown = paths[i].startsWith(home) ? QStringLiteral("~/") + paths[i].mid(home.size()) : paths[i];
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // 1 to 9, then 0, as the keys run.
+    QAction* a = recentMenu_->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(shown));
+    a->setData(paths[i]);
+    a->setToolTip(paths[i]);
+    const std::string path = paths[i].toStdString();
+    connect(a, &QAction::triggered, this, [this, path] {
+      Run([this, path] {
+        if (session_->OpenProjectFile(path)) NoteRecent();
+      });
+    });
+  }
+  // Set on the menu itself: its item follows it, and the bar turning enabled leaves it as set.
+  recentMenu_->setEnabled(!paths.isEmpty());
+}
 
 void TForm1::OpenSkinClick() {
   session_->OpenSkin(*ports_.openSkin, [this](const std::string& path) {
@@ -292,7 +340,9 @@ void TForm1::OpenProjectFile(const std::string& path) {
     pendingOpen_ = path;
     return;
   }
-  Run([&] { session_->OpenProjectFile(path); });
+  Run([&] {
+    if (session_->OpenProjectFile(path)) NoteRecent();
+  });
 }
 
 void TForm1::UndoClick() {

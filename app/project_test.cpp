@@ -101,7 +101,7 @@ class ProjectTest : public QObject {
     for (QAction* a : menus[0]->menu()->actions()) {
       if (!a->isSeparator()) file << a->text() + " " + a->shortcut().toString();
     }
-    QCOMPARE(file, (QStringList{"Новый проект Ctrl+N", "Открыть проект... Ctrl+O", "Сохранить проект Ctrl+S",
+    QCOMPARE(file, (QStringList{"Новый проект Ctrl+N", "Открыть проект... Ctrl+O", "Недавние проекты ", "Сохранить проект Ctrl+S",
                                 "Сохранить проект как... Ctrl+Shift+S", "Сохранить скин Ctrl+E",
                                 "Сохранить пакет sis... Ctrl+Shift+E", "Открыть скин... ",
                                 "Взять файлы плеера из пакета... ", "Выход Ctrl+Q"}));

@@ -23,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QTimer;
 class QPlainTextEdit;
@@ -219,6 +220,9 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // Keys and clicks anywhere in the window, before the control under them.
   bool FilterInput(QObject* watched, QEvent* e);
   bool ConfirmClose();
+  // The project just opened or saved goes first in "Недавние проекты".
+  void NoteRecent();
+  void FillRecentMenu();
   void RequireWorkFolders() const;
 
   std::unique_ptr<OpenDialog> ownOpenProject_;
@@ -234,6 +238,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   bool normalClose_ = false;
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
   // Last: destroyed first, it waits for the readers still running, which hold nothing of the window.
