@@ -41,8 +41,9 @@ void PlaceBackground(Document& e, const Bitmap& staged, InfoPanel& panel) {
 
   SaveBmpFile(AssetPath(e.folders, Asset::Picture), picture);
   Draw(e.pictureTop.Canvas(), 0, 0, picture);
-  panel.AppendLine("Картинка загружена!");
   ComposeSkin(e);
+  // Said once the whole import has gone through: never before its error.
+  panel.AppendLine("Картинка загружена!");
 }
 
 }  // namespace tw

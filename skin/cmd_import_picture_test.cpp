@@ -132,6 +132,16 @@ TEST_F(ImportTest, Image3ShowsTheTopRowsAndTheSheetTheRest) {
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Картинка загружена!"});
 }
 
+// An import that fails at its last step, the composition, says only its error: no success line
+// goes before it.
+TEST_F(ImportTest, AnImportThatFailsSaysNothingOfSuccess) {
+  const std::string input = Input("fine.bmp", EncodeBmp(PositionCoded(176, 200)));
+  fs::WriteFileReplacing(AssetFile("Button1.bmp"), std::string("no picture"));
+  testing::ScriptedOpen dialog({input});
+  EXPECT_THROW(ImportBackground(document, dialog, panel), Error);
+  EXPECT_EQ(panel.lines, std::vector<std::string>{});
+}
+
 TEST_F(ImportTest, AJpegLoadsWhateverItsNameSays) {
   const std::vector<std::uint8_t> jpeg = testing::EncodeTestJpeg(PositionCoded(50, 60));
   for (const char* name : {"photo.jpeg", "photo.JPEG", "photo.bmp"}) {
