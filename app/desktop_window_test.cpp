@@ -17,6 +17,8 @@
 #include "app/tform1.h"
 #include "app/test_ports.h"
 #include "app/window_view.h"
+#include "export/test_ports.h"
+#include "import/player_files.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "skin/autosave.h"
@@ -258,6 +260,77 @@ class DesktopWindowTest : public QObject {
 
     fs::RemoveFile(p2.toStdString());
     QCOMPARE(entries(), QStringList{"&1 " + QString(p1).replace("&", "&&")});
+  }
+
+  // "Сохранить" says once where the pair went, and "Открыть папку скина" shows that folder; a
+  // word in the panel when the folder is not there yet or nothing can open it.
+  void theSkinSaysWhereItWent() {
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    auto* panel = form.findChild<QPlainTextEdit*>("infopanel");
+    auto lines = [&] { return panel->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+    auto openFolder = [&] {
+      for (QAction* a : form.actions()) {
+        if (a->text() == QStringLiteral("Открыть папку скина")) a->trigger();
+      }
+    };
+    const QString files = QString::fromStdString(Exe()) + "Files/";
+
+    openFolder();
+    QVERIFY(ports_->shell.urls.empty());
+    QCOMPARE(lines(), QStringList{"Папки скина ещё нет: её создаёт «Сохранить» (" + files + ")"});
+
+    QTest::mouseClick(form.findChild<QPushButton*>("Button8"), Qt::LeftButton);
+    QVERIFY(fs::IsFile(Exe() + "Files/siemens_iw.png"));
+    QCOMPARE(lines().size(), 2);
+    QCOMPARE(lines().back(), "Сохранено: " + files + "siemens_iw.png и siemens_iw.txt");
+
+    openFolder();
+    QCOMPARE(ports_->shell.urls, std::vector<std::string>{QUrl::fromLocalFile(files).toString().toStdString()});
+    QCOMPARE(lines().size(), 2);
+    ports_->shell.openable = false;
+    openFolder();
+    QCOMPARE(lines().back(), "Папка " + files + " не открылась: нет программы xdg-open (пакет xdg-utils)");
+    QVERIFY(ports_->errors.shown.empty());
+  }
+
+  // The footer's link opens the portal's page; when no browser can be started the panel says so
+  // and gives the address.
+  void theFooterLinkSaysWhenNoBrowserOpens() {
+    TForm1 form(Ports(), Exe());
+    Start(form);
+    auto* panel = form.findChild<QPlainTextEdit*>("infopanel");
+    for (const char* label : {"Label1", "Label3"}) {
+      ports_->shell.openable = true;
+      QTest::mouseClick(form.findChild<QWidget*>(label), Qt::LeftButton, {}, QPoint(60, 5));
+      QCOMPARE(panel->toPlainText(), QString());
+      ports_->shell.openable = false;
+      QTest::mouseClick(form.findChild<QWidget*>(label), Qt::LeftButton, {}, QPoint(60, 5));
+      QCOMPARE(panel->toPlainText(), QStringLiteral("Браузер не открылся: нет программы xdg-open (пакет xdg-utils). "
+                                                    "Адрес страницы: ") + QString::fromLatin1(kPortalUrl));
+      panel->clear();
+    }
+    QCOMPARE(int(ports_->shell.urls.size()), 4);
+  }
+
+  // "Сохранить sis" names the package it wrote, after the line the build always gave.
+  void thePackageSaysWhereItWent() {
+    tw::testing::SpawningShell shell;  // our own makesis, from beside the test
+    FormPorts ports = Ports();
+    ports.shell = &shell;
+    TForm1 form(ports, Exe());
+    Start(form);
+    for (const std::string_view f : kPlayerFileNames) {
+      fs::WriteFileReplacing(form.document().folders.PlayerDir + std::string(f), std::string(f));
+    }
+    const std::string target = tmp_->path() + "Skin";
+    ports_->save.answers = {target};
+    QTest::mouseClick(form.findChild<QPushButton*>("Button4"), Qt::LeftButton);
+    QVERIFY2(ports_->errors.shown.empty(), ports_->errors.shown.empty() ? "" : ports_->errors.shown[0].c_str());
+    QVERIFY(fs::IsFile(target + ".SIS"));
+    const QStringList lines = form.findChild<QPlainTextEdit*>("infopanel")->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(lines.size() - 2),
+             (QStringList{"Файл сохранен!", "Сохранено: " + QString::fromStdString(target) + ".SIS"}));
   }
 };
 

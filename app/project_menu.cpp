@@ -99,6 +99,7 @@ void TForm1::BuildMenu() {
   // The two outputs, as the buttons "Сохранить" and "Сохранить sis" make them.
   add(file, tr("Сохранить скин"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { Button8Click(); });
   add(file, tr("Сохранить пакет sis..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, [this] { Button4Click(); });
+  add(file, tr("Открыть папку скина"), {}, [this] { OpenSkinFolderClick(); });
   file->addSeparator();
   add(file, "Открыть скин...", {}, [this] { OpenSkinClick(); });
   add(file, "Взять файлы плеера из пакета...", {}, [this] { TakePlayerFilesClick(); });

@@ -103,7 +103,7 @@ class ProjectTest : public QObject {
     }
     QCOMPARE(file, (QStringList{"Новый проект Ctrl+N", "Открыть проект... Ctrl+O", "Недавние проекты ", "Сохранить проект Ctrl+S",
                                 "Сохранить проект как... Ctrl+Shift+S", "Сохранить скин Ctrl+E",
-                                "Сохранить пакет sis... Ctrl+Shift+E", "Открыть скин... ",
+                                "Сохранить пакет sis... Ctrl+Shift+E", "Открыть папку скина ", "Открыть скин... ",
                                 "Взять файлы плеера из пакета... ", "Выход Ctrl+Q"}));
     QAction* undo = menus[1]->menu()->actions()[0];
     QAction* redo = menus[1]->menu()->actions()[1];

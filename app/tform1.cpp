@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <utility>
@@ -516,13 +517,40 @@ void TForm1::FormClose() {
   RemoveWorkFolders(document_.folders);
 }
 
-void TForm1::Label1Click() { ports_.shell->OpenUrl(kPortalUrl); }
+void TForm1::Label1Click() {
+  if (!ports_.shell->OpenUrl(kPortalUrl)) {
+    // The address stays in the panel, to be copied into a browser by hand.
+    AppendLine(tr("Браузер не открылся: нет программы xdg-open (пакет xdg-utils). Адрес страницы: %1")
+                   .arg(QString::fromLatin1(kPortalUrl))
+                   .toStdString());
+  }
+}
 
 void TForm1::Button1Click() { tw::ComposeSkin(document_); }
 
-void TForm1::Button8Click() { tw::ExportSkin(document_); }
+void TForm1::Button8Click() {
+  tw::ExportSkin(document_);
+  AppendLine(tr("Сохранено: %1siemens_iw.png и siemens_iw.txt").arg(QString::fromStdString(SkinFolder())).toStdString());
+}
 
-void TForm1::Button4Click() { tw::BuildSkinPackage(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel()); }
+void TForm1::Button4Click() {
+  const std::string package = tw::BuildSkinPackage(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel());
+  if (!package.empty()) AppendLine(tr("Сохранено: %1").arg(QString::fromStdString(package)).toStdString());
+}
+
+std::string TForm1::SkinFolder() const { return document_.folders.ExeDir + "Files/"; }
+
+void TForm1::OpenSkinFolderClick() {
+  RequireWorkFolders();
+  const std::string folder = SkinFolder();
+  if (!fs::IsDirectory(folder)) {
+    AppendLine(tr("Папки скина ещё нет: её создаёт «Сохранить» (%1)").arg(QString::fromStdString(folder)).toStdString());
+    return;
+  }
+  if (!ports_.shell->OpenUrl(QUrl::fromLocalFile(QString::fromStdString(folder)).toString(QUrl::FullyEncoded).toStdString())) {
+    AppendLine(tr("Папка %1 не открылась: нет программы xdg-open (пакет xdg-utils)").arg(QString::fromStdString(folder)).toStdString());
+  }
+}
 
 // Every command that changes the skin is one undo step.
 // The picture is read before the step begins, on a thread of its own; the step only places it.

@@ -108,6 +108,10 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   bool SaveProjectAsClick();
   void OpenSkinClick();
   void TakePlayerFilesClick();
+  // "Открыть папку скина": the folder "Сохранить" writes into, in the file manager.
+  void OpenSkinFolderClick();
+  // Where "Сохранить" writes the skin: ExeDir + "Files/".
+  std::string SkinFolder() const;
   void UndoClick();
   void RedoClick();
   const History& history() const { return session_->history(); }
