@@ -171,7 +171,7 @@ void TForm1::SyncSession() {
     shownRevision_ = history.Revision();
     SyncControls();
   }
-  setWindowTitle(QString::fromStdString(session_->Title(kCaption)));
+  setWindowTitle(QString::fromStdString(session_->Title(kCaption, "Taliwen")));
 
   undoAction_->setEnabled(!busy_ && history.CanUndo());
   undoAction_->setText(QStringLiteral("Отменить") +

@@ -120,7 +120,7 @@ class ProjectTest : public QObject {
     QCOMPARE(E().state.ObjectLeft[TrackName], 15);
     QVERIFY(undo->isEnabled());
     QCOMPARE(undo->text(), QStringLiteral("Отменить перемещение"));
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - без имени*"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("без имени* — Taliwen"));
 
     // The keys work wherever the focus is, the information panel included (it would take Ctrl+Z
     // for its own text).
@@ -235,7 +235,7 @@ class ProjectTest : public QObject {
     QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(ports_->saveProject.shown, 1);
     QCOMPARE(form_->projectPath(), path + ".taliwen");
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - mine.taliwen"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("mine.taliwen — Taliwen"));
     const QByteArray exported = Export();
     QVERIFY(form_->close());
     QVERIFY(ports_->question.asked.empty());  // nothing unsaved
@@ -362,7 +362,7 @@ class ProjectTest : public QObject {
     QVERIFY(!fs::IsFile(leftFile));
     QVERIFY(LoadProjectFile(Autosave()) == left);
     QVERIFY(form_->unsaved());
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - без имени*"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("без имени* — Taliwen"));
     QCOMPARE(Action("Отменить")->text(), QStringLiteral("Отменить восстановление проекта"));
     // A close the user decides removes it.
     ports_->question.answers = {Answer::No};
