@@ -136,7 +136,8 @@ TEST_F(ImportTest, Image3ShowsTheTopRowsAndTheSheetTheRest) {
 // goes before it.
 TEST_F(ImportTest, AnImportThatFailsSaysNothingOfSuccess) {
   const std::string input = Input("fine.bmp", EncodeBmp(PositionCoded(176, 200)));
-  fs::WriteFileReplacing(AssetFile("Button1.bmp"), std::string("no picture"));
+  // A button picture that cannot be drawn: its file was there at start-up, and is no picture.
+  document.PutPicture(IndexOf(Asset::Button1), SkinPicture::Missing("no picture"));
   testing::ScriptedOpen dialog({input});
   EXPECT_THROW(ImportBackground(document, dialog, panel), Error);
   EXPECT_EQ(panel.lines, std::vector<std::string>{});
