@@ -532,11 +532,12 @@ class FormTest : public QObject {
   }
 
   void pictureFilterShowsEveryKindReadAndAllOfThem() {
-    const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
-    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.png *.webp *.heic *.heif *.gif *.tif *.tiff *.bmp)",
-                                   "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)", "PNG Image File (*.png)",
-                                   "WebP Image File (*.webp)", "HEIC Image File (*.heic *.heif)",
-                                   "GIF Image File (*.gif)", "TIFF Image File (*.tif *.tiff)", "Bitmaps (*.bmp)"}));
+    const QStringList filters = QtNameFilters(QString::fromUtf8(kPictureFilter));
+    QCOMPARE(filters, (QStringList{"Все картинки (*.jpg *.jpeg *.png *.webp *.heic *.heif *.gif *.tif *.tiff *.bmp)",
+                                   "Картинка JPEG (*.jpg)", "Картинка JPEG (*.jpeg)", "Картинка PNG (*.png)",
+                                   "Картинка WebP (*.webp)", "Картинка HEIC (*.heic *.heif)",
+                                   "Картинка GIF (*.gif)", "Картинка TIFF (*.tif *.tiff)", "Картинка BMP (*.bmp)",
+                                   "Все файлы (*)"}));
   }
 };
 
