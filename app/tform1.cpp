@@ -398,9 +398,9 @@ void TForm1::Refresh() {
 
 void TForm1::AppendLine(const std::string& line) {
   infopanel_->appendPlainText(QString::fromStdString(line));
-  // The newest line is the one to read, wherever the panel was scrolled to.
-  // Once more after the layout that the line sets off: a scroll bar coming in narrows the panel,
-  // and lines wrapped anew lengthen it.
+  // The newest line is the one to read, wherever the panel was scrolled to: now, and once more
+  // after the layout the line sets off (a scroll bar coming in narrows the panel, and lines
+  // wrapped anew lengthen it).
   auto toEnd = [panel = infopanel_] { panel->verticalScrollBar()->setValue(panel->verticalScrollBar()->maximum()); };
   toEnd();
   QTimer::singleShot(0, infopanel_, toEnd);
