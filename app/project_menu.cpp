@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/help.h"
+#include "app/language.h"
 #include "app/project_dialogs.h"
 #include "app/tform1.h"
 #include "platform/error.h"
@@ -48,13 +49,13 @@ void TForm1::BuildMenu() {
   if (!ports_.question) ports_.question = (ownQuestion_ = std::make_unique<QtQuestion>(this)).get();
   if (!ports_.openSkin) {
     ownOpenSkin_ = std::make_unique<QtOpenFileDialog>(
-        this, QStringLiteral("Открыть скин"),
-        QStringLiteral("Скин (siemens_iw.txt siemens_iw.png *.sis *.SIS);;Все файлы (*)"), QStringLiteral("skin"));
+        this, QT_TR_NOOP("Открыть скин"),
+        QT_TR_NOOP("Скин (siemens_iw.txt siemens_iw.png *.sis *.SIS);;Все файлы (*)"), QStringLiteral("skin"));
     ports_.openSkin = ownOpenSkin_.get();
   }
   if (!ports_.openPackage) {
-    ownOpenPackage_ = std::make_unique<QtOpenFileDialog>(this, QStringLiteral("Взять файлы плеера из пакета"),
-                                                         QStringLiteral("Пакет (*.sis *.SIS);;Все файлы (*)"),
+    ownOpenPackage_ = std::make_unique<QtOpenFileDialog>(this, QT_TR_NOOP("Взять файлы плеера из пакета"),
+                                                         QT_TR_NOOP("Пакет (*.sis *.SIS);;Все файлы (*)"),
                                                          QStringLiteral("package"));
     ports_.openPackage = ownOpenPackage_.get();
   }
@@ -75,42 +76,60 @@ void TForm1::BuildMenu() {
   menuBar_ = new QMenuBar(this);
   menuBar_->setObjectName(QStringLiteral("MainMenu"));
   auto add = [this](QMenu* menu, const char* text, QList<QKeySequence> keys, std::function<void()> handler) {
-    QAction* a = menu->addAction(QString::fromUtf8(text));
+    QAction* a = menu->addAction(QString());
+    Translated([a, text] { a->setText(tr(text)); });
     a->setShortcuts(keys);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);  // the keys work wherever the focus is in the window
     connect(a, &QAction::triggered, this, [this, handler] { Run(handler); });
     return a;
   };
-  QMenu* file = menuBar_->addMenu(QStringLiteral("Файл"));
-  add(file, "Новый проект", {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { NewProjectClick(); });
-  add(file, "Открыть проект...", {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenProjectClick(); });
-  add(file, "Сохранить проект", {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveProjectClick(); });
-  add(file, "Сохранить проект как...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveProjectAsClick(); });
+  QMenu* file = menuBar_->addMenu(QString());
+  Translated([file] { file->setTitle(tr("Файл")); });
+  add(file, QT_TR_NOOP("Новый проект"), {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { NewProjectClick(); });
+  add(file, QT_TR_NOOP("Открыть проект..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenProjectClick(); });
+  add(file, QT_TR_NOOP("Сохранить проект"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveProjectClick(); });
+  add(file, QT_TR_NOOP("Сохранить проект как..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveProjectAsClick(); });
   file->addSeparator();
-  add(file, "Открыть скин...", {}, [this] { OpenSkinClick(); });
-  add(file, "Взять файлы плеера из пакета...", {}, [this] { TakePlayerFilesClick(); });
+  add(file, QT_TR_NOOP("Открыть скин..."), {}, [this] { OpenSkinClick(); });
+  add(file, QT_TR_NOOP("Взять файлы плеера из пакета..."), {}, [this] { TakePlayerFilesClick(); });
   file->addSeparator();
-  QAction* quit = file->addAction(QStringLiteral("Выход"));
+  QAction* quit = file->addAction(QString());
+  Translated([quit] { quit->setText(tr("Выход")); });
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   addAction(quit);
   connect(quit, &QAction::triggered, this, [this] { close(); }, Qt::QueuedConnection);
-  QMenu* edit = menuBar_->addMenu(QStringLiteral("Правка"));
-  undoAction_ = add(edit, "Отменить", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoClick(); });
-  redoAction_ = add(edit, "Повторить", {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+  QMenu* edit = menuBar_->addMenu(QString());
+  Translated([edit] { edit->setTitle(tr("Правка")); });
+  undoAction_ = add(edit, QT_TR_NOOP("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoClick(); });
+  redoAction_ = add(edit, QT_TR_NOOP("Повторить"), {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                     [this] { RedoClick(); });
-  QMenu* help = menuBar_->addMenu(QStringLiteral("Справка"));
+  // The choice of language reads in both: whoever cannot read the one finds it by the other.
+  QMenu* language = menuBar_->addMenu(QString());
+  language->setObjectName(QStringLiteral("LanguageMenu"));
+  Translated([language] { language->setTitle(tr("Язык / Language")); });
+  // Each language by its own name, as every program lists them: one the user reads is there.
+  russianAction_ = language->addAction(QStringLiteral("Русский"));
+  russianAction_->setObjectName(QStringLiteral("Russian"));
+  englishAction_ = language->addAction(QStringLiteral("English"));
+  englishAction_->setObjectName(QStringLiteral("English"));
+  for (QAction* a : {russianAction_, englishAction_}) a->setCheckable(true);
+  connect(russianAction_, &QAction::triggered, this, [this] { ChooseLanguageClick(Language::Russian); });
+  connect(englishAction_, &QAction::triggered, this, [this] { ChooseLanguageClick(Language::English); });
+  QMenu* help = menuBar_->addMenu(QString());
+  Translated([help] { help->setTitle(tr("Справка")); });
   auto page = [this, help](const char* text, QList<QKeySequence> keys, std::function<QString()> body) {
-    QAction* a = help->addAction(QString::fromUtf8(text));
+    QAction* a = help->addAction(QString());
+    Translated([a, text] { a->setText(tr(text)); });
     a->setShortcuts(keys);
     addAction(a);
     connect(a, &QAction::triggered, this, [this, a, body] { ShowHelpPage(this, a->text(), body()); });
   };
-  page("Как установить скин на телефон", {QKeySequence(Qt::Key_F1)}, [] { return InstallHelpText(); });
-  page("Сочетания клавиш", {}, [this] { return KeysHelpText(actions()); });
-  page("О программе", {}, [] { return AboutText(); });
+  page(QT_TR_NOOP("Как установить скин на телефон"), {QKeySequence(Qt::Key_F1)}, [] { return InstallHelpText(); });
+  page(QT_TR_NOOP("Сочетания клавиш"), {}, [this] { return KeysHelpText(actions()); });
+  page(QT_TR_NOOP("О программе"), {}, [] { return AboutText(); });
   // The pop-ups are windows of their own: they take the window's face, as the bar does.
-  for (QMenu* m : {file, edit, help}) m->setFont(font());
+  for (QMenu* m : {file, edit, language, help}) m->setFont(font());
 
   const int h = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), h);
@@ -134,6 +153,13 @@ void TForm1::BuildMenu() {
   SyncSession();
 }
 
+void TForm1::ChooseLanguageClick(Language language) {
+  // Every caption changes before the click returns; the next start keeps the choice.
+  ApplyLanguage(language);
+  RememberLanguage(language);
+  SyncSession();
+}
+
 void TForm1::Step(std::string_view name, const std::function<void()>& command, std::string_view run) {
   session_->Step(name, command, run);
 }
@@ -146,14 +172,16 @@ void TForm1::SyncSession() {
     shownRevision_ = history.Revision();
     SyncControls();
   }
-  setWindowTitle(QString::fromStdString(session_->Title(kCaption)));
+  setWindowTitle(QString::fromStdString(session_->Title(tr(kCaption).toStdString())));
+  if (russianAction_) {
+    russianAction_->setChecked(CurrentLanguage() == Language::Russian);
+    englishAction_->setChecked(CurrentLanguage() == Language::English);
+  }
 
   undoAction_->setEnabled(!busy_ && history.CanUndo());
-  undoAction_->setText(QStringLiteral("Отменить") +
-                       (history.CanUndo() ? QLatin1Char(' ') + QString::fromStdString(history.UndoName()) : QString()));
+  undoAction_->setText(tr("Отменить") + (history.CanUndo() ? QLatin1Char(' ') + QString::fromStdString(Tr("tw", history.UndoName().c_str())) : QString()));
   redoAction_->setEnabled(!busy_ && history.CanRedo());
-  redoAction_->setText(QStringLiteral("Повторить") +
-                       (history.CanRedo() ? QLatin1Char(' ') + QString::fromStdString(history.RedoName()) : QString()));
+  redoAction_->setText(tr("Повторить") + (history.CanRedo() ? QLatin1Char(' ') + QString::fromStdString(Tr("tw", history.RedoName().c_str())) : QString()));
 }
 
 void TForm1::SyncControls() {
@@ -248,7 +276,7 @@ bool TForm1::SaveProjectAsClick() { return session_->SaveAs(); }
 
 void TForm1::OpenSkinClick() {
   session_->OpenSkin(*ports_.openSkin, [this](const std::string& path) {
-    return InBackground<ImportedSkin>("Читается скин " + path, [read = ports_.readSkin, path](const CancelToken& cancel) {
+    return InBackground<ImportedSkin>(tw::Format(tr("Читается скин %1").toStdString(), {path}), [read = ports_.readSkin, path](const CancelToken& cancel) {
       return read(path, cancel);
     });
   });
@@ -259,7 +287,7 @@ void TForm1::TakePlayerFilesClick() {
   const std::optional<std::string> path = ports_.openPackage->Execute();
   if (!path) return;
   const std::optional<PackagePlayerFiles> taken = InBackground<PackagePlayerFiles>(
-      "Читается пакет " + *path,
+      tw::Format(tr("Читается пакет %1").toStdString(), {*path}),
       [read = ports_.readPlayerFiles, file = *path](const CancelToken& cancel) { return read(file, cancel); });
   if (!taken) return;
   const PlayerFilesResult r = WritePlayerFiles(document_.folders, *taken, [this](const std::vector<std::string>& names) {

@@ -86,10 +86,11 @@ class ProjectTest : public QObject {
 
   void theMenusAndTheirKeys() {
     const QList<QAction*> menus = form_->menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus.size(), 4);
     QCOMPARE(menus[0]->text(), QStringLiteral("Файл"));
     QCOMPARE(menus[1]->text(), QStringLiteral("Правка"));
-    QCOMPARE(menus[2]->text(), QStringLiteral("Справка"));
+    QCOMPARE(menus[2]->text(), QStringLiteral("Язык / Language"));
+    QCOMPARE(menus[3]->text(), QStringLiteral("Справка"));
     // Every key of the menus is on the keys page, and the pop-ups wear the window's face.
     const QString keys = KeysHelpText(form_->actions());
     for (QAction* a : form_->actions()) {

@@ -11,6 +11,7 @@
 #include "app/background_task.h"
 #include "app/focus_overlay.h"
 #include "app/image_control.h"
+#include "platform/i18n.h"
 #include "import/player_files.h"
 #include "platform/cancel.h"
 #include "skin/drag.h"
@@ -131,6 +132,8 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // A language change: every caption set through Translated is set again.
+  void changeEvent(QEvent* e) override;
 
  private:
   // The information panel, as the commands report to it.
@@ -140,6 +143,9 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   void SetText(const std::string& text) override;
 
   void BuildControls();
+  // Sets a caption now and again at every change of language.
+  void Translated(std::function<void()> set);
+  std::vector<std::function<void()>> captions_;
   // Runs a handler; an error it does not handle becomes the error box and ends it there.
   // False when it ended in an error.
   bool Run(const std::function<void()>& handler);
@@ -236,6 +242,10 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   QMenuBar* menuBar_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
+  // The "Язык / Language" menu's two choices (app/project_menu.cpp).
+  void ChooseLanguageClick(Language language);
+  QAction* russianAction_ = nullptr;
+  QAction* englishAction_ = nullptr;
   // Last: destroyed first, it waits for the readers still running, which hold nothing of the window.
   Workers workers_;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/i18n.h"
+
 namespace tw::cli {
 
 extern const char kVersion[];
@@ -24,6 +26,11 @@ struct Decision {
 // `hasDisplay` tells whether a window could open: without one, and with no command, it says so
 // in one line and gives 1. No command writes over a file it reads.
 Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream& out, std::ostream& err);
+
+// The language "--lang ru|en" (or "--lang=en") asks for, wherever it stands before "--": the
+// window and every command take it over the settings and the environment. Nothing without one,
+// or with a value it does not know (Run says what is wrong then).
+std::optional<Language> LanguageOption(const std::vector<std::string>& args);
 
 // The commands themselves, each with its own working folders for the run; errors throw Error.
 // `exeDir` is the program's folder (where "Files/" lives for a copy run from its build folder).
