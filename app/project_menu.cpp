@@ -276,7 +276,7 @@ bool TForm1::SaveProjectAsClick() { return session_->SaveAs(); }
 
 void TForm1::OpenSkinClick() {
   session_->OpenSkin(*ports_.openSkin, [this](const std::string& path) {
-    return InBackground<ImportedSkin>(tw::Format(tr("Читается скин %1").toStdString(), {path}), [read = ports_.readSkin, path](const CancelToken& cancel) {
+    return InBackground<ImportedSkin>(tw::Fill(tr("Читается скин %1").toStdString(), {path}), [read = ports_.readSkin, path](const CancelToken& cancel) {
       return read(path, cancel);
     });
   });
@@ -287,7 +287,7 @@ void TForm1::TakePlayerFilesClick() {
   const std::optional<std::string> path = ports_.openPackage->Execute();
   if (!path) return;
   const std::optional<PackagePlayerFiles> taken = InBackground<PackagePlayerFiles>(
-      tw::Format(tr("Читается пакет %1").toStdString(), {*path}),
+      tw::Fill(tr("Читается пакет %1").toStdString(), {*path}),
       [read = ports_.readPlayerFiles, file = *path](const CancelToken& cancel) { return read(file, cancel); });
   if (!taken) return;
   const PlayerFilesResult r = WritePlayerFiles(document_.folders, *taken, [this](const std::vector<std::string>& names) {

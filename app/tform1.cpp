@@ -397,7 +397,7 @@ std::optional<Bitmap> TForm1::ReadChosenPicture(OpenDialog& dialog, int w, int h
   const std::optional<std::string> path = dialog.Execute();
   if (!path) return std::nullopt;
   std::optional<Bitmap> picture = InBackground<Bitmap>(
-      tw::Format(tr("Читается картинка %1").toStdString(), {*path}),
+      tw::Fill(tr("Читается картинка %1").toStdString(), {*path}),
       [read = ports_.readPicture, file = *path, w, h](const CancelToken& cancel) { return read(file, w, h, cancel); });
   if (picture) picture->transparent = false;
   return picture;

@@ -102,7 +102,7 @@ void RefuseInputAsOutput(const std::string& output, const std::vector<std::strin
     struct stat i {};
     if (input.empty() || ::stat(input.c_str(), &i) != 0) continue;
     if (i.st_dev == o.st_dev && i.st_ino == o.st_ino) {
-      throw Error(Format(Tr("tw", "Файл \"%1\" - это входной файл команды \"%2\": запись уничтожила бы его; "
+      throw Error(Fill(Tr("tw", "Файл \"%1\" - это входной файл команды \"%2\": запись уничтожила бы его; "
                                 "ничего не записано, выберите другое имя"),
                          {output, input}));
     }
@@ -226,7 +226,7 @@ struct CommandSpec {
 const std::vector<CommandSpec>& Commands();
 
 [[noreturn]] void Usage(const std::string& why, const std::string& command = {}) {
-  throw Error(Format(Tr("tw", "%1 (taliwen %2: как пользоваться)"),
+  throw Error(Fill(Tr("tw", "%1 (taliwen %2: как пользоваться)"),
                      {why, command.empty() ? std::string("--help") : "help " + command}));
 }
 
@@ -261,9 +261,9 @@ std::size_t Distance(const std::string& a, const std::string& b) {
   for (const CommandSpec& c : Commands()) {
     if (Distance(word, c.name) <= 2 && guess.empty()) guess = c.name;
   }
-  throw Error(guess.empty() ? Format(Tr("tw", "Неизвестная команда \"%1\"; команды: %2 (taliwen --help: как пользоваться)"),
+  throw Error(guess.empty() ? Fill(Tr("tw", "Неизвестная команда \"%1\"; команды: %2 (taliwen --help: как пользоваться)"),
                                      {word, CommandNames()})
-                            : Format(Tr("tw", "Неизвестная команда \"%1\" (может быть, %2?); команды: %3 "
+                            : Fill(Tr("tw", "Неизвестная команда \"%1\" (может быть, %2?); команды: %3 "
                                               "(taliwen --help: как пользоваться)"),
                                      {word, guess, CommandNames()}));
 }
@@ -353,7 +353,7 @@ Args Parse(const CommandSpec& c, const std::vector<std::string>& args) {
     }
     // The command's help answers whatever follows it.
     if (name == kHelpOption.name || name == kHelpOption.shortName) {
-      if (attached) Usage(Format(Tr("tw", "Параметр %1 не ждёт значения"), {name}), c.name);
+      if (attached) Usage(Fill(Tr("tw", "Параметр %1 не ждёт значения"), {name}), c.name);
       a.help = true;
       return a;
     }
@@ -361,7 +361,7 @@ Args Parse(const CommandSpec& c, const std::vector<std::string>& args) {
     if (!o) {
       std::string known;
       for (const OptionSpec& k : c.options) known += std::string(k.name) + ", ";
-      Usage(Format(Tr("tw", "Неизвестный параметр %1 у команды %2 (её параметры: %3--help)"), {name, c.name, known}), c.name);
+      Usage(Fill(Tr("tw", "Неизвестный параметр %1 у команды %2 (её параметры: %3--help)"), {name, c.name, known}), c.name);
     }
     std::string value;
     if (o->value) {
@@ -370,20 +370,20 @@ Args Parse(const CommandSpec& c, const std::vector<std::string>& args) {
       } else if (i + 1 < args.size()) {
         value = args[++i];
       }
-      if (value.empty()) Usage(Format(Tr("tw", "После %1 нужно значение"), {name}), c.name);
+      if (value.empty()) Usage(Fill(Tr("tw", "После %1 нужно значение"), {name}), c.name);
     } else if (attached) {
-      Usage(Format(Tr("tw", "Параметр %1 не ждёт значения"), {name}), c.name);
+      Usage(Fill(Tr("tw", "Параметр %1 не ждёт значения"), {name}), c.name);
     }
-    if (a.Has(o->name) && !o->repeatable) Usage(Format(Tr("tw", "Параметр %1 задан дважды"), {Spelling(*o)}), c.name);
+    if (a.Has(o->name) && !o->repeatable) Usage(Fill(Tr("tw", "Параметр %1 задан дважды"), {Spelling(*o)}), c.name);
     a.values[o->name].push_back(value);
   }
   if (a.operands.size() < c.minOperands || a.operands.size() > c.maxOperands) {
-    if (c.maxOperands == 0) Usage(Format(Tr("tw", "%1 не ждёт других аргументов (лишний: %2)"), {c.name, a.operands[0]}), c.name);
-    Usage(Format(Tr("tw", "%1 ждёт %2"), {c.name, Tr("tw", c.operandsWanted)}), c.name);
+    if (c.maxOperands == 0) Usage(Fill(Tr("tw", "%1 не ждёт других аргументов (лишний: %2)"), {c.name, a.operands[0]}), c.name);
+    Usage(Fill(Tr("tw", "%1 ждёт %2"), {c.name, Tr("tw", c.operandsWanted)}), c.name);
   }
   for (const OptionSpec& o : c.options) {
     if (o.required && !a.Has(o.name)) {
-      Usage(Format(Tr("tw", "%1 ждёт %2"), {c.name, std::string(o.shortName ? o.shortName : o.name) + " " + Tr("tw", o.value)}), c.name);
+      Usage(Fill(Tr("tw", "%1 ждёт %2"), {c.name, std::string(o.shortName ? o.shortName : o.name) + " " + Tr("tw", o.value)}), c.name);
     }
   }
   return a;
@@ -409,11 +409,11 @@ std::vector<LanguageWord> LanguageWords(const std::vector<std::string>& args) {
 
 std::vector<std::string> WithoutLanguage(const std::vector<std::string>& args) {
   const std::vector<LanguageWord> found = LanguageWords(args);
-  if (found.size() > 1) Usage(Format(Tr("tw", "Параметр %1 задан дважды"), {"--lang"}));
+  if (found.size() > 1) Usage(Fill(Tr("tw", "Параметр %1 задан дважды"), {"--lang"}));
   if (found.empty()) return args;
   const LanguageWord& w = found.front();
-  if (w.value.empty()) Usage(Format(Tr("tw", "После %1 нужно значение"), {"--lang"}));
-  if (!ParseLanguage(w.value)) Usage(Format(Tr("tw", "Неизвестный язык \"%1\": --lang ждёт ru или en"), {w.value}));
+  if (w.value.empty()) Usage(Fill(Tr("tw", "После %1 нужно значение"), {"--lang"}));
+  if (!ParseLanguage(w.value)) Usage(Fill(Tr("tw", "Неизвестный язык \"%1\": --lang ждёт ru или en"), {w.value}));
   std::vector<std::string> rest = args;
   rest.erase(rest.begin() + std::ptrdiff_t(w.at), rest.begin() + std::ptrdiff_t(w.at + w.count));
   return rest;
@@ -444,7 +444,7 @@ void RunNew(const Args& a, const Context& c) {
         Usage(Tr("tw", "--button ждёт stop, play, back или forward, знак = и картинку"), "new");
       }
       for (const auto& [n, path] : pictures.buttons) {
-        if (n == known->number) Usage(Format(Tr("tw", "Кнопка %1 задана дважды"), {name}), "new");
+        if (n == known->number) Usage(Fill(Tr("tw", "Кнопка %1 задана дважды"), {name}), "new");
       }
       pictures.buttons.emplace_back(known->number, v.substr(eq + 1));
     }
@@ -455,7 +455,7 @@ void RunNew(const Args& a, const Context& c) {
   // The window's dialogs, the file manager and the file type know a project by its ending.
   if (!EndsWithNoCase(output, ".taliwen")) {
     c.err << "taliwen: "
-          << Format(Tr("tw", "предупреждение: имя проекта \"%1\" не кончается на .taliwen; окно и файловый "
+          << Fill(Tr("tw", "предупреждение: имя проекта \"%1\" не кончается на .taliwen; окно и файловый "
                              "менеджер узнают проект по этому окончанию"),
                     {Printable(output)})
           << "\n";
@@ -542,7 +542,7 @@ void ExportProject(const std::string& project, const std::string& outDir, const 
   struct stat st {};
   if (!target.empty() && (::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
     const std::string there = NotAFolderText(target);
-    throw Error(there.empty() ? Format(Tr("tw", "Папки \"%1\" нет"), {outDir}) : Format(Tr("tw", "Папка не подходит: %1"), {there}));
+    throw Error(there.empty() ? Fill(Tr("tw", "Папки \"%1\" нет"), {outDir}) : Fill(Tr("tw", "Папка не подходит: %1"), {there}));
   }
   Workspace w(exeDir, out);
   const std::string folder = target.empty() ? w.document.folders.ExeDir + "Files/" : target;
@@ -553,7 +553,7 @@ void ExportProject(const std::string& project, const std::string& outDir, const 
   } else {
     ExportSkinTo(w.document, target);
   }
-  for (const std::string& file : SkinPair(folder)) out << Format(Tr("tw", "Записано: %1"), {file}) << "\n";
+  for (const std::string& file : SkinPair(folder)) out << Fill(Tr("tw", "Записано: %1"), {file}) << "\n";
 }
 
 void PackageProject(const std::string& project, const std::string& playerDir, const std::string& target,
@@ -567,8 +567,8 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
   if (intoFolder) name = fs::WithSlash(name) + StemOf(source) + ".SIS";
   if (::stat(player.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     const std::string there = NotAFolderText(player);
-    throw Error(there.empty() ? Format(Tr("tw", "Папки с файлами плеера \"%1\" нет"), {playerDir})
-                              : Format(Tr("tw", "Папка с файлами плеера не подходит: %1"), {there}));
+    throw Error(there.empty() ? Fill(Tr("tw", "Папки с файлами плеера \"%1\" нет"), {playerDir})
+                              : Fill(Tr("tw", "Папка с файлами плеера не подходит: %1"), {there}));
   }
   std::vector<std::string> inputs{source};
   for (const std::string_view f : kPlayerFileNames) inputs.push_back(fs::ResolvePath(player, std::string(f)));
@@ -580,7 +580,7 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
   w.document.folders.PlayerSourceDir = player;
   DeleteTree(w.document.folders.PlayerDir);
   fs::CreateDir(w.document.folders.PlayerDir, 0700);
-  if (!CopyTree(player, w.document.folders.PlayerDir)) throw Error(Format(Tr("tw", "В папку \"%1\" нельзя войти"), {playerDir}));
+  if (!CopyTree(player, w.document.folders.PlayerDir)) throw Error(Fill(Tr("tw", "В папку \"%1\" нельзя войти"), {playerDir}));
   SystemShell shell;
   PollingWaiter waiter;
   g_waiter = &waiter;
@@ -599,7 +599,7 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
   } restore{&oldInt, &oldTerm};
   BuildSkinPackageAt(w.document, name, shell, waiter, w.panel);
   if (!fs::IsFile(name)) throw Error(Tr("tw", "Пакет не создан: сборка прервана"));
-  if (intoFolder) out << Format(Tr("tw", "Записано: %1"), {name}) << "\n";
+  if (intoFolder) out << Fill(Tr("tw", "Записано: %1"), {name}) << "\n";
 }
 
 void NewProject(const NewPictures& pictures, const std::string& project, const std::string& exeDir,
@@ -648,7 +648,7 @@ void TakePlayerFilesInto(const std::string& package, const std::string& exeDir, 
     return replace ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
   });
   out << PlayerFilesReport(r) << "\n";
-  for (const std::string& f : r.written) out << Format(Tr("tw", "Записано: %1"), {fs::ResolvePath(target, f)}) << "\n";
+  for (const std::string& f : r.written) out << Fill(Tr("tw", "Записано: %1"), {fs::ResolvePath(target, f)}) << "\n";
   if (!r.kept.empty()) out << Tr("tw", "Чтобы заменить их, добавьте --replace.") << "\n";
 }
 
@@ -667,18 +667,18 @@ Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream
     const CommandSpec* command = ended || rest.empty() ? nullptr : FindCommand(rest[0]);
     if (!command) {
       if (!ended && !rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) {
-        if (rest.size() > 1) Usage(Format(Tr("tw", "После %1 ничего не нужно"), {rest[0]}));
+        if (rest.size() > 1) Usage(Fill(Tr("tw", "После %1 ничего не нужно"), {rest[0]}));
         out << GeneralHelp();
         d.exitCode = 0;
         return d;
       }
       if (!ended && !rest.empty() && rest[0] == "--version") {
-        if (rest.size() > 1) Usage(Format(Tr("tw", "После %1 ничего не нужно"), {"--version"}));
+        if (rest.size() > 1) Usage(Fill(Tr("tw", "После %1 ничего не нужно"), {"--version"}));
         out << "taliwen " << kVersion << "\n";
         d.exitCode = 0;
         return d;
       }
-      if (!ended && !rest.empty() && rest[0].size() > 1 && rest[0][0] == '-') Usage(Format(Tr("tw", "Неизвестный параметр %1"), {rest[0]}));
+      if (!ended && !rest.empty() && rest[0].size() > 1 && rest[0][0] == '-') Usage(Fill(Tr("tw", "Неизвестный параметр %1"), {rest[0]}));
       if (!rest.empty()) {
         // A word that names no file and has no ending is a command mistyped, not a project.
         const std::string& first = rest[0];

@@ -1,4 +1,5 @@
 #include "export/skin_export.h"
+#include "platform/i18n.h"
 
 #include "export/description.h"
 #include "export/png.h"
@@ -28,7 +29,7 @@ void SaveSheetAsPng(Document& e, const std::string& path) { fs::ReplaceFile(path
 void RequireComposedSheet(const Document& e) {
   RequireReady(e.folders);
   // Export only reads: it never makes a sheet of its own.
-  if (!e.sheetComposed || !e.sheet.HasPicture()) throw Error("Скин ещё не создан: сохранять нечего");
+  if (!e.sheetComposed || !e.sheet.HasPicture()) throw Error(Tr("tw", "Скин ещё не создан: сохранять нечего"));
 }
 
 void ExportSkin(Document& e) {

@@ -32,7 +32,7 @@ std::string Tr(const char* context, const char* source) {
   return source;
 }
 
-std::string Format(std::string_view text, std::initializer_list<std::string_view> args) {
+std::string Fill(std::string_view text, std::initializer_list<std::string_view> args) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

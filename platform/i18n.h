@@ -1,7 +1,7 @@
 #pragma once
 // The core's texts in the user's language. A text is marked where it is written,
 // Tr("tw", "Не удалось открыть файл \"%1\": %2"), so lupdate finds it (scripts/update_translations.sh),
-// and its words are put in with Format, so a translation can put them in its own order.
+// and its words are put in with Fill, so a translation can put them in its own order.
 // Without a catalog installed, as in the core's own tests, every text is its Russian source.
 #include <functional>
 #include <initializer_list>
@@ -27,7 +27,7 @@ constexpr const char* TrNoop(const char*, const char* source) { return source; }
 // text with %1 … %9 replaced by args[0] … args[8] in one pass: what an argument brings with it
 // (a path with "%2" in it) is never read as a place. "%%" is one "%"; a place with no argument
 // stays as it is.
-std::string Format(std::string_view text, std::initializer_list<std::string_view> args);
+std::string Fill(std::string_view text, std::initializer_list<std::string_view> args);
 
 // The languages of the interface: Russian, the default, and English.
 enum class Language { Russian, English };

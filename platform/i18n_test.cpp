@@ -48,7 +48,7 @@ TEST_F(Catalog, ASwitchBesideATranslatingThreadIsSafe) {
   EXPECT_EQ(bad, 0);
 }
 
-TEST(Format, PutsEachArgumentInItsPlaceInOnePass) {
+TEST(Fill, PutsEachArgumentInItsPlaceInOnePass) {
   struct Case {
     const char* text;
     std::vector<std::string> args;
@@ -70,10 +70,10 @@ TEST(Format, PutsEachArgumentInItsPlaceInOnePass) {
     std::vector<std::string_view> views(c.args.begin(), c.args.end());
     std::string got;
     switch (views.size()) {
-      case 1: got = Format(c.text, {views[0]}); break;
-      case 2: got = Format(c.text, {views[0], views[1]}); break;
+      case 1: got = Fill(c.text, {views[0]}); break;
+      case 2: got = Fill(c.text, {views[0], views[1]}); break;
       default:
-        got = Format(c.text, {views[0], views[1], views[2], views[3], views[4], views[5], views[6], views[7], views[8]});
+        got = Fill(c.text, {views[0], views[1], views[2], views[3], views[4], views[5], views[6], views[7], views[8]});
     }
     EXPECT_EQ(got, c.expected) << c.text;
   }

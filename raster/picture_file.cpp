@@ -1,4 +1,5 @@
 #include "raster/picture_file.h"
+#include "platform/i18n.h"
 
 #include <errno.h>
 #include <unistd.h>
@@ -45,7 +46,7 @@ Bitmap LoadPictureScaled(const std::string& path, int w, int h, const CancelToke
     case Format::Unknown:
       break;
   }
-  throw Error("Файл " + path + " не является картинкой JPEG или BMP");
+  throw Error(Fill(Tr("tw", "Файл %1 не является картинкой JPEG или BMP"), {path}));
 }
 
 Bitmap LoadPictureFitted(const std::string& path, int boxW, int boxH, const CancelToken* cancel) {
@@ -57,7 +58,7 @@ Bitmap LoadPictureFitted(const std::string& path, int boxW, int boxH, const Canc
     case Format::Unknown:
       break;
   }
-  throw Error("Файл " + path + " не является картинкой JPEG или BMP");
+  throw Error(Fill(Tr("tw", "Файл %1 не является картинкой JPEG или BMP"), {path}));
 }
 
 }  // namespace tw

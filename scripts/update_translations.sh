@@ -11,6 +11,7 @@ cd "$root"
 # functions are.
 mapfile -t sources < <(find app cli platform raster assets skin import export -name '*.h' -not -name 'test_*' | sort
   find app cli platform raster assets skin import export -name '*.cpp' -not -name '*_test.cpp' -not -name 'test_*' | sort)
+  echo tools/makesis/sis_format.h tools/makesis/sis_format.cpp | tr " " "\n")
 "$lupdate" -silent -no-obsolete -locations relative -source-language ru -target-language en -I "$root" \
   -tr-function-alias translate+=Tr,QT_TRANSLATE_NOOP+=TrNoop \
   "${sources[@]}" -ts translations/taliwen_en.ts "$@"
