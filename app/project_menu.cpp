@@ -104,6 +104,9 @@ void TForm1::BuildMenu() {
   undoAction_ = add(edit, QT_TR_NOOP("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoClick(); });
   redoAction_ = add(edit, QT_TR_NOOP("Повторить"), {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                     [this] { RedoClick(); });
+  QMenu* view = menuBar_->addMenu(QString());
+  Translated([view] { view->setTitle(tr("Вид")); });
+  add(view, QT_TR_NOOP("Как на телефоне"), {QKeySequence(Qt::Key_F5)}, [this] { PlayerViewClick(); });
   // The choice of language reads in both: whoever cannot read the one finds it by the other.
   QMenu* language = menuBar_->addMenu(QString());
   language->setObjectName(QStringLiteral("LanguageMenu"));
@@ -129,7 +132,7 @@ void TForm1::BuildMenu() {
   page(QT_TR_NOOP("Сочетания клавиш"), {}, [this] { return KeysHelpText(actions()); });
   page(QT_TR_NOOP("О программе"), {}, [] { return AboutText(); });
   // The pop-ups are windows of their own: they take the window's face, as the bar does.
-  for (QMenu* m : {file, edit, language, help}) m->setFont(font());
+  for (QMenu* m : {file, edit, view, language, help}) m->setFont(font());
 
   const int h = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), h);
@@ -160,9 +163,7 @@ void TForm1::ChooseLanguageClick(Language language) {
   SyncSession();
 }
 
-void TForm1::Step(std::string_view name, const std::function<void()>& command, std::string_view run) {
-  session_->Step(name, command, run);
-}
+void TForm1::Do(const Command& command) { session_->Do(command); }
 
 void TForm1::SyncSession() {
   if (!menuBar_) return;
@@ -207,11 +208,7 @@ void TForm1::Select(int object) {
 
 void TForm1::Nudge(int dx, int dy) {
   const int object = selected_;
-  Run([&] {
-    RequireWorkFolders();
-    Step(step::Move, [&] { NudgeObject(document_, static_cast<TextLabel&>(*this), Panel(), object, dx, dy); },
-         "nudge " + std::to_string(object));
-  });
+  Run([&] { Do(NudgeCommand(document_, static_cast<TextLabel&>(*this), Panel(), object, dx, dy)); });
 }
 
 bool TForm1::FilterInput(QObject* watched, QEvent* e) {
@@ -286,18 +283,11 @@ void TForm1::TakePlayerFilesClick() {
   RequireWorkFolders();
   const std::optional<std::string> path = ports_.openPackage->Execute();
   if (!path) return;
-  const std::optional<PackagePlayerFiles> taken = InBackground<PackagePlayerFiles>(
+  std::optional<PackagePlayerFiles> taken = InBackground<PackagePlayerFiles>(
       tw::Fill(tr("Читается пакет %1").toStdString(), {*path}),
       [read = ports_.readPlayerFiles, file = *path](const CancelToken& cancel) { return read(file, cancel); });
   if (!taken) return;
-  const PlayerFilesResult r = WritePlayerFiles(document_.folders, *taken, [this](const std::vector<std::string>& names) {
-    switch (ports_.question->Ask(ReplaceQuestionText(names), true)) {
-      case Answer::Yes: return ReplaceAnswer::Replace;
-      case Answer::No: return ReplaceAnswer::Keep;
-      default: return ReplaceAnswer::Cancel;
-    }
-  });
-  if (!r.cancelled) AppendLine(PlayerFilesReport(r));
+  Do(WritePlayerFilesCommand(document_, std::move(*taken), *ports_.question, Panel()));
 }
 
 void TForm1::OpenProjectFile(const std::string& path) {

@@ -86,11 +86,15 @@ class ProjectTest : public QObject {
 
   void theMenusAndTheirKeys() {
     const QList<QAction*> menus = form_->menuBar()->actions();
-    QCOMPARE(menus.size(), 4);
+    QCOMPARE(menus.size(), 5);
     QCOMPARE(menus[0]->text(), QStringLiteral("Файл"));
     QCOMPARE(menus[1]->text(), QStringLiteral("Правка"));
-    QCOMPARE(menus[2]->text(), QStringLiteral("Язык / Language"));
-    QCOMPARE(menus[3]->text(), QStringLiteral("Справка"));
+    QCOMPARE(menus[2]->text(), QStringLiteral("Вид"));
+    QCOMPARE(menus[3]->text(), QStringLiteral("Язык / Language"));
+    QCOMPARE(menus[4]->text(), QStringLiteral("Справка"));
+    QCOMPARE(menus[2]->menu()->actions().size(), 1);
+    QCOMPARE(menus[2]->menu()->actions()[0]->text() + " " + menus[2]->menu()->actions()[0]->shortcut().toString(),
+             QStringLiteral("Как на телефоне F5"));
     // Every key of the menus is on the keys page, and the pop-ups wear the window's face.
     const QString keys = KeysHelpText(form_->actions());
     for (QAction* a : form_->actions()) {
@@ -144,11 +148,11 @@ class ProjectTest : public QObject {
   void theControlsKeepTheirTabOrderBelowTheMenu() {
     QStringList order;
     QWidget* w = Control("CheckBox1");
-    for (int i = 0; i < 40 && order.size() < 16; ++i, w = w->nextInFocusChain()) {
+    for (int i = 0; i < 40 && order.size() < 15; ++i, w = w->nextInFocusChain()) {
       if ((w->focusPolicy() & Qt::TabFocus) && w->parentWidget() == form_->clientArea()) order << w->objectName();
     }
-    QCOMPARE(order.mid(0, 15), (QStringList{"CheckBox1", "Button1", "RadioButton1", "RadioButton2", "RadioButton3",
-                                            "RadioButton4", "Button2", "Button3", "Button4", "mmDst", "infopanel",
+    QCOMPARE(order.mid(0, 14), (QStringList{"CheckBox1", "Button1", "RadioButton1", "RadioButton2", "RadioButton3",
+                                            "RadioButton4", "Button2", "Button3", "Button4", "infopanel",
                                             "Button6", "Button7", "Button5", "Button8"}));
   }
 

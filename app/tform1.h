@@ -33,6 +33,8 @@ class QRadioButton;
 
 namespace tw::app {
 
+class PlayerViewWindow;
+
 // The dialogs, the error box and the shell the commands use; null entries get the Qt ones.
 struct FormPorts {
   OpenDialog* openPicture1 = nullptr;  // OpenPictureDialog1
@@ -110,6 +112,9 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   void TakePlayerFilesClick();
   void UndoClick();
   void RedoClick();
+  // "Вид" → "Как на телефоне" (app/player_view_window.cpp): the player's view, following the skin.
+  void PlayerViewClick();
+  PlayerViewWindow* playerView() const { return playerView_; }
   const History& history() const { return session_->history(); }
   Session& session() { return *session_; }
   QMenuBar* menuBar() const { return menuBar_; }
@@ -197,7 +202,6 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   QPushButton* button1_ = nullptr;
   QCheckBox* checkBox1_ = nullptr;
   std::array<QRadioButton*, 4> radio_{};
-  QPlainTextEdit* mmDst_ = nullptr;
   QPlainTextEdit* infopanel_ = nullptr;
   FocusOverlay* overlay_ = nullptr;
   std::unique_ptr<ObjectDrag> drag_;
@@ -216,7 +220,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // Project, undo and keyboard (app/project_menu.cpp).
   void BuildMenu();
   // Runs a skin-changing command as one undo step.
-  void Step(std::string_view name, const std::function<void()>& command, std::string_view run = {});
+  void Do(const Command& command);
   // After every handler: caption, menu, controls and autosave follow the skin's revision.
   void SyncSession();
   void SyncControls();
@@ -242,6 +246,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   QMenuBar* menuBar_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
+  PlayerViewWindow* playerView_ = nullptr;
   // The "Язык / Language" menu's two choices (app/project_menu.cpp).
   void ChooseLanguageClick(Language language);
   QAction* russianAction_ = nullptr;

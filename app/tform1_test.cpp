@@ -477,7 +477,7 @@ class FormTest : public QObject {
     for (const QWidget* w : form.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       QVERIFY2(w->toolTip() == hints.value(w->objectName()), qPrintable(w->objectName()));
     }
-    for (const char* name : {"Button1", "mmDst", "Image1000"}) QVERIFY2(Control(form, name)->isHidden(), name);
+    for (const char* name : {"Button1", "Image1000"}) QVERIFY2(Control(form, name)->isHidden(), name);
     QVERIFY(form.findChild<QLabel*>("Label1")->text().startsWith(QString(16, QLatin1Char(' ')) + "Автор программы Vantro"));
     QVERIFY(form.findChild<QLabel*>("Label3")->font().bold());
 

@@ -11,7 +11,9 @@
 
 #include "assets/data_folder.h"
 #include "assets/work_folders.h"
+#include "export/description.h"
 #include "export/package_build.h"
+#include "export/sheet_png_writer.h"
 #include "export/skin_export.h"
 #include "export/system_shell.h"
 #include "import/player_files.h"
@@ -59,6 +61,7 @@ struct Workspace {
   PrintedPanel panel;
   Workspace(const std::string& exeDir, std::ostream& out) : panel(out) {
     PrepareWorkFolders(document.folders, exeDir, UserDocumentsFolder());
+    ReadPictures(document);
     ComposeSkin(document);
   }
   ~Workspace() {
@@ -466,6 +469,64 @@ void RunPlayerFiles(const Args& a, const Context& c) {
   TakePlayerFilesInto(a.operands[0], c.exeDir, a.Has("--replace"), c.out);
 }
 
+// One of the names of a list, or the command's usage naming them all.
+int NameIn(const std::string& value, const auto& names, const char* option) {
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    if (value == names[i]) return int(i);
+  }
+  std::string all;
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    all += (i == 0 ? "" : i + 1 == std::size(names) ? Tr("tw", " или ") : ", ") + std::string(names[i]);
+  }
+  Usage(Fill(Tr("tw", "%1 ждёт %2, а не \"%3\""), {option, all, value}), "preview");
+}
+
+void RunPreview(const Args& a, const Context& c) {
+  PlayerState state;
+  if (a.Has("--play")) state.play = NameIn(a.Value("--play"), kPlayStateNames, "--play");
+  if (a.Has("--highlight")) state.highlight = NameIn(a.Value("--highlight"), kHighlightNames, "--highlight");
+  state.shuffle = a.Has("--shuffle");
+  state.repeat = a.Has("--repeat");
+  state.arrows = a.Has("--arrows");
+  if (a.Has("--text")) state.text = a.Value("--text");
+  if (a.Has("--time")) {
+    const std::string t = a.Value("--time");
+    const auto colon = t.find(':');
+    const auto digits = [](const std::string& s) {
+      return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    };
+    if (colon == std::string::npos || colon == 0 || colon > 3 || !digits(t.substr(0, colon)) ||
+        t.size() != colon + 3 || !digits(t.substr(colon + 1)) || t[colon + 1] > '5') {
+      Usage(Fill(Tr("tw", "--time ждёт время вида М:СС, например 1:23, а не \"%1\""), {t}), "preview");
+    }
+    state.time = t;
+  }
+  if (a.Has("--progress")) {
+    const std::string f = a.Value("--progress");
+    double v = -1;
+    std::size_t used = 0;
+    try {
+      v = std::stod(f, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != f.size() || !(v >= 0 && v <= 1)) {
+      Usage(Fill(Tr("tw", "--progress ждёт долю от 0 до 1, например 0.4, а не \"%1\""), {f}), "preview");
+    }
+    state.progress = v;
+  }
+  int zoom = 1;
+  if (a.Has("--zoom")) {
+    const std::string z = a.Value("--zoom");
+    const bool digits = z.size() <= 2 && std::all_of(z.begin(), z.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    zoom = digits ? std::stoi(z) : 0;
+    if (zoom < 1 || zoom > kMaxPlayerZoom) {
+      Usage(Fill(Tr("tw", "--zoom ждёт целое от 1 до %1, а не \"%2\""), {std::to_string(kMaxPlayerZoom), z}), "preview");
+    }
+  }
+  PreviewSkin(a.operands[0], state, zoom, a.Value("--output"), c.out);
+}
+
 void RunHelp(const Args& a, const Context& c) {
   if (a.operands.empty()) {
     c.out << GeneralHelp();
@@ -512,6 +573,27 @@ const std::vector<CommandSpec>& Commands() {
         {"--from-skin", nullptr, TrNoop("tw", "ФАЙЛ"), TrNoop("tw", "готовый скин: siemens_iw.txt, siemens_iw.png или пакет .SIS")},
         {"--output", "-o", TrNoop("tw", "ПРОЕКТ.taliwen"), TrNoop("tw", "файл проекта, который записать"), true}},
        RunNew},
+      {"preview",
+       {TrNoop("tw", "preview ФАЙЛ [--play СОСТОЯНИЕ] [--highlight КНОПКА] [--shuffle] [--repeat] [--arrows]\n"
+        "              [--text ТЕКСТ] [--time М:СС] [--progress ДОЛЯ] [--zoom N] -o КАРТИНКА.png")},
+       TrNoop("tw", "нарисовать экран плеера из пары файлов скина (siemens_iw.txt или siemens_iw.png\n"
+       "с парным файлом рядом, или пакета .SIS): игровое поле листа (176 x 144) и над ним\n"
+       "картинки листа в местах, которые задаёт описание; не эмуляция телефона"),
+       1,
+       1,
+       TrNoop("tw", "один скин"),
+       {{"--play", nullptr, TrNoop("tw", "СОСТОЯНИЕ"),
+         TrNoop("tw", "кнопка Play в состоянии playpause, play, pause, playpause-red, play-red или pause-red")},
+        {"--highlight", nullptr, TrNoop("tw", "КНОПКА"), TrNoop("tw", "подсвеченная кнопка: none, play, stop, back или forward")},
+        {"--shuffle", nullptr, nullptr, TrNoop("tw", "отметка shuffle")},
+        {"--repeat", nullptr, nullptr, TrNoop("tw", "отметка repeat")},
+        {"--arrows", nullptr, nullptr, TrNoop("tw", "стрелки списка")},
+        {"--text", nullptr, TrNoop("tw", "ТЕКСТ"), TrNoop("tw", "название песни цветом tracknamecolour в поле trackname (замена шрифта 3)")},
+        {"--time", nullptr, TrNoop("tw", "М:СС"), TrNoop("tw", "время цветом tracktimecolour в поле time (замена шрифта 19)")},
+        {"--progress", nullptr, TrNoop("tw", "ДОЛЯ"), TrNoop("tw", "полоса прогресса от 0 до 1 в поле trackbar (простая рамка)")},
+        {"--zoom", nullptr, "N", TrNoop("tw", "увеличение, целое от 1 до 16 (без сглаживания)")},
+        {"--output", "-o", TrNoop("tw", "КАРТИНКА.png"), TrNoop("tw", "файл картинки PNG, который записать"), true}},
+       RunPreview},
       {"player-files",
        {TrNoop("tw", "player-files ПАКЕТ.SIS [--replace]")},
        TrNoop("tw", "взять из пакета файлы плеера в папку MP3_Player программы;\n"
@@ -655,6 +737,24 @@ void TakePlayerFilesInto(const std::string& package, const std::string& exeDir, 
 std::optional<Language> LanguageOption(const std::vector<std::string>& args) {
   const std::vector<LanguageWord> found = LanguageWords(args);
   return found.size() == 1 ? ParseLanguage(found.front().value) : std::nullopt;
+}
+
+PlayerPair ReadPlayerPair(const std::string& skin) {
+  const ImportedSkin imported = ReadSkin(skin);
+  // The description as the player reads it: the parse takes only descriptions whose rectangles
+  // come from one position per object, and those are the lines this state writes again.
+  return PlayerPair{imported.sheet, ReadPlayerDescription(SkinDescriptionLines(imported.value.state))};
+}
+
+void PreviewSkin(const std::string& skin, const PlayerState& state, int zoom, const std::string& picture,
+                 std::ostream& out) {
+  const std::string source = Absolute(skin);
+  const std::string target = Absolute(picture);
+  RefuseInputAsOutput(target, SkinInputs(source));
+  const PlayerPair pair = ReadPlayerPair(source);
+  WriteSheetPng(target, DrawPlayerView(pair.sheet, pair.description, state, zoom));
+  out << Fill(Tr("tw", "Записано: %1"), {target}) << "\n";
+  for (const std::string& note : CheckPlayerDescription(pair.sheet, pair.description)) out << Fill(Tr("tw", "Замечание: %1"), {note}) << "\n";
 }
 
 Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream& out, std::ostream& err) {

@@ -28,6 +28,7 @@ void EditInPaint(Document& e, Shell& shell, InfoPanel& panel, Asset file) {
   const std::string program = PaintProgram();
   const std::string asset = AssetPath(e.folders, file);
   WriteLines(e.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(program, asset)});
+  HandOutPicture(e, file);
   const std::string path = process::FindProgram(program);
   if (path.empty()) {
     std::string looked;

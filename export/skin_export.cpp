@@ -2,7 +2,7 @@
 #include "platform/i18n.h"
 
 #include "export/description.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"

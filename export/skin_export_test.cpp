@@ -8,7 +8,7 @@
 #include "export/description.h"
 #include "export/package_build.h"
 #include "export/test_ports.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "platform/error.h"
 #include "platform/test_child.h"
 #include "skin/compose.h"
@@ -125,8 +125,8 @@ TEST_F(SaveCommand, MissingButtonsDirExportsNothing) {
 }
 
 // Export reads the sheet and the state; with nothing composed, or folders that start-up did not
-// prepare, both export commands refuse before they touch anything. A start-up composition that
-// failed part-way leaves half a sheet, which is no skin either.
+// prepare, both export commands refuse before they touch anything; so they do after a start-up
+// composition that failed, which shows no sheet.
 TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
   const struct {
     const char* what;
@@ -143,10 +143,11 @@ TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
     e.folders.ready = c.ready;
     if (!c.ready) e.folders.failure = "Рабочая папка X является символической ссылкой";
     if (c.composeFails) {
-      // The background is drawn, then the first button's icon is no picture.
+      // The first button's icon is no picture: nothing of the sheet is shown.
       fs::WriteFileReplacing(e.folders.ButtonsDir + "StopBlue.bmp", std::string("not a picture"));
+      ASSERT_TRUE(ReadPictureAgain(e, Asset::StopBlue));
       EXPECT_THROW(ComposeSkin(e), Error);
-      ASSERT_TRUE(e.sheet.HasPicture());
+      ASSERT_EQ(e.compositionCount, 1);
     }
     fs::WriteFileReplacing(e.folders.PlayerDir + "MP3.SIS", std::string("old package"));
     testing::ScriptedSave save;
@@ -155,7 +156,7 @@ TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
     testing::RecordingPanel panel;
     EXPECT_THROW(ExportSkin(e), Error);
     EXPECT_THROW(BuildSkinPackage(e, save, shell, waiter, panel), Error);
-    EXPECT_EQ(e.sheet.HasPicture(), c.composeFails);
+    EXPECT_FALSE(e.sheet.HasPicture());
     EXPECT_EQ(e.compositionCount, c.composeFails ? 1 : 0);
     EXPECT_EQ(fs::KindOf(e.folders.ExeDir + "Files"), fs::Kind::Missing);
     EXPECT_EQ(fs::ReadFile(e.folders.PlayerDir + "MP3.SIS"), std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e'}));

@@ -13,15 +13,15 @@ namespace {
 
 Asset OwnButtonFile(int n) { return ButtonFiles[std::size_t(n)]; }
 
-// Read as a picture and written as a BMP file, not copied byte for byte.
+// Taken as a picture and written as a BMP file, not copied byte for byte.
 void CopySelectedToShared(Document& e) {
-  const Bitmap picture = e.LoadAsset(OwnButtonFile(e.state.SelectedButton), false);
-  SaveBmpFile(AssetPath(e.folders, ButtonFiles[0]), picture);
+  e.SetPicture(ButtonFiles[0], e.LoadAsset(OwnButtonFile(e.state.SelectedButton), false));
 }
 
 }  // namespace
 
 std::optional<Bitmap> ImportButton(Document& e, OpenDialog& dialog, InfoPanel& panel) {
+  RequireReady(e.folders);
   std::optional<Bitmap> staged = ChoosePicture(dialog, ButtonSize, ButtonSize);
   if (!staged) return std::nullopt;
   PlaceButton(e, *staged, panel);
@@ -29,7 +29,8 @@ std::optional<Bitmap> ImportButton(Document& e, OpenDialog& dialog, InfoPanel& p
 }
 
 void PlaceButton(Document& e, const Bitmap& staged, InfoPanel& panel) {
-  SaveBmpFile(AssetPath(e.folders, OwnButtonFile(e.state.SelectedButton)), staged);
+  RequireReady(e.folders);
+  e.SetPicture(OwnButtonFile(e.state.SelectedButton), staged);
   DrawButtonColumn(e, true);
   ComposeSkin(e);
   panel.AppendLine("Кнопка загружена!");
@@ -44,6 +45,7 @@ void ChooseButton(Document& e, int n) {
 void SetSameButtonLook(Document& e, bool ticked) {
   RequireReady(e.folders);
   e.state.DistinctButtons = ticked ? 0 : 1;
+  e.state.SetButtonPictures();
   CopySelectedToShared(e);
   DrawButtonColumn(e, true);
   ComposeSkin(e);

@@ -14,18 +14,16 @@ std::array<std::int32_t, 3> ColorComponents(std::int32_t colour) {
 
 namespace {
 
-void ChooseColour(Document& e, ColorDialog& dialog, InfoPanel& panel, int colourSlot, const char* line) {
+void ChooseColour(Document& e, ColorDialog& dialog, InfoPanel& panel, StyleColour which, const char* line) {
   RequireReady(e.folders);
-  auto& style = e.state.SkinStyle;
   dialog.SetCurrent(e.state.DialogColour);
   const std::optional<Color> chosen = dialog.Execute();
+  std::int32_t value = e.state.ColourValue(which);
   if (chosen) {
-    style[colourSlot] = std::int32_t(*chosen);
+    value = std::int32_t(*chosen);
     e.state.DialogColour = *chosen;
   }
-  const auto rgb = ColorComponents(style[colourSlot]);
-  // The text colour's components go to 6, 8, 10, the timer's to 7, 9, 11.
-  for (int c = 0; c < 3; ++c) style[colourSlot + 2 + 2 * c] = rgb[c];
+  e.state.SetColour(which, value, ColorComponents(value));
   ComposeSkin(e);
   if (chosen) panel.AppendLine(line);
 }
@@ -33,11 +31,11 @@ void ChooseColour(Document& e, ColorDialog& dialog, InfoPanel& panel, int colour
 }  // namespace
 
 void ChooseTextColour(Document& e, ColorDialog& dialog, InfoPanel& panel) {
-  ChooseColour(e, dialog, panel, 4, "Цвет текста изменен!");
+  ChooseColour(e, dialog, panel, StyleColour::Text, "Цвет текста изменен!");
 }
 
 void ChooseTimerColour(Document& e, ColorDialog& dialog, InfoPanel& panel) {
-  ChooseColour(e, dialog, panel, 5, "Цвет таймера изменен!");
+  ChooseColour(e, dialog, panel, StyleColour::Timer, "Цвет таймера изменен!");
 }
 
 }  // namespace tw

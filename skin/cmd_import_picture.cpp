@@ -8,12 +8,6 @@
 
 namespace tw {
 
-std::optional<Bitmap> ImportPicture(OpenDialog& dialog, int width, int height, const std::string& target) {
-  std::optional<Bitmap> picture = ChoosePicture(dialog, width, height);
-  if (picture) SaveBmpFile(target, *picture);
-  return picture;
-}
-
 std::optional<Bitmap> ChoosePicture(OpenDialog& dialog, int width, int height) {
   const std::optional<std::string> chosen = dialog.Execute();
   if (!chosen) return std::nullopt;
@@ -39,7 +33,7 @@ void PlaceBackground(Document& e, const Bitmap& staged, InfoPanel& panel) {
   font.size = 4;
   TextOut(picture, 159, 194, "Vantro", font);
 
-  SaveBmpFile(AssetPath(e.folders, Asset::Picture), picture);
+  e.SetPicture(Asset::Picture, picture);
   Draw(e.pictureTop.Canvas(), 0, 0, picture);
   panel.AppendLine("Картинка загружена!");
   ComposeSkin(e);

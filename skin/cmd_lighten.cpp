@@ -29,10 +29,9 @@ void LightenBitmap(Bitmap& b) {
 void LightenIcons(Document& e, InfoPanel& panel) {
   RequireReady(e.folders);
   for (const Asset name : ActionIconFiles) {
-    Bitmap icon = LoadAsset(e.folders, name);
-    icon.transparent = false;
+    Bitmap icon = e.LoadAsset(name, false);
     LightenBitmap(icon);
-    SaveBmpFile(AssetPath(e.folders, name), icon);
+    e.SetPicture(name, icon);
   }
   DrawButtonColumn(e, false);
   ComposeSkin(e);

@@ -1,4 +1,4 @@
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 
 #include <png.h>
 #include <zlib.h>
