@@ -1,4 +1,5 @@
 #include "skin/cmd_button_set.h"
+#include "platform/i18n.h"
 
 #include <string>
 
@@ -33,7 +34,7 @@ void PlaceButton(Document& e, const Bitmap& staged, InfoPanel& panel) {
   e.SetPicture(OwnButtonFile(e.state.SelectedButton), staged);
   DrawButtonColumn(e, true);
   ComposeSkin(e);
-  panel.AppendLine("Кнопка загружена!");
+  panel.AppendLine(Tr("tw", "Кнопка загружена!"));
 }
 
 void ChooseButton(Document& e, int n) {

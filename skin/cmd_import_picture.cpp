@@ -1,4 +1,5 @@
 #include "skin/cmd_import_picture.h"
+#include "platform/i18n.h"
 
 #include "raster/bmp.h"
 #include "raster/draw.h"
@@ -35,7 +36,7 @@ void PlaceBackground(Document& e, const Bitmap& staged, InfoPanel& panel) {
 
   e.SetPicture(Asset::Picture, picture);
   Draw(e.pictureTop.Canvas(), 0, 0, picture);
-  panel.AppendLine("Картинка загружена!");
+  panel.AppendLine(Tr("tw", "Картинка загружена!"));
   ComposeSkin(e);
 }
 
