@@ -9,9 +9,11 @@ lupdate=${LUPDATE:-$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)}
 cd "$root"
 # The program's sources, not its tests; headers first, so each class is known where its
 # functions are.
-mapfile -t sources < <(find app cli platform raster assets skin import export -name '*.h' -not -name 'test_*' | sort
-  find app cli platform raster assets skin import export -name '*.cpp' -not -name '*_test.cpp' -not -name 'test_*' | sort)
-  echo tools/makesis/sis_format.h tools/makesis/sis_format.cpp | tr " " "\n")
+mapfile -t sources < <(
+  find app cli platform raster assets skin import export -name '*.h' -not -name 'test_*' | sort
+  echo tools/makesis/sis_format.h
+  find app cli platform raster assets skin import export -name '*.cpp' -not -name '*_test.cpp' -not -name 'test_*' | sort
+  echo tools/makesis/sis_format.cpp)
 "$lupdate" -silent -no-obsolete -locations relative -source-language ru -target-language en -I "$root" \
   -tr-function-alias translate+=Tr,QT_TRANSLATE_NOOP+=TrNoop \
   "${sources[@]}" -ts translations/taliwen_en.ts "$@"
