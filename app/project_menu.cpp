@@ -202,7 +202,7 @@ void TForm1::Select(int object) {
   if (object == selected_) return;
   selected_ = object;
   session_->EndRun();  // nudges of the next selection are a step of their own
-  if (label2Text_ != kCoordinatesAtRest) SetText(std::string(kCoordinatesAtRest));
+  if (!label2AtRest_) SetText(Tr("tw", kCoordinatesAtRest.data()));
   SyncSession();
 }
 

@@ -286,6 +286,7 @@ void TForm1::Translated(std::function<void()> set) {
 void TForm1::changeEvent(QEvent* e) {
   if (e->type() == QEvent::LanguageChange) {
     for (const auto& set : captions_) set();
+    if (label2AtRest_) SetText(Tr("tw", kCoordinatesAtRest.data()));
     for (QLabel* l : {label1_, label2_, label3_}) l->adjustSize();
     SyncSession();  // the title and the undo items
   }
@@ -410,6 +411,7 @@ void TForm1::Clear() { infopanel_->clear(); }
 
 void TForm1::SetText(const std::string& text) {
   label2Text_ = text;
+  label2AtRest_ = text == Tr("tw", kCoordinatesAtRest.data());
   label2_->setText(ShownText(text));
   label2_->adjustSize();
 }

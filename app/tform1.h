@@ -206,6 +206,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   FocusOverlay* overlay_ = nullptr;
   std::unique_ptr<ObjectDrag> drag_;
   std::string label2Text_ = "Label2";
+  bool label2AtRest_ = false;  // Label2 shows "Координаты объекта", in the language of the moment
   std::vector<QWidget*> inputs_;
   QObject* labelPressed_ = nullptr;
   bool started_ = false;

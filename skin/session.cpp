@@ -88,7 +88,7 @@ void Session::StartUp(const std::string& exeDir, const std::string& documentsDir
     Draw(document_.pictureTop.Canvas(), 0, 0, picture);
     if (ports_.panel) ports_.panel->Clear();
     DrawButtonColumn(document_, true);
-    label.SetText(std::string(kCoordinatesAtRest));
+    label.SetText(Tr("tw", kCoordinatesAtRest.data()));
     document_.state.SetButtonPictures();
     ComposeSkin(document_);
   } catch (const std::exception& e) {
