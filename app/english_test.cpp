@@ -229,6 +229,10 @@ class EnglishTest : public QObject {
     for (const char* command : {"export", "package", "new", "preview", "player-files", "help"}) {
       runs << QStringList{command, "--help"} << QStringList{"help", command};
     }
+    // What the commands say when they work: the files written, the notes on a skin.
+    runs << QStringList{"export", "p.taliwen", "-o", "folder"}
+         << QStringList{"new", "--from-skin", "folder/siemens_iw.txt", "-o", "n.taliwen"}
+         << QStringList{"preview", "folder/siemens_iw.txt", "--zoom", "2", "-o", "v.png"};
     // The mistakes a user makes, and files that are not what the command wants.
     const QList<QStringList> errors{
         {"expor", "p.taliwen"},
@@ -270,7 +274,7 @@ class EnglishTest : public QObject {
     for (const QStringList& args : runs) {
       const Ran r = RunCli(args, dir);
       QVERIFY2(r.status == 0, qPrintable(args.join(' ') + ": " + r.err));
-      QVERIFY2(!r.out.isEmpty(), qPrintable(args.join(' ')));
+      QVERIFY2(!r.out.isEmpty() || args.contains("--from-skin"), qPrintable(args.join(' ')));
       QVERIFY2(!kCyrillic.match(r.out + r.err).hasMatch(), qPrintable(args.join(' ') + ":\n" + r.out + r.err));
     }
     for (const QStringList& args : errors) {
