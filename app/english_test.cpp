@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
@@ -215,6 +218,24 @@ class EnglishTest : public QObject {
              std::string("Could not open the file \"a.bmp\": permission denied"));
     QVERIFY(ApplyLanguage(Language::Russian));
     QCOMPARE(Tr("tw", "Файл сохранен!"), std::string("Файл сохранен!"));
+  }
+
+  // Qt's own dialogs: its English in English, the Russian catalog (for a C locale) again after.
+  void qtsOwnDialogsFollowTheLanguage() {
+    auto cancel = [] {
+      QFileDialog dialog(nullptr);
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      auto* box = dialog.findChild<QDialogButtonBox*>();
+      return box && box->button(QDialogButtonBox::Cancel) ? box->button(QDialogButtonBox::Cancel)->text().remove('&') : QString();
+    };
+    QVERIFY(ApplyLanguage(Language::Russian));
+    const QString russian = cancel();
+    if (QLocale::system().language() == QLocale::C) QCOMPARE(russian, QStringLiteral("Отмена"));
+    QVERIFY(ApplyLanguage(Language::English));
+    QCOMPARE(cancel(), QStringLiteral("Cancel"));
+    QCOMPARE(QLocale().language(), QLocale::English);
+    QVERIFY(ApplyLanguage(Language::Russian));
+    QCOMPARE(cancel(), russian);
   }
 
   void theCommandLineInEnglishHasNoCyrillic() {
