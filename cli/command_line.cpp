@@ -562,7 +562,7 @@ const std::vector<CommandSpec>& Commands() {
        {TrNoop("tw", "new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
         "              -o ПРОЕКТ.taliwen"),
         TrNoop("tw", "new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen")},
-       TrNoop("tw", "создать проект из картинок (JPEG или BMP), как кнопки окна, или из готового скина:\n"
+       TrNoop("tw", "создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки окна, или из готового скина:\n"
        "siemens_iw.txt или siemens_iw.png (с парным файлом рядом) или пакета .SIS с ними"),
        0,
        0,

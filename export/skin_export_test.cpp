@@ -139,28 +139,28 @@ TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing::DocumentFixture fx;
-    Document& e = fx.document;
-    e.folders.ready = c.ready;
-    if (!c.ready) e.folders.failure = "Рабочая папка X является символической ссылкой";
+    Document& document = fx.document;
+    document.folders.ready = c.ready;
+    if (!c.ready) document.folders.failure = "Рабочая папка X является символической ссылкой";
     if (c.composeFails) {
       // The first button's icon is no picture: nothing of the sheet is shown.
-      fs::WriteFileReplacing(e.folders.ButtonsDir + "StopBlue.bmp", std::string("not a picture"));
-      ASSERT_TRUE(ReadPictureAgain(e, Asset::StopBlue));
-      EXPECT_THROW(ComposeSkin(e), Error);
-      ASSERT_EQ(e.compositionCount, 1);
+      fs::WriteFileReplacing(document.folders.ButtonsDir + "StopBlue.bmp", std::string("not a picture"));
+      ASSERT_TRUE(ReadPictureAgain(document, Asset::StopBlue));
+      EXPECT_THROW(ComposeSkin(document), Error);
+      ASSERT_EQ(document.compositionCount, 1);
     }
-    fs::WriteFileReplacing(e.folders.PlayerDir + "MP3.SIS", std::string("old package"));
+    fs::WriteFileReplacing(document.folders.PlayerDir + "MP3.SIS", std::string("old package"));
     testing::ScriptedSave save;
     testing::RecordingShell shell;
     testing::PollingWaiter waiter;
     testing::RecordingPanel panel;
-    EXPECT_THROW(ExportSkin(e), Error);
-    EXPECT_THROW(BuildSkinPackage(e, save, shell, waiter, panel), Error);
-    EXPECT_FALSE(e.sheet.HasPicture());
-    EXPECT_EQ(e.compositionCount, c.composeFails ? 1 : 0);
-    EXPECT_EQ(fs::KindOf(e.folders.ExeDir + "Files"), fs::Kind::Missing);
-    EXPECT_EQ(fs::ReadFile(e.folders.PlayerDir + "MP3.SIS"), std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e'}));
-    EXPECT_EQ(fs::List(e.folders.PlayerDir).size(), 1u);
+    EXPECT_THROW(ExportSkin(document), Error);
+    EXPECT_THROW(BuildSkinPackage(document, save, shell, waiter, panel), Error);
+    EXPECT_FALSE(document.sheet.HasPicture());
+    EXPECT_EQ(document.compositionCount, c.composeFails ? 1 : 0);
+    EXPECT_EQ(fs::KindOf(document.folders.ExeDir + "Files"), fs::Kind::Missing);
+    EXPECT_EQ(fs::ReadFile(document.folders.PlayerDir + "MP3.SIS"), std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e'}));
+    EXPECT_EQ(fs::List(document.folders.PlayerDir).size(), 1u);
     EXPECT_TRUE(shell.runs.empty());
   }
 }

@@ -15,28 +15,28 @@ std::array<std::int32_t, 3> ColorComponents(std::int32_t colour) {
 
 namespace {
 
-void ChooseColour(Document& e, ColorDialog& dialog, InfoPanel& panel, StyleColour which, const char* line) {
-  RequireReady(e.folders);
-  dialog.SetCurrent(e.state.DialogColour);
+void ChooseColour(Document& document, ColorDialog& dialog, InfoPanel& panel, StyleColour which, const char* line) {
+  RequireReady(document.folders);
+  dialog.SetCurrent(document.state.DialogColour);
   const std::optional<Color> chosen = dialog.Execute();
-  std::int32_t value = e.state.ColourValue(which);
+  std::int32_t value = document.state.ColourValue(which);
   if (chosen) {
     value = std::int32_t(*chosen);
-    e.state.DialogColour = *chosen;
+    document.state.DialogColour = *chosen;
   }
-  e.state.SetColour(which, value, ColorComponents(value));
-  ComposeSkin(e);
+  document.state.SetColour(which, value, ColorComponents(value));
+  ComposeSkin(document);
   if (chosen) panel.AppendLine(Tr("tw", line));
 }
 
 }  // namespace
 
-void ChooseTextColour(Document& e, ColorDialog& dialog, InfoPanel& panel) {
-  ChooseColour(e, dialog, panel, StyleColour::Text, TrNoop("tw", "Цвет текста изменен!"));
+void ChooseTextColour(Document& document, ColorDialog& dialog, InfoPanel& panel) {
+  ChooseColour(document, dialog, panel, StyleColour::Text, TrNoop("tw", "Цвет текста изменен!"));
 }
 
-void ChooseTimerColour(Document& e, ColorDialog& dialog, InfoPanel& panel) {
-  ChooseColour(e, dialog, panel, StyleColour::Timer, TrNoop("tw", "Цвет таймера изменен!"));
+void ChooseTimerColour(Document& document, ColorDialog& dialog, InfoPanel& panel) {
+  ChooseColour(document, dialog, panel, StyleColour::Timer, TrNoop("tw", "Цвет таймера изменен!"));
 }
 
 }  // namespace tw

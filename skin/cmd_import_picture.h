@@ -8,7 +8,7 @@
 
 namespace tw {
 
-// Lets the user choose a JPEG or BMP file and scales it to width x height (nearest-pixel,
+// Lets the user choose a picture file (raster/picture_file.h) and scales it to width x height (nearest-pixel,
 // opaque). Nothing when the dialog is cancelled: then nothing is read. The picture is decoded
 // whole before anything is touched, so a bad file (Error) changes nothing either.
 std::optional<Bitmap> ChoosePicture(OpenDialog& dialog, int width, int height);

@@ -27,15 +27,15 @@ void LightenBitmap(Bitmap& b) {
   }
 }
 
-void LightenIcons(Document& e, InfoPanel& panel) {
-  RequireReady(e.folders);
+void LightenIcons(Document& document, InfoPanel& panel) {
+  RequireReady(document.folders);
   for (const Asset name : ActionIconFiles) {
-    Bitmap icon = e.LoadAsset(name, false);
+    Bitmap icon = document.LoadAsset(name, false);
     LightenBitmap(icon);
-    e.SetPicture(name, icon);
+    document.SetPicture(name, icon);
   }
-  DrawButtonColumn(e, false);
-  ComposeSkin(e);
+  DrawButtonColumn(document, false);
+  ComposeSkin(document);
   panel.AppendLine(Tr("tw", "Значки действия стали светлее!"));
 }
 

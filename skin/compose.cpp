@@ -27,15 +27,15 @@ ComposedSkin ComposeSkin(const SkinState& state, const AssetLoader& load) {
   return out;
 }
 
-void ComposeSkin(Document& e) {
-  RequireReady(e.folders);
-  ++e.compositionCount;
-  ComposedSkin composed = ComposeSkin(e.state, e.Loader());
+void ComposeSkin(Document& document) {
+  RequireReady(document.folders);
+  ++document.compositionCount;
+  ComposedSkin composed = ComposeSkin(document.state, document.Loader());
   // Shown only once whole: a picture that cannot be drawn leaves the sheet and the previews as
   // they were.
-  e.sheet.SetPicture(std::move(composed.sheet));
-  ShowObjectPreviews(e, std::move(composed.previews));
-  e.sheetComposed = true;
+  document.sheet.SetPicture(std::move(composed.sheet));
+  ShowObjectPreviews(document, std::move(composed.previews));
+  document.sheetComposed = true;
 }
 
 Bitmap ComposeSheet(const SkinState& state, const AssetLoader& load) {

@@ -44,33 +44,33 @@ bool History::Record(std::string_view name, const SkinSnapshot& before, const Sk
   return true;
 }
 
-void History::Apply(Document& e, const Step& s, bool forward) {
+void History::Apply(Document& document, const Step& s, bool forward) {
   // A failed write leaves the skin as the step found it.
-  PutPictures(e, s.pictures, forward);
-  e.state = forward ? s.after : s.before;
+  PutPictures(document, s.pictures, forward);
+  document.state = forward ? s.after : s.before;
 }
 
-std::uint64_t History::Undo(Document& e) {
+std::uint64_t History::Undo(Document& document) {
   if (!CanUndo()) return 0;
   runOpen_ = false;
-  Apply(e, undo_.back(), false);
-  const std::uint64_t document = undo_.back().documents.before;
+  Apply(document, undo_.back(), false);
+  const std::uint64_t id = undo_.back().documents.before;
   redo_.push_back(std::move(undo_.back()));
   undo_.pop_back();
   // The skin is back; a picture that no longer draws (broken by hand) shows as an error.
-  Recompose(e);
-  return document;
+  Recompose(document);
+  return id;
 }
 
-std::uint64_t History::Redo(Document& e) {
+std::uint64_t History::Redo(Document& document) {
   if (!CanRedo()) return 0;
   runOpen_ = false;
-  Apply(e, redo_.back(), true);
-  const std::uint64_t document = redo_.back().documents.after;
+  Apply(document, redo_.back(), true);
+  const std::uint64_t id = redo_.back().documents.after;
   undo_.push_back(std::move(redo_.back()));
   redo_.pop_back();
-  Recompose(e);
-  return document;
+  Recompose(document);
+  return id;
 }
 
 std::size_t History::HeldBytes() const {
@@ -89,23 +89,23 @@ std::size_t History::HeldBytes() const {
   return n;
 }
 
-void RunAsStep(Document& e, History& h, std::string_view name, const std::function<void()>& command,
+void RunAsStep(Document& document, History& h, std::string_view name, const std::function<void()>& command,
                std::string_view run, const StepDocuments& documents) {
-  const SkinSnapshot before = Snapshot(e);
+  const SkinSnapshot before = Snapshot(document);
   try {
     command();
   } catch (...) {
     // What the user sees and what a save would write must not part: the skin goes back whole.
-    if (!SameSkin(Snapshot(e), before)) {
+    if (!SameSkin(Snapshot(document), before)) {
       try {
-        PutSnapshot(e, before);
+        PutSnapshot(document, before);
       } catch (...) {
       }
-      h.Record(name, before, Snapshot(e), run);
+      h.Record(name, before, Snapshot(document), run);
     }
     throw;
   }
-  h.Record(name, before, Snapshot(e), run, documents);
+  h.Record(name, before, Snapshot(document), run, documents);
 }
 
 }  // namespace tw

@@ -35,15 +35,15 @@ std::array<Bitmap, kObjectCount> DrawPreviews(const SkinState& s, const AssetLoa
   return out;
 }
 
-void ShowObjectPreviews(Document& e, std::array<Bitmap, kObjectCount> previews) {
+void ShowObjectPreviews(Document& document, std::array<Bitmap, kObjectCount> previews) {
   for (int i = 0; i < kObjectCount; ++i) {
-    e.previews[i].picture.SetPicture(std::move(previews[i]));
-    e.previews[i].place = SheetPoint{e.state.ObjectLeft[i], e.state.ObjectTop[i]};
+    document.previews[i].picture.SetPicture(std::move(previews[i]));
+    document.previews[i].place = SheetPoint{document.state.ObjectLeft[i], document.state.ObjectTop[i]};
   }
 }
 
-void DrawObjectPreviews(Document& e) {
-  ShowObjectPreviews(e, DrawPreviews(e.state, e.Loader()));
+void DrawObjectPreviews(Document& document) {
+  ShowObjectPreviews(document, DrawPreviews(document.state, document.Loader()));
 }
 
 }  // namespace tw

@@ -449,11 +449,11 @@ SkinValue LoadProjectFile(const std::string& path, std::string* projectFile, std
                        projectFile, autosaveName);
 }
 
-void OpenProject(Document& e, const std::string& path) {
+void OpenProject(Document& document, const std::string& path) {
   const SkinValue v = LoadProjectFile(path);
-  PutSkin(e, v);
+  PutSkin(document, v);
 }
 
-void NewProject(Document& e) { PutSkin(e, DefaultSkin()); }
+void NewProject(Document& document) { PutSkin(document, DefaultSkin()); }
 
 }  // namespace tw

@@ -301,9 +301,9 @@ the package is written under the name FILE.SIS as it is, into a folder as PROJEC
     </message>
     <message>
         <location line="+1"/>
-        <source>создать проект из картинок (JPEG или BMP), как кнопки окна, или из готового скина:
+        <source>создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки окна, или из готового скина:
 siemens_iw.txt или siemens_iw.png (с парным файлом рядом) или пакета .SIS с ними</source>
-        <translation>make a project from pictures (JPEG or BMP), as the window&apos;s buttons do, or from a finished skin:
+        <translation>make a project from pictures (JPEG, PNG, WebP, HEIC, GIF, TIFF or BMP), as the window&apos;s buttons do, or from a finished skin:
 siemens_iw.txt or siemens_iw.png (with its pair beside it) or a .SIS package holding them</translation>
     </message>
     <message>
@@ -1171,6 +1171,8 @@ other files of the same names are replaced only with --replace</translation>
     <message>
         <location filename="../raster/bitmap.cpp" line="+23"/>
         <location filename="../raster/bmp.cpp" line="+402"/>
+        <location filename="../raster/picture_rows.cpp" line="+31"/>
+        <location line="+112"/>
         <source>Картинка слишком велика</source>
         <translation>The picture is too large</translation>
     </message>
@@ -1254,12 +1256,6 @@ other files of the same names are replaced only with --replace</translation>
         <location line="+292"/>
         <source>Картинка JPEG слишком велика: %1 x %2 точек</source>
         <translation>The JPEG picture is too large: %1 x %2 pixels</translation>
-    </message>
-    <message>
-        <location filename="../raster/picture_file.cpp" line="+49"/>
-        <location line="+12"/>
-        <source>Файл %1 не является картинкой JPEG или BMP</source>
-        <translation>The file %1 is not a JPEG or BMP picture</translation>
     </message>
     <message>
         <location filename="../raster/text.cpp" line="+120"/>
@@ -2038,6 +2034,139 @@ other files of the same names are replaced only with --replace</translation>
         <source>имя пакета выходит за конец файла</source>
         <translation>the package name runs past the end of the file</translation>
     </message>
+    <message>
+        <location filename="../raster/gif.cpp" line="+69"/>
+        <source>В файле %1 нет картинки: в GIF нет ни одного кадра</source>
+        <translation>The file %1 has no picture: the GIF has no frame</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Файл %1 повреждён: у картинки GIF нет палитры</source>
+        <translation>The file %1 is damaged: the GIF picture has no palette</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Файл %1 обрезан: картинка GIF в нём не вся</source>
+        <translation>The file %1 is cut short: the GIF picture in it is not whole</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Не хватает памяти для чтения картинки GIF из файла %1</source>
+        <translation>Not enough memory to read the GIF picture of the file %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Файл %1 повреждён: картинку GIF в нём не прочесть</source>
+        <translation>The file %1 is damaged: its GIF picture cannot be read</translation>
+    </message>
+    <message>
+        <location filename="../raster/heif.cpp" line="+119"/>
+        <source>Файл %1 обрезан: картинка HEIF в нём не вся</source>
+        <translation>The file %1 is cut short: the HEIF picture in it is not whole</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Картинка HEIF в файле %1 слишком велика</source>
+        <translation>The HEIF picture in the file %1 is too large</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+10"/>
+        <location line="+24"/>
+        <source>Не хватает памяти для чтения картинки HEIF из файла %1</source>
+        <translation>Not enough memory to read the HEIF picture of the file %1</translation>
+    </message>
+    <message>
+        <location line="-30"/>
+        <source>Файл %1: такая картинка HEIF не поддерживается (%2)</source>
+        <translation>The file %1: such a HEIF picture is not supported (%2)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Файл %1 повреждён: картинку HEIF в нём не прочесть (%2)</source>
+        <translation>The file %1 is damaged: its HEIF picture cannot be read (%2)</translation>
+    </message>
+    <message>
+        <location filename="../raster/picture_file.cpp" line="+73"/>
+        <source>Файл %1 не является картинкой JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP</source>
+        <translation>The file %1 is not a JPEG, PNG, WebP, HEIC, GIF, TIFF or BMP picture</translation>
+    </message>
+    <message>
+        <location filename="../raster/picture_rows.cpp" line="-100"/>
+        <source>Картинка %1 в файле %2 слишком велика: %3 x %4 точек, для её чтения нужно %5 МБ памяти, а допустимо не больше %6 МБ</source>
+        <translation>The %1 picture in the file %2 is too large: %3 x %4 pixels, reading it needs %5 MB of memory, and at most %6 MB is allowed</translation>
+    </message>
+    <message>
+        <location filename="../raster/png_read.cpp" line="+62"/>
+        <location line="+4"/>
+        <source>Не хватает памяти для чтения картинки PNG из файла %1</source>
+        <translation>Not enough memory to read the PNG picture of the file %1</translation>
+    </message>
+    <message>
+        <location line="+83"/>
+        <source>Файл %1 обрезан: картинка PNG в нём не вся</source>
+        <translation>The file %1 is cut short: the PNG picture in it is not whole</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Файл %1 повреждён: картинку PNG в нём не прочесть (%2)</source>
+        <translation>The file %1 is damaged: its PNG picture cannot be read (%2)</translation>
+    </message>
+    <message>
+        <location filename="../raster/tiff.cpp" line="+102"/>
+        <source>Файл %1 повреждён: картинку TIFF в нём не прочесть (её части делят одни и те же байты)</source>
+        <translation>The file %1 is damaged: its TIFF picture cannot be read (its parts share the same bytes)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Файл %1: такая картинка TIFF не поддерживается (%2)</source>
+        <translation>The file %1: such a TIFF picture is not supported (%2)</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>Не хватает памяти для чтения картинки TIFF из файла %1</source>
+        <translation>Not enough memory to read the TIFF picture of the file %1</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Файл %1 обрезан: картинка TIFF в нём не вся</source>
+        <translation>The file %1 is cut short: the TIFF picture in it is not whole</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Файл %1 повреждён: картинку TIFF в нём не прочесть</source>
+        <translation>The file %1 is damaged: its TIFF picture cannot be read</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Файл %1 повреждён: картинку TIFF в нём не прочесть (%2)</source>
+        <translation>The file %1 is damaged: its TIFF picture cannot be read (%2)</translation>
+    </message>
+    <message>
+        <location filename="../raster/webp.cpp" line="+27"/>
+        <source>Файл %1 обрезан: картинка WebP в нём не вся</source>
+        <translation>The file %1 is cut short: the WebP picture in it is not whole</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Не хватает памяти для чтения картинки WebP из файла %1</source>
+        <translation>Not enough memory to read the WebP picture of the file %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Файл %1: такая картинка WebP не поддерживается</source>
+        <translation>The file %1: such a WebP picture is not supported</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Файл %1 повреждён: картинку WebP в нём не прочесть</source>
+        <translation>The file %1 is damaged: its WebP picture cannot be read</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Файл %1 слишком велик для картинки WebP</source>
+        <translation>The file %1 is too large for a WebP picture</translation>
+    </message>
 </context>
 <context>
     <name>tw::app::Dialogs</name>
@@ -2483,7 +2612,7 @@ er</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+167"/>
         <source>Читается картинка %1</source>
         <translation>Reading the picture %1</translation>
     </message>
