@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Brings translations/taliwen_en.ts up to the sources: new texts come in unfinished, texts no
-# longer in the sources are dropped. The window's texts are tr(); the core's are Tr("tw", ...)
+# longer in the sources are dropped. No line numbers are kept, so that a change of the sources
+# changes the catalog only where a text changes. The window's texts are tr(); the core's are Tr("tw", ...)
 # and TrNoop("tw", ...) (platform/i18n.h), read by lupdate as translate() and QT_TRANSLATE_NOOP.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,6 +15,6 @@ mapfile -t sources < <(
   echo tools/makesis/sis_format.h
   find app cli platform raster assets skin import export -name '*.cpp' -not -name '*_test.cpp' -not -name 'test_*' | sort
   echo tools/makesis/sis_format.cpp)
-"$lupdate" -silent -no-obsolete -locations relative -source-language ru -target-language en -I "$root" \
+"$lupdate" -silent -no-obsolete -locations none -source-language ru -target-language en -I "$root" \
   -tr-function-alias translate+=Tr,QT_TRANSLATE_NOOP+=TrNoop \
   "${sources[@]}" -ts translations/taliwen_en.ts "$@"
