@@ -189,13 +189,14 @@ class EnglishTest : public QObject {
     };
     const QMap<QString, QString> russian = captions();
     QVERIFY(russian.values().contains(QStringLiteral("Загрузить картинку")));
-    QVERIFY(form.windowTitle().startsWith(QStringLiteral("Taliwen версия 1.39")));
+    // A change without a project: the title names the document, "без имени* — Taliwen".
+    QCOMPARE(form.windowTitle(), QStringLiteral("без имени* — Taliwen"));
     QVERIFY(LanguageAction(form, "Russian")->isChecked());
 
     LanguageAction(form, "English")->trigger();
     QCOMPARE(form.findChild<QAbstractButton*>(QStringLiteral("Button2"))->text(), QStringLiteral("Load picture"));
-    QVERIFY2(form.windowTitle().startsWith(QStringLiteral("Taliwen version 1.39")), qPrintable(form.windowTitle()));
-    QCOMPARE(form.menuBar()->actions()[0]->text(), QStringLiteral("File"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("untitled* — Taliwen"));
+    QCOMPARE(form.menuBar()->actions()[0]->text(), QStringLiteral("&File"));
     QVERIFY(LanguageAction(form, "English")->isChecked() && !LanguageAction(form, "Russian")->isChecked());
     QCOMPARE(CurrentLanguage(), Language::English);
     const QStringList found = Cyrillic(captions());

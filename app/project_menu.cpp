@@ -3,6 +3,7 @@
 // from the window's controls.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "app/help.h"
 #include "app/language.h"
 #include "app/project_dialogs.h"
+#include "app/recent_projects.h"
 #include "app/tform1.h"
 #include "platform/error.h"
 #include "platform/fs.h"
@@ -85,11 +87,23 @@ void TForm1::BuildMenu() {
     return a;
   };
   QMenu* file = menuBar_->addMenu(QString());
-  Translated([file] { file->setTitle(tr("Файл")); });
+  Translated([file] { file->setTitle(tr("&Файл")); });
   add(file, QT_TR_NOOP("Новый проект"), {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { NewProjectClick(); });
   add(file, QT_TR_NOOP("Открыть проект..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenProjectClick(); });
+  recentMenu_ = file->addMenu(QString());
+  Translated([this] { recentMenu_->setTitle(tr("Недавние проекты")); });
+  recentMenu_->setObjectName(QStringLiteral("RecentProjects"));
+  // Read afresh each time it opens: another copy of the program, or another program, may have
+  // added to the lists, and a file may have gone.
+  connect(file, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   add(file, QT_TR_NOOP("Сохранить проект"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveProjectClick(); });
   add(file, QT_TR_NOOP("Сохранить проект как..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveProjectAsClick(); });
+  file->addSeparator();
+  // The two outputs, as the buttons "Сохранить" and "Сохранить sis" make them.
+  add(file, QT_TR_NOOP("Сохранить скин"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { Button8Click(); });
+  add(file, QT_TR_NOOP("Сохранить пакет sis..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, [this] { Button4Click(); });
+  add(file, QT_TR_NOOP("Открыть папку скина"), {}, [this] { OpenSkinFolderClick(); });
   file->addSeparator();
   add(file, QT_TR_NOOP("Открыть скин..."), {}, [this] { OpenSkinClick(); });
   add(file, QT_TR_NOOP("Взять файлы плеера из пакета..."), {}, [this] { TakePlayerFilesClick(); });
@@ -100,17 +114,17 @@ void TForm1::BuildMenu() {
   addAction(quit);
   connect(quit, &QAction::triggered, this, [this] { close(); }, Qt::QueuedConnection);
   QMenu* edit = menuBar_->addMenu(QString());
-  Translated([edit] { edit->setTitle(tr("Правка")); });
+  Translated([edit] { edit->setTitle(tr("&Правка")); });
   undoAction_ = add(edit, QT_TR_NOOP("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoClick(); });
   redoAction_ = add(edit, QT_TR_NOOP("Повторить"), {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                     [this] { RedoClick(); });
   QMenu* view = menuBar_->addMenu(QString());
-  Translated([view] { view->setTitle(tr("Вид")); });
+  Translated([view] { view->setTitle(tr("&Вид")); });
   add(view, QT_TR_NOOP("Как на телефоне"), {QKeySequence(Qt::Key_F5)}, [this] { PlayerViewClick(); });
   // The choice of language reads in both: whoever cannot read the one finds it by the other.
   QMenu* language = menuBar_->addMenu(QString());
   language->setObjectName(QStringLiteral("LanguageMenu"));
-  Translated([language] { language->setTitle(tr("Язык / Language")); });
+  Translated([language] { language->setTitle(tr("&Язык / Language")); });
   // Each language by its own name, as every program lists them: one the user reads is there.
   russianAction_ = language->addAction(QStringLiteral("Русский"));
   russianAction_->setObjectName(QStringLiteral("Russian"));
@@ -120,7 +134,7 @@ void TForm1::BuildMenu() {
   connect(russianAction_, &QAction::triggered, this, [this] { ChooseLanguageClick(Language::Russian); });
   connect(englishAction_, &QAction::triggered, this, [this] { ChooseLanguageClick(Language::English); });
   QMenu* help = menuBar_->addMenu(QString());
-  Translated([help] { help->setTitle(tr("Справка")); });
+  Translated([help] { help->setTitle(tr("&Справка")); });
   auto page = [this, help](const char* text, QList<QKeySequence> keys, std::function<QString()> body) {
     QAction* a = help->addAction(QString());
     Translated([a, text] { a->setText(tr(text)); });
@@ -131,13 +145,26 @@ void TForm1::BuildMenu() {
   page(QT_TR_NOOP("Как установить скин на телефон"), {QKeySequence(Qt::Key_F1)}, [] { return InstallHelpText(); });
   page(QT_TR_NOOP("Сочетания клавиш"), {}, [this] { return KeysHelpText(actions()); });
   page(QT_TR_NOOP("О программе"), {}, [] { return AboutText(); });
+  // F10 opens the first menu, as in every desktop program; Alt with a menu's underlined letter
+  // opens that one.
+  QAction* toMenu = new QAction(this);
+  Translated([toMenu] { toMenu->setText(tr("Открыть меню")); });
+  toMenu->setShortcut(QKeySequence(Qt::Key_F10));
+  toMenu->setShortcutContext(Qt::WindowShortcut);
+  addAction(toMenu);
+  connect(toMenu, &QAction::triggered, this, [this] {
+    if (!menuBar_->actions().isEmpty()) menuBar_->setActiveAction(menuBar_->actions().front());
+  });
   // The pop-ups are windows of their own: they take the window's face, as the bar does.
-  for (QMenu* m : {file, edit, view, language, help}) m->setFont(font());
+  for (QMenu* m : {file, recentMenu_, edit, view, language, help}) m->setFont(font());
+  FillRecentMenu();
 
   const int h = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), h);
   client_->setGeometry(0, h, width(), height());
   resize(width(), height() + h);
+  // The layout is drawn for this one size: a larger window would only add an empty grey area.
+  setFixedSize(size());
 
   autosaveTimer_ = std::make_unique<QtTimer>(this, [this] {
     session_->AutosaveDue();
@@ -173,7 +200,7 @@ void TForm1::SyncSession() {
     shownRevision_ = history.Revision();
     SyncControls();
   }
-  setWindowTitle(QString::fromStdString(session_->Title(tr(kCaption).toStdString())));
+  setWindowTitle(QString::fromStdString(session_->Title(tr(kCaption).toStdString(), "Taliwen")));
   if (russianAction_) {
     russianAction_->setChecked(CurrentLanguage() == Language::Russian);
     englishAction_->setChecked(CurrentLanguage() == Language::English);
@@ -267,9 +294,48 @@ void TForm1::RequireWorkFolders() const {
 }
 
 void TForm1::NewProjectClick() { session_->NewProject(); }
-void TForm1::OpenProjectClick() { session_->OpenProject(); }
-bool TForm1::SaveProjectClick() { return session_->Save(); }
-bool TForm1::SaveProjectAsClick() { return session_->SaveAs(); }
+void TForm1::OpenProjectClick() {
+  if (session_->OpenProject()) NoteRecent();
+}
+bool TForm1::SaveProjectClick() {
+  const bool saved = session_->Save();
+  if (saved) NoteRecent();
+  return saved;
+}
+bool TForm1::SaveProjectAsClick() {
+  const bool saved = session_->SaveAs();
+  if (saved) NoteRecent();
+  return saved;
+}
+
+void TForm1::NoteRecent() {
+  // A file of the autosave folder comes in with no project name: nothing to remember.
+  if (session_->ProjectPath().empty()) return;
+  NoteRecentProject(QString::fromStdString(session_->ProjectPath()));
+  FillRecentMenu();
+}
+
+void TForm1::FillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList paths = RecentProjects();
+  const QString home = QDir::homePath() + QLatin1Char('/');
+  for (int i = 0; i < paths.size(); ++i) {
+    QString shown = paths[i].startsWith(home) ? QStringLiteral("~/") + paths[i].mid(home.size()) : paths[i];
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // 1 to 9, then 0, as the keys run.
+    QAction* a = recentMenu_->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(shown));
+    a->setData(paths[i]);
+    a->setToolTip(paths[i]);
+    const std::string path = paths[i].toStdString();
+    connect(a, &QAction::triggered, this, [this, path] {
+      Run([this, path] {
+        if (session_->OpenProjectFile(path)) NoteRecent();
+      });
+    });
+  }
+  // Set on the menu itself: its item follows it, and the bar turning enabled leaves it as set.
+  recentMenu_->setEnabled(!paths.isEmpty());
+}
 
 void TForm1::OpenSkinClick() {
   session_->OpenSkin(*ports_.openSkin, [this](const std::string& path) {
@@ -295,7 +361,9 @@ void TForm1::OpenProjectFile(const std::string& path) {
     pendingOpen_ = path;
     return;
   }
-  Run([&] { session_->OpenProjectFile(path); });
+  Run([&] {
+    if (session_->OpenProjectFile(path)) NoteRecent();
+  });
 }
 
 void TForm1::UndoClick() {

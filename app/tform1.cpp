@@ -13,9 +13,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <utility>
@@ -117,7 +119,8 @@ TForm1::~TForm1() { FormClose(); }
 
 void TForm1::BuildControls() {
   auto image = [this](const char* name, const Surface* surface, QPoint place, int tag = -1) {
-    auto* control = new ImageControl(QString::fromLatin1(name), surface, [place] { return place; }, tag, this);
+    auto* control =
+        new ImageControl(QString::fromLatin1(name), surface, [place] { return std::optional<QPoint>(place); }, tag, this);
     images_.push_back(control);
     return control;
   };
@@ -128,9 +131,15 @@ void TForm1::BuildControls() {
   image("Image2", &document_.sheet, kSheetPlace);
   static const char* kObjectNames[kObjectCount] = {"Image4", "Image5",  "Image6",  "Image7",  "Image8",  "Image9",
                                                    "Image10", "Image11", "Image12", "Image13", "Image14", "Image15"};
+  // An object's control is shown once a composition has placed it over the sheet: never at home
+  // beside the phone.
   auto object = [&](int tag) {
-    auto* control = new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture,
-                                     [this, tag] { return ObjectControlPlace(document_, tag); }, tag, this);
+    auto place = [this, tag]() -> std::optional<QPoint> {
+      if (!document_.previews[std::size_t(tag)].place) return std::nullopt;
+      return ObjectControlPlace(document_, tag);
+    };
+    auto* control =
+        new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture, place, tag, this);
     images_.push_back(control);
     objectImages_[tag] = control;
   };
@@ -210,7 +219,11 @@ void TForm1::BuildControls() {
   infopanel_->setGeometry(283, 423, 182, 88);
   Translated([this] { infopanel_->setToolTip(tr("Панель информации")); });
   infopanel_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The program's notes to the user: read, selected and copied, never typed into; the lines that
+  // do not fit scroll.
+  infopanel_->setReadOnly(true);
+  infopanel_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   infopanel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPushButton* b6 = button("Button6", QT_TR_NOOP("Цвет текста"), QRect(300, 297, 69, 25), QT_TR_NOOP("Изменение цвета информации"));
   QPushButton* b7 = button("Button7", QT_TR_NOOP("Цвет таймера"), QRect(379, 297, 75, 25), QT_TR_NOOP("Изменение цвета таймера"));
@@ -405,7 +418,15 @@ void TForm1::Refresh() {
   SyncSession();
 }
 
-void TForm1::AppendLine(const std::string& line) { infopanel_->appendPlainText(QString::fromStdString(line)); }
+void TForm1::AppendLine(const std::string& line) {
+  infopanel_->appendPlainText(QString::fromStdString(line));
+  // The newest line is the one to read, wherever the panel was scrolled to: now, and once more
+  // after the layout the line sets off (a scroll bar coming in narrows the panel, and lines
+  // wrapped anew lengthen it).
+  auto toEnd = [panel = infopanel_] { panel->verticalScrollBar()->setValue(panel->verticalScrollBar()->maximum()); };
+  toEnd();
+  QTimer::singleShot(0, infopanel_, toEnd);
+}
 
 void TForm1::Clear() { infopanel_->clear(); }
 
@@ -505,6 +526,8 @@ void TForm1::FormActivate() {
   session_->StartUp(exeDir_.empty() ? fs::ExeDir() : exeDir_,
                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
                     *static_cast<TextLabel*>(this));
+  // The question comes over the composed skin, its objects in their places.
+  Refresh();
   session_->OfferRecovery();
 }
 
@@ -517,14 +540,42 @@ void TForm1::FormClose() {
   RemoveWorkFolders(document_.folders);
 }
 
-void TForm1::Label1Click() { ports_.shell->OpenUrl(kPortalUrl); }
+void TForm1::Label1Click() {
+  if (!ports_.shell->OpenUrl(kPortalUrl)) {
+    // The address stays in the panel, to be copied into a browser by hand.
+    AppendLine(tr("Браузер не открылся: нет программы xdg-open (пакет xdg-utils). Адрес страницы: %1")
+                   .arg(QString::fromLatin1(kPortalUrl))
+                   .toStdString());
+  }
+}
 
 // Each command declares whether it is an undo step; the window only runs it.
 void TForm1::Button1Click() { Do(ComposeCommand(document_)); }
 
-void TForm1::Button8Click() { Do(ExportCommand(document_)); }
+void TForm1::Button8Click() {
+  Do(ExportCommand(document_));
+  AppendLine(tr("Сохранено: %1siemens_iw.png и siemens_iw.txt").arg(QString::fromStdString(SkinFolder())).toStdString());
+}
 
-void TForm1::Button4Click() { Do(BuildPackageCommand(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel())); }
+void TForm1::Button4Click() {
+  Do(BuildPackageCommand(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel(), [this](const std::string& package) {
+    AppendLine(tr("Сохранено: %1").arg(QString::fromStdString(package)).toStdString());
+  }));
+}
+
+std::string TForm1::SkinFolder() const { return document_.folders.ExeDir + "Files/"; }
+
+void TForm1::OpenSkinFolderClick() {
+  RequireWorkFolders();
+  const std::string folder = SkinFolder();
+  if (!fs::IsDirectory(folder)) {
+    AppendLine(tr("Папки скина ещё нет: её создаёт «Сохранить» (%1)").arg(QString::fromStdString(folder)).toStdString());
+    return;
+  }
+  if (!ports_.shell->OpenUrl(QUrl::fromLocalFile(QString::fromStdString(folder)).toString(QUrl::FullyEncoded).toStdString())) {
+    AppendLine(tr("Папка %1 не открылась: нет программы xdg-open (пакет xdg-utils)").arg(QString::fromStdString(folder)).toStdString());
+  }
+}
 
 // The picture is read before the command runs, on a thread of its own; the command only places it.
 void TForm1::Button2Click() {

@@ -26,6 +26,7 @@ NOT_TEXTS = {
     ('platform/error.cpp', 'файл'),  # a tag compared in the code
     ('platform/error.cpp', 'не папка'),  # the same tag's other value
     ('platform/cancel.h', 'Отменено'),  # a called-off reading's result is dropped, never shown
+    ('app/x_display.h', '^Taliwen версия| — Taliwen'),  # the tests' pattern for the window's title
 }
 MARKS = re.compile(r'(?:\btr|\bQT_TR_NOOP|\bQT_TRANSLATE_NOOP\s*\(\s*"[^"]*"\s*,|\btranslate\s*\(\s*"[^"]*"\s*,|'
                    r'\bTr\s*\(\s*"[^"]*"\s*,|\bTrNoop\s*\(\s*"[^"]*"\s*,)\s*\(?\s*$')

@@ -11,7 +11,7 @@ cd "$root"
 # The program's sources, not its tests; headers first, so each class is known where its
 # functions are.
 mapfile -t sources < <(
-  find app cli platform raster assets skin import export -name '*.h' -not -name 'test_*' | sort
+  find app cli platform raster assets skin import export -name '*.h' -not -name 'test_*' -not -name x_display.h | sort
   echo tools/makesis/sis_format.h
   find app cli platform raster assets skin import export -name '*.cpp' -not -name '*_test.cpp' -not -name 'test_*' | sort
   echo tools/makesis/sis_format.cpp)

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>QtSaveDialog</name>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>tw</name>
     <message>
         <source>загрузку картинки</source>
@@ -1396,10 +1403,6 @@ other files of the same names are replaced only with --replace</translation>
         <translation>Skin opened: %1</translation>
     </message>
     <message>
-        <source> - без имени</source>
-        <translation> - untitled</translation>
-    </message>
-    <message>
         <source> (автосохранение не работает)</source>
         <translation> (autosave is not working)</translation>
     </message>
@@ -1703,6 +1706,10 @@ other files of the same names are replaced only with --replace</translation>
         <source>Файл %1 слишком велик для картинки WebP</source>
         <translation>The file %1 is too large for a WebP picture</translation>
     </message>
+    <message>
+        <source>без имени</source>
+        <translation>untitled</translation>
+    </message>
 </context>
 <context>
     <name>tw::app::Dialogs</name>
@@ -1749,6 +1756,10 @@ other files of the same names are replaced only with --replace</translation>
     <message>
         <source>Сохранить как...</source>
         <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Все картинки (*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.gif;*.tif;*.tiff;*.bmp)|*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.gif;*.tif;*.tiff;*.bmp|Картинка JPEG (*.jpg)|*.jpg|Картинка JPEG (*.jpeg)|*.jpeg|Картинка PNG (*.png)|*.png|Картинка WebP (*.webp)|*.webp|Картинка HEIC (*.heic;*.heif)|*.heic;*.heif|Картинка GIF (*.gif)|*.gif|Картинка TIFF (*.tif;*.tiff)|*.tif;*.tiff|Картинка BMP (*.bmp)|*.bmp|Все файлы (*)|*</source>
+        <translation>All pictures (*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.gif;*.tif;*.tiff;*.bmp)|*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.gif;*.tif;*.tiff;*.bmp|JPEG picture (*.jpg)|*.jpg|JPEG picture (*.jpeg)|*.jpeg|PNG picture (*.png)|*.png|WebP picture (*.webp)|*.webp|HEIC picture (*.heic;*.heif)|*.heic;*.heif|GIF picture (*.gif)|*.gif|TIFF picture (*.tif;*.tiff)|*.tif;*.tiff|BMP picture (*.bmp)|*.bmp|All files (*)|*</translation>
     </message>
 </context>
 <context>
@@ -1906,10 +1917,6 @@ Uses: Qt %2, libjpeg-turbo, zlib, FreeType, libzip.</translation>
         <translation>Package (*.sis *.SIS);;All files (*)</translation>
     </message>
     <message>
-        <source>Файл</source>
-        <translation>File</translation>
-    </message>
-    <message>
         <source>Новый проект</source>
         <translation>New project</translation>
     </message>
@@ -1938,24 +1945,8 @@ Uses: Qt %2, libjpeg-turbo, zlib, FreeType, libzip.</translation>
         <translation>Quit</translation>
     </message>
     <message>
-        <source>Правка</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>Вид</source>
-        <translation>View</translation>
-    </message>
-    <message>
         <source>Как на телефоне</source>
         <translation>As on the phone</translation>
-    </message>
-    <message>
-        <source>Язык / Language</source>
-        <translation>Language</translation>
-    </message>
-    <message>
-        <source>Справка</source>
-        <translation>Help</translation>
     </message>
     <message>
         <source>Как установить скин на телефон</source>
@@ -2068,6 +2059,66 @@ er</translation>
     <message>
         <source>Читается картинка %1</source>
         <translation>Reading the picture %1</translation>
+    </message>
+    <message>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Недавние проекты</source>
+        <translation>Recent projects</translation>
+    </message>
+    <message>
+        <source>Сохранить скин</source>
+        <translation>Save skin</translation>
+    </message>
+    <message>
+        <source>Сохранить пакет sis...</source>
+        <translation>Save sis package...</translation>
+    </message>
+    <message>
+        <source>Открыть папку скина</source>
+        <translation>Open the skin folder</translation>
+    </message>
+    <message>
+        <source>&amp;Правка</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Вид</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Язык / Language</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>&amp;Справка</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Открыть меню</source>
+        <translation>Open the menu</translation>
+    </message>
+    <message>
+        <source>Браузер не открылся: нет программы xdg-open (пакет xdg-utils). Адрес страницы: %1</source>
+        <translation>The browser did not open: there is no program xdg-open (package xdg-utils). The page&apos;s address: %1</translation>
+    </message>
+    <message>
+        <source>Сохранено: %1siemens_iw.png и siemens_iw.txt</source>
+        <translation>Saved: %1siemens_iw.png and siemens_iw.txt</translation>
+    </message>
+    <message>
+        <source>Сохранено: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>Папки скина ещё нет: её создаёт «Сохранить» (%1)</source>
+        <translation>There is no skin folder yet: &quot;Save&quot; makes it (%1)</translation>
+    </message>
+    <message>
+        <source>Папка %1 не открылась: нет программы xdg-open (пакет xdg-utils)</source>
+        <translation>The folder %1 did not open: there is no program xdg-open (package xdg-utils)</translation>
     </message>
 </context>
 </TS>
