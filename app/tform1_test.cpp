@@ -21,6 +21,7 @@
 
 #include "app/error_box.h"
 #include "app/frame_pictures.h"
+#include "app/phone_view.h"
 #include "app/qt_ports.h"
 #include "app/shutdown_signals.h"
 #include "app/test_ports.h"
@@ -59,6 +60,31 @@ bool IsWindowed(const QWidget* w) {
   return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QPlainTextEdit*>(w);
 }
 
+// Where a control shows in the client area: its rectangle there, cut to what its parents show
+// (the phone's pictures stand in the zoomed, scrolled view).
+QRect InClient(const TForm1& form, const QWidget* w) {
+  const QWidget* client = form.clientArea();
+  QRect r(w->mapTo(client, QPoint(0, 0)), w->size());
+  for (const QWidget* p = w->parentWidget(); p && p != client; p = p->parentWidget()) {
+    r &= QRect(p->mapTo(client, QPoint(0, 0)), p->size());
+  }
+  return r;
+}
+
+// Whether `below` is painted under `above`: earlier among the children of the parent they share,
+// or their ancestors are.
+bool PaintedUnder(const QWidget* below, const QWidget* above) {
+  for (const QWidget* a = above; a; a = a->parentWidget()) {
+    for (const QWidget* b = below; b; b = b->parentWidget()) {
+      if (a->parentWidget() && a->parentWidget() == b->parentWidget()) {
+        const QObjectList& kids = a->parentWidget()->children();
+        return kids.indexOf(b) < kids.indexOf(a);
+      }
+    }
+  }
+  return false;
+}
+
 // The column draws button i at row 35 * i.
 constexpr int kColumnRowPitch = 35;
 
@@ -89,7 +115,7 @@ QStringList LayoutFaults(const TForm1& form) {
     }
   }
   for (const char* picture : {"Image200", "Image201", "Image202", "Image203", "Image2", "Image3", "Image1"}) {
-    const QRect covered = Control(form, picture)->geometry();
+    const QRect covered = InClient(form, Control(form, picture));
     for (const QWidget* w : controls) {
       if (w->geometry().intersects(covered)) faults << w->objectName() + " over " + QLatin1String(picture);
     }
@@ -370,7 +396,7 @@ class FormTest : public QObject {
     QCOMPARE(credit.left(), 0);
     QCOMPARE(domain.top(), credit.top());
     QVERIFY(domain.left() > credit.right());
-    QVERIFY(credit.top() > Control(form, "Image202")->geometry().bottom());
+    QVERIFY(credit.top() > InClient(form, Control(form, "Image202")).bottom());
     const QRect sheet = Control(form, "Image2")->geometry();
     for (int i = 0; i < kObjectCount; ++i) {
       const QWidget* object = form.objectControl(i);
@@ -487,16 +513,17 @@ class FormTest : public QObject {
     int lastDrawn = -1, firstWindowed = int(kids.size());
     for (int i = 0; i < int(kids.size()); ++i) {
       const auto* w = qobject_cast<const QWidget*>(kids[i]);
-      if (qobject_cast<const ImageControl*>(w) || qobject_cast<const QLabel*>(w)) lastDrawn = i;
+      if (qobject_cast<const ImageControl*>(w) || qobject_cast<const QLabel*>(w) || qobject_cast<const PhoneView*>(w)) {
+        lastDrawn = i;
+      }
       if (IsWindowed(w)) firstWindowed = std::min(firstWindowed, i);
     }
     QVERIFY(lastDrawn >= 0 && firstWindowed < int(kids.size()));
     QVERIFY(lastDrawn < firstWindowed);
-    auto index = [&](const char* name) { return kids.indexOf(form.findChild<QObject*>(name)); };
     const std::pair<const char*, const char*> under[] = {{"Image1001", "Image1"}, {"Image100", "Image2"},
                                                          {"Image2", "Image202"},  {"Image3", "Image201"},
                                                          {"Image200", "Label2"}};
-    for (const auto& [below, above] : under) QVERIFY2(index(below) >= 0 && index(below) < index(above), below);
+    for (const auto& [below, above] : under) QVERIFY2(PaintedUnder(Control(form, below), Control(form, above)), below);
     QVERIFY(Control(form, "Image1")->geometry().contains(Control(form, "Image1001")->geometry()));
     QVERIFY(Control(form, "Image2")->geometry().contains(Control(form, "Image100")->geometry()));
   }

@@ -4,6 +4,7 @@
 // (56 + x, 148 + y).
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <array>
 
 #include "skin/document.h"
@@ -15,6 +16,11 @@ constexpr QPoint kPictureTopPlace{56, 92};       // Image3
 constexpr QPoint kColumnPlace{374, 119};         // Image1
 constexpr QPoint kPictureStagingPlace{289, 24};  // Image1000
 constexpr QPoint kButtonStagingPlace{374, 120};  // Image1001
+
+// The phone's body, the four frame pictures together; the commands stand to its right.
+constexpr QRect kPhoneRect{QPoint(11, 15), QPoint(276, 543)};
+// The client area at 1:1.
+constexpr QSize kClientSize{473, 563};
 
 // Where each object's control stands before the first composition moves it over the sheet.
 constexpr std::array<QPoint, kObjectCount> kObjectControlHome{{
