@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
@@ -129,8 +130,10 @@ void TForm1::BuildMenu() {
   menuBar_->setGeometry(0, 0, width(), h);
   client_->setGeometry(0, h, width(), height());
   resize(width(), height() + h);
+  // The image controls take their places themselves, at each Sync().
   for (QObject* o : client_->children()) {
-    if (auto* w = qobject_cast<QWidget*>(o); w && w != phoneView_) layoutPlaces_.emplace_back(w, w->pos());
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && w != phoneView_ && !qobject_cast<ImageControl*>(w)) layoutPlaces_.emplace_back(w, w->pos());
   }
   phoneView_->SetZoom(std::clamp(QSettings().value(QStringLiteral("view/zoom"), 1).toInt(), kMinZoom, kMaxZoom));
   LayOut();
@@ -292,12 +295,14 @@ void TForm1::LayOut() {
     room = s->availableGeometry().size() - frame - QSize(0, bar) - (kClientSize - kPhoneRect.size());
   }
   const QSize view = phoneView_->SizeWithin(room);
-  const QPoint grown(view.width() - kPhoneRect.width(), view.height() - kPhoneRect.height());
+  grown_ = QPoint(view.width() - kPhoneRect.width(), view.height() - kPhoneRect.height());
   phoneView_->setGeometry(QRect(kPhoneRect.topLeft(), view));
-  for (const auto& [w, at] : layoutPlaces_) {
-    w->move(at + QPoint(at.x() > kPhoneRect.right() ? grown.x() : 0, at.y() > kPhoneRect.bottom() ? grown.y() : 0));
+  for (const auto& [w, at] : layoutPlaces_) w->move(at + CommandsShift(at));
+  for (ImageControl* c : images_) {
+    if (c->parentWidget() == client_) c->Sync();
   }
-  const QSize client = kClientSize + QSize(grown.x(), grown.y());
+  infopanel_->resize(kInfoPanelRect.width(), kInfoPanelRect.height() + grown_.y());
+  const QSize client = kClientSize + QSize(grown_.x(), grown_.y());
   client_->setGeometry(0, bar, client.width(), client.height());
   menuBar_->setGeometry(0, 0, client.width(), bar);
   const QSize before = size();
@@ -311,6 +316,12 @@ void TForm1::LayOut() {
     at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - height() - frame.height())));
     if (at != pos()) move(at);
   }
+}
+
+QPoint TForm1::CommandsShift(QPoint at) const {
+  // Right of the phone: by its growth in width. The information panel takes the height it
+  // gains, so what stands under the panel moves down.
+  return QPoint(at.x() > kPhoneRect.right() ? grown_.x() : 0, at.y() > kInfoPanelRect.bottom() ? grown_.y() : 0);
 }
 
 void TForm1::NewProjectClick() { session_->NewProject(); }

@@ -123,7 +123,9 @@ void TForm1::BuildControls() {
   phoneView_ = new PhoneView(this);
   QWidget* phone = phoneView_->phone();
   auto image = [this](const char* name, const Surface* surface, QPoint place, QWidget* parent) {
-    auto* control = new ImageControl(QString::fromLatin1(name), surface, [place] { return place; }, -1, parent);
+    ImageControl::Place at = [place] { return place; };
+    if (parent == this) at = [this, place] { return place + CommandsShift(place); };
+    auto* control = new ImageControl(QString::fromLatin1(name), surface, at, -1, parent);
     images_.push_back(control);
     return control;
   };
@@ -210,7 +212,7 @@ void TForm1::BuildControls() {
   mmDst_->hide();
   infopanel_ = new QPlainTextEdit(QStringLiteral("infopanel"), this);
   infopanel_->setObjectName(QStringLiteral("infopanel"));
-  infopanel_->setGeometry(283, 423, 182, 88);
+  infopanel_->setGeometry(kInfoPanelRect);
   infopanel_->setToolTip(QStringLiteral("Панель информации"));
   infopanel_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

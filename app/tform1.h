@@ -238,6 +238,8 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // The window at the view's zoom: the view as large as the zoomed phone within the screen's
   // room, the commands to its right and the credit row under it moved by what it grew.
   void LayOut();
+  // How far a control of the commands' side moves from its place at 1:1.
+  QPoint CommandsShift(QPoint at) const;
 
   std::unique_ptr<OpenDialog> ownOpenProject_;
   std::unique_ptr<SavePathDialog> ownSaveProject_;
@@ -257,6 +259,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   PlayerViewWindow* playerView_ = nullptr;
   PhoneView* phoneView_ = nullptr;
   std::vector<std::pair<QWidget*, QPoint>> layoutPlaces_;  // the client area's controls at 1:1
+  QPoint grown_;  // what the phone view has grown by, in width and height
   int wheelTurn_ = 0;  // a wheel's part-steps with Ctrl, until they make a whole one
   // Last: destroyed first, it waits for the readers still running, which hold nothing of the window.
   Workers workers_;

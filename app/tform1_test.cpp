@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QtTest>
 
 #include "app/error_box.h"
@@ -88,12 +89,16 @@ bool PaintedUnder(const QWidget* below, const QWidget* above) {
 // The column draws button i at row 35 * i.
 constexpr int kColumnRowPitch = 35;
 
+// The phone view's zoom the layout is checked at: TALIWEN_TEST_ZOOM, else 1.
+int TestZoom() { return qEnvironmentVariableIsSet("TALIWEN_TEST_ZOOM") ? qEnvironmentVariableIntValue("TALIWEN_TEST_ZOOM") : 1; }
+
 // What the layout must hold wherever the controls stand: each visible control wholly inside the
 // client area; the windowed controls and the labels shown, off each other, off the phone and off
 // the button column. One line for each fault.
 QStringList LayoutFaults(const TForm1& form) {
   const QWidget* client = form.clientArea();
   QStringList faults;
+  if (form.zoom() != TestZoom()) faults << QStringLiteral("the phone at %1 %, not %2 %").arg(form.zoom() * 100).arg(TestZoom() * 100);
   std::vector<const QWidget*> controls;
   for (const QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (w == form.overlay() || !w->isVisibleTo(client)) continue;
@@ -149,6 +154,8 @@ class FormTest : public QObject {
     qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(Root()));
     ports_.errors.shown.clear();
     ports_.shell.urls.clear();
+    // The window opens at the zoom the last one had.
+    if (qEnvironmentVariableIsSet("TALIWEN_TEST_ZOOM")) QSettings().setValue(QStringLiteral("view/zoom"), TestZoom());
   }
   void cleanup() { tmp_.reset(); }
 
@@ -416,36 +423,49 @@ class FormTest : public QObject {
   // whole column.
   void buttonColumnLinesUpWithItsControls() {
     TForm1 form(Ports(), Exe());
-    const QRect column = Control(form, "Image1")->geometry();
-    auto row = [&](int i) { return QRect(column.left(), column.top() + kColumnRowPitch * i, ButtonSize, ButtonSize); };
-    QCOMPARE(row(3).bottom(), column.bottom());  // the last button ends at the column's last row
-    const int radioLeft = Control(form, "RadioButton1")->x();
-    for (int i = 0; i < 4; ++i) {
-      const QByteArray name = "RadioButton" + QByteArray::number(i + 1);
-      const QRect radio = Control(form, name.constData())->geometry();
-      QVERIFY2(radio.top() >= row(i).top() && radio.bottom() <= row(i).bottom(), name.constData());
-      QVERIFY2(radio.right() < column.left(), name.constData());
-      QVERIFY2(radio.left() == radioLeft, name.constData());
+    QCOMPARE(form.zoom(), TestZoom());
+    // Before start-up and after it, which places every picture again.
+    for (int started = 0; started < 2; ++started) {
+      if (started) Start(form);
+      const QRect column = Control(form, "Image1")->geometry();
+      auto row = [&](int i) { return QRect(column.left(), column.top() + kColumnRowPitch * i, ButtonSize, ButtonSize); };
+      QCOMPARE(row(3).bottom(), column.bottom());  // the last button ends at the column's last row
+      const int radioLeft = Control(form, "RadioButton1")->x();
+      for (int i = 0; i < 4; ++i) {
+        const QByteArray name = "RadioButton" + QByteArray::number(i + 1);
+        const QRect radio = Control(form, name.constData())->geometry();
+        QVERIFY2(radio.top() >= row(i).top() && radio.bottom() <= row(i).bottom(), name.constData());
+        QVERIFY2(radio.right() < column.left(), name.constData());
+        QVERIFY2(radio.left() == radioLeft, name.constData());
+      }
+      const QRect lighten = Control(form, "Button5")->geometry();
+      QVERIFY(lighten.left() > column.right());
+      QVERIFY(lighten.left() - column.right() <= ButtonSize);
+      // Nothing stands in the gap between them.
+      const QRect gap(QPoint(column.right() + 1, column.top()), QPoint(lighten.left() - 1, column.bottom()));
+      for (const QWidget* w : form.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == form.overlay() || !w->isVisibleTo(form.clientArea())) continue;
+        QVERIFY2(!w->geometry().intersects(gap), qPrintable(w->objectName()));
+      }
+      // As tall as the four buttons; the design starts it one row below the column's top.
+      QVERIFY(lighten.top() >= row(0).top() && lighten.top() <= row(0).top() + 1);
+      QCOMPARE(lighten.bottom(), row(3).bottom());
     }
-    const QRect lighten = Control(form, "Button5")->geometry();
-    QVERIFY(lighten.left() > column.right());
-    QVERIFY(lighten.left() - column.right() <= ButtonSize);
-    // Nothing stands in the gap between them.
-    const QRect gap(QPoint(column.right() + 1, column.top()), QPoint(lighten.left() - 1, column.bottom()));
-    for (const QWidget* w : form.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (w == form.overlay() || !w->isVisibleTo(form.clientArea())) continue;
-      QVERIFY2(!w->geometry().intersects(gap), qPrintable(w->objectName()));
-    }
-    // As tall as the four buttons; the design starts it one row below the column's top.
-    QVERIFY(lighten.top() >= row(0).top() && lighten.top() <= row(0).top() + 1);
-    QCOMPARE(lighten.bottom(), row(3).bottom());
   }
 
   // The four frame pictures close round the screen opening, where the top of the background and
   // the play area of the sheet show.
   void framePicturesEncloseTheScreen() {
     TForm1 form(Ports(), Exe());
-    auto at = [&](const char* name) { return Control(form, name)->geometry(); };
+    // Where each stands at 1:1; zoomed, each stands at the zoom times that, in the phone view.
+    auto at = [&](const char* name) {
+      auto* c = form.findChild<ImageControl*>(name);
+      const QRect r = c->layoutGeometry();
+      if (c->geometry() != QRect(r.topLeft() * form.zoom(), r.size() * form.zoom())) return QRect();
+      if (c->parentWidget() != form.phoneView()->phone()) return QRect();
+      return r;
+    };
+    QCOMPARE(form.zoom(), TestZoom());
     const QRect sheet = at("Image2"), playArea = at("Image100"), pictureTop = at("Image3");
     const QRect left = at("Image200"), upper = at("Image201"), lower = at("Image202"), right = at("Image203");
     // The sides meet the sheet's edges; the upper and lower parts span its width.

@@ -19,6 +19,8 @@ constexpr QPoint kButtonStagingPlace{374, 120};  // Image1001
 
 // The phone's body, the four frame pictures together; the commands stand to its right.
 constexpr QRect kPhoneRect{QPoint(11, 15), QPoint(276, 543)};
+// The information panel at 1:1; it takes the height a zoomed phone adds to the window.
+constexpr QRect kInfoPanelRect{283, 423, 182, 88};
 // The client area at 1:1.
 constexpr QSize kClientSize{473, 563};
 
