@@ -59,7 +59,7 @@ class DialogsTest : public QObject {
     });
     QCOMPARE(dialog.Execute(), std::optional<std::string>(file));
     QVERIFY(previewed);
-    QCOMPARE(filters.size(), 4);
+    QCOMPARE(filters, QtNameFilters(QString::fromLatin1(kPictureFilter)));
 
     QString reopenedAt;
     WhenOpen([&](QFileDialog* d) {

@@ -15,6 +15,7 @@
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "raster/bmp.h"
+#include "raster/bmp.h"
 
 using namespace tw;
 using namespace tw::app;
@@ -172,6 +173,26 @@ class EditingTest : public QObject {
     // Other objects open nothing.
     QTest::mouseDClick(Control("Image12"), Qt::LeftButton, {}, QPoint(4, 4));
     QCOMPARE(ports_.shell.runs.size(), std::size_t(1));
+  }
+  // The edit made in the paint program comes in when the window is back in front, as one undo
+  // step; a picture nobody handed out is not read again.
+  void anEditedPictureIsReadBackWhenTheWindowReturns() {
+    QTest::mouseDClick(Control("Image9"), Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(ports_.shell.runs.size(), std::size_t(1));
+    const Bitmap sheet = E().sheet.Picture();
+    const Bitmap edited(30, 11, Rgb{250, 0, 0});
+    SaveBmpFile(E().folders.ButtonsDir + "Repeat.bmp", edited);
+    SaveBmpFile(E().folders.ButtonsDir + "Shuffle.bmp", Bitmap(30, 11, Rgb{0, 250, 0}));
+    QVERIFY(E().sheet.Picture() == sheet);
+    const std::size_t steps = form_->session().history().UndoCount();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form_.get(), &activate);
+    QTRY_VERIFY_WITH_TIMEOUT(!(E().sheet.Picture() == sheet), 5000);
+    QVERIFY(E().LoadAsset(Asset::Repeat, false) == edited);
+    QVERIFY(!(E().LoadAsset(Asset::Shuffle, false) == Bitmap(30, 11, Rgb{0, 250, 0})));
+    QCOMPARE(form_->session().history().UndoCount(), steps + 1);
+    QCOMPARE(form_->session().history().UndoName(), std::string(step::EditedPicture));
+    QVERIFY(ports_.errors.shown.empty());
   }
 };
 

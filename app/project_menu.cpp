@@ -155,9 +155,7 @@ void TForm1::BuildMenu() {
   SyncSession();
 }
 
-void TForm1::Step(std::string_view name, const std::function<void()>& command, std::string_view run) {
-  session_->Step(name, command, run);
-}
+void TForm1::Do(const Command& command) { session_->Do(command); }
 
 void TForm1::SyncSession() {
   if (!menuBar_) return;
@@ -200,11 +198,7 @@ void TForm1::Select(int object) {
 
 void TForm1::Nudge(int dx, int dy) {
   const int object = selected_;
-  Run([&] {
-    RequireWorkFolders();
-    Step(step::Move, [&] { NudgeObject(document_, static_cast<TextLabel&>(*this), Panel(), object, dx, dy); },
-         "nudge " + std::to_string(object));
-  });
+  Run([&] { Do(NudgeCommand(document_, static_cast<TextLabel&>(*this), Panel(), object, dx, dy)); });
 }
 
 bool TForm1::FilterInput(QObject* watched, QEvent* e) {
@@ -341,18 +335,11 @@ void TForm1::TakePlayerFilesClick() {
   RequireWorkFolders();
   const std::optional<std::string> path = ports_.openPackage->Execute();
   if (!path) return;
-  const std::optional<PackagePlayerFiles> taken = InBackground<PackagePlayerFiles>(
+  std::optional<PackagePlayerFiles> taken = InBackground<PackagePlayerFiles>(
       "Читается пакет " + *path,
       [read = ports_.readPlayerFiles, file = *path](const CancelToken& cancel) { return read(file, cancel); });
   if (!taken) return;
-  const PlayerFilesResult r = WritePlayerFiles(document_.folders, *taken, [this](const std::vector<std::string>& names) {
-    switch (ports_.question->Ask(ReplaceQuestionText(names), true)) {
-      case Answer::Yes: return ReplaceAnswer::Replace;
-      case Answer::No: return ReplaceAnswer::Keep;
-      default: return ReplaceAnswer::Cancel;
-    }
-  });
-  if (!r.cancelled) AppendLine(PlayerFilesReport(r));
+  Do(WritePlayerFilesCommand(document_, std::move(*taken), *ports_.question, Panel()));
 }
 
 void TForm1::OpenProjectFile(const std::string& path) {

@@ -149,11 +149,11 @@ class ProjectTest : public QObject {
   void theControlsKeepTheirTabOrderBelowTheMenu() {
     QStringList order;
     QWidget* w = Control("CheckBox1");
-    for (int i = 0; i < 40 && order.size() < 16; ++i, w = w->nextInFocusChain()) {
+    for (int i = 0; i < 40 && order.size() < 15; ++i, w = w->nextInFocusChain()) {
       if ((w->focusPolicy() & Qt::TabFocus) && w->parentWidget() == form_->clientArea()) order << w->objectName();
     }
-    QCOMPARE(order.mid(0, 15), (QStringList{"CheckBox1", "Button1", "RadioButton1", "RadioButton2", "RadioButton3",
-                                            "RadioButton4", "Button2", "Button3", "Button4", "mmDst", "infopanel",
+    QCOMPARE(order.mid(0, 14), (QStringList{"CheckBox1", "Button1", "RadioButton1", "RadioButton2", "RadioButton3",
+                                            "RadioButton4", "Button2", "Button3", "Button4", "infopanel",
                                             "Button6", "Button7", "Button5", "Button8"}));
   }
 

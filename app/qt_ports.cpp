@@ -23,8 +23,11 @@
 namespace tw::app {
 
 const char kPictureFilter[] =
-    "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
-    "Bitmaps (*.bmp)|*.bmp";
+    "All (*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.gif;*.tif;*.tiff;*.bmp)|"
+    "*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.gif;*.tif;*.tiff;*.bmp|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|PNG Image File (*.png)|*.png|"
+    "WebP Image File (*.webp)|*.webp|HEIC Image File (*.heic;*.heif)|*.heic;*.heif|GIF Image File (*.gif)|*.gif|"
+    "TIFF Image File (*.tif;*.tiff)|*.tif;*.tiff|Bitmaps (*.bmp)|*.bmp";
 
 QStringList QtNameFilters(const QString& windowsFilter) {
   const QStringList parts = windowsFilter.split(QLatin1Char('|'));

@@ -27,9 +27,7 @@
 #include "app/qt_ports.h"
 #include "app/window_font.h"
 #include "app/window_view.h"
-#include "export/package_build.h"
-#include "export/paint_launch.h"
-#include "export/skin_export.h"
+#include "export/commands.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
 #include "raster/draw.h"
@@ -206,10 +204,6 @@ void TForm1::BuildControls() {
   QPushButton* b2 = button("Button2", "Загрузить картинку", QRect(307, 32, 111, 25), "Загрузить картинку для скина");
   QPushButton* b3 = button("Button3", "Загрузить кнопку", QRect(307, 72, 97, 25), "Загрузить новую кнопку");
   QPushButton* b4 = button("Button4", "Сохранить sis", QRect(376, 328, 81, 25), "Сохранить созданный МП3");
-  mmDst_ = new QPlainTextEdit(QStringLiteral("mmDst"), this);
-  mmDst_->setObjectName(QStringLiteral("mmDst"));
-  mmDst_->setGeometry(423, 103, 2, 0);
-  mmDst_->hide();
   infopanel_ = new QPlainTextEdit(QStringLiteral("infopanel"), this);
   infopanel_->setObjectName(QStringLiteral("infopanel"));
   infopanel_->setGeometry(kInfoPanelRect);
@@ -273,7 +267,7 @@ void TForm1::BuildControls() {
   }
 
   QWidget* order[] = {checkBox1_, button1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3,
-                      b4,         mmDst_,   infopanel_, b6,       b7,       b5,       b8};
+                      b4,         infopanel_, b6,     b7,       b5,       b8};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   overlay_ = new FocusOverlay(phone);
@@ -409,6 +403,12 @@ bool TForm1::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !started_) {
     // After the activation has been handled, so that an error box can take the focus.
     BeginStartUp(StartCause::Activation);
+  } else if (e->type() == QEvent::WindowActivate && session_ && session_->Ready() && !document_.handedOut.empty()) {
+    // Back from the paint program, perhaps: the pictures handed to it are read again.
+    // Not while a command waits with the window held (a package build) or a dialog is open.
+    QTimer::singleShot(0, this, [this] {
+      if (isEnabled() && !QApplication::activeModalWidget()) Run([this] { Do(TakeBackEditedPicturesCommand(document_)); });
+    });
   } else if (e->type() == QEvent::Show && !started_) {
     // Once the frame round the window is known, a zoomed window takes the room it leaves.
     if (zoom() > 1) QTimer::singleShot(0, this, [this] { LayOut(); });
@@ -480,14 +480,12 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 void TForm1::FormActivate() {
-  // ObjectImages are the controls made above; the button settings start over.
-  document_.state.DistinctButtons = 1;
-  document_.state.SelectedButton = 1;
   // The white surround of the phone takes the window's face colour.
   static const int kFillOrder[4] = {3, 1, 0, 2};  // Image200, Image201, Image202, Image203
   for (int i : kFillOrder) FillFrameSurround(frames_[i], kFramePictures[i]);
   Refresh();
-  // The working folders, the background, the panel, the column, Label2 and the first sheet.
+  // The button settings, the working folders and the pictures, the background, the panel, the
+  // column, Label2 and the first sheet.
   session_->StartUp(exeDir_.empty() ? fs::ExeDir() : exeDir_,
                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
                     *static_cast<TextLabel*>(this));
@@ -505,39 +503,31 @@ void TForm1::FormClose() {
 
 void TForm1::Label1Click() { ports_.shell->OpenUrl(kPortalUrl); }
 
-void TForm1::Button1Click() { tw::ComposeSkin(document_); }
+// Each command declares whether it is an undo step; the window only runs it.
+void TForm1::Button1Click() { Do(ComposeCommand(document_)); }
 
-void TForm1::Button8Click() { tw::ExportSkin(document_); }
+void TForm1::Button8Click() { Do(ExportCommand(document_)); }
 
-void TForm1::Button4Click() { tw::BuildSkinPackage(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel()); }
+void TForm1::Button4Click() { Do(BuildPackageCommand(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel())); }
 
-// Every command that changes the skin is one undo step.
-// The picture is read before the step begins, on a thread of its own; the step only places it.
+// The picture is read before the command runs, on a thread of its own; the command only places it.
 void TForm1::Button2Click() {
   RequireReady(document_.folders);
   const std::optional<Bitmap> staged = ReadChosenPicture(*ports_.openPicture1, PictureWidth, PictureHeight);
   if (!staged) return;
-  Step(step::Picture, [&] {
-    tw::PlaceBackground(document_, *staged, Panel());
-    pictureStaging_.SetPicture(*staged);
-  });
+  Do(PlaceBackgroundCommand(document_, *staged, Panel(), [this](const Bitmap& b) { pictureStaging_.SetPicture(b); }));
 }
 void TForm1::Button3Click() {
   RequireReady(document_.folders);
   const std::optional<Bitmap> staged = ReadChosenPicture(*ports_.openPicture2, ButtonSize, ButtonSize);
   if (!staged) return;
-  Step(step::Button, [&] {
-    tw::PlaceButton(document_, *staged, Panel());
-    buttonStaging_.SetPicture(*staged);
-  });
+  Do(PlaceButtonCommand(document_, *staged, Panel(), [this](const Bitmap& b) { buttonStaging_.SetPicture(b); }));
 }
-void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::LightenIcons(document_, Panel()); }); }
-void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::ChooseTextColour(document_, *ports_.color, Panel()); }); }
-void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::ChooseTimerColour(document_, *ports_.color, Panel()); }); }
-void TForm1::RadioButtonClick(int n) { Step(step::ButtonChoice, [this, n] { tw::ChooseButton(document_, n); }); }
-void TForm1::CheckBox1Click() {
-  Step(step::ButtonLook, [this] { tw::SetSameButtonLook(document_, checkBox1_->isChecked()); });
-}
+void TForm1::Button5Click() { Do(LightenCommand(document_, Panel())); }
+void TForm1::Button6Click() { Do(TextColourCommand(document_, *ports_.color, Panel())); }
+void TForm1::Button7Click() { Do(TimerColourCommand(document_, *ports_.color, Panel())); }
+void TForm1::RadioButtonClick(int n) { Do(ChooseButtonCommand(document_, n)); }
+void TForm1::CheckBox1Click() { Do(SameButtonLookCommand(document_, checkBox1_->isChecked())); }
 
 namespace {
 MouseButton ToButton(Qt::MouseButton b) {
@@ -554,17 +544,13 @@ void TForm1::Image4MouseMove(ImageControl* sender, int x, int y) { drag_->MouseM
 
 void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, int y) {
   const bool wasDragging = drag_->Dragging;
-  if (wasDragging) {
-    Step(step::Move, [&] { drag_->MouseUp(sender->tag(), ToButton(button), x, y); });
-  } else {
-    drag_->MouseUp(sender->tag(), ToButton(button), x, y);
-  }
+  Do(DropCommand(*drag_, sender->tag(), ToButton(button), x, y));
   // The repaint after the release wipes out the guides of the press.
   if (wasDragging || button != Qt::LeftButton) overlay_->Clear();
 }
 
 void TForm1::ImageDblClick(int object) {
-  EditInPaint(document_, *ports_.shell, Panel(), MarkFile(object));
+  Do(EditInPaintCommand(document_, *ports_.shell, Panel(), MarkFile(object)));
 }
 
 }  // namespace tw::app

@@ -206,7 +206,6 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   QPushButton* button1_ = nullptr;
   QCheckBox* checkBox1_ = nullptr;
   std::array<QRadioButton*, 4> radio_{};
-  QPlainTextEdit* mmDst_ = nullptr;
   QPlainTextEdit* infopanel_ = nullptr;
   FocusOverlay* overlay_ = nullptr;
   std::unique_ptr<ObjectDrag> drag_;
@@ -225,7 +224,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // Project, undo and keyboard (app/project_menu.cpp).
   void BuildMenu();
   // Runs a skin-changing command as one undo step.
-  void Step(std::string_view name, const std::function<void()>& command, std::string_view run = {});
+  void Do(const Command& command);
   // After every handler: caption, menu, controls and autosave follow the skin's revision.
   void SyncSession();
   void SyncControls();

@@ -165,19 +165,19 @@ class FormTest : public QObject {
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), QStringLiteral("infopanel"));
     Start(form);
     QVERIFY(ports_.errors.shown.empty());
-    Document& e = form.document();
-    QCOMPARE(e.compositionCount, 1);
+    Document& document = form.document();
+    QCOMPARE(document.compositionCount, 1);
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), QString());
     QCOMPARE(form.label2Text(), std::string("Координаты\rобъекта"));
     QCOMPARE(form.findChild<QLabel*>("Label2")->text(), QStringLiteral("Координаты\nобъекта"));
     QVERIFY(form.findChild<QRadioButton*>("RadioButton1")->isChecked());
     QVERIFY(!form.findChild<QCheckBox*>("CheckBox1")->isChecked());
-    QCOMPARE(e.state.SkinStyle[3], 4);
+    QCOMPARE(document.state.SkinStyle[3], 4);
     QCOMPARE(form.findChild<QWidget*>("Image5")->geometry(), QRect(199, 173, 28, 28));
     QCOMPARE(form.findChild<QWidget*>("Image13")->geometry(), QRect(82, 159, 126, 10));
 
     // The column shows each stock button on the face colour.
-    const Bitmap& column = e.column.Picture();
+    const Bitmap& column = document.column.Picture();
     const Rgb face = Resolve(clBtnFace);
     for (int i = 0; i < 4; ++i) {
       const Bitmap button = LoadBuiltinBitmap("Button" + std::to_string(i + 1));
@@ -226,8 +226,8 @@ class FormTest : public QObject {
     Start(form);
     // The platform activates the window it shows: that activation, not its exposure, starts it.
     QCOMPARE(form.startCause(), TForm1::StartCause::Activation);
-    Document& e = form.document();
-    const std::string picture = AssetPath(e.folders, Asset::Picture);
+    Document& document = form.document();
+    const std::string picture = AssetPath(document.folders, Asset::Picture);
     SaveBmpFile(picture, Bitmap(176, 200, Rgb{9, 8, 7}));
     const auto imported = fs::ReadFile(picture);
     // Coming back from a dialog or another program activates the window again.
@@ -239,7 +239,7 @@ class FormTest : public QObject {
       form.showNormal();
     }
     QTest::qWait(50);
-    QCOMPARE(e.compositionCount, 1);
+    QCOMPARE(document.compositionCount, 1);
     QVERIFY(fs::ReadFile(picture) == imported);
   }
 
@@ -523,7 +523,7 @@ class FormTest : public QObject {
     for (const QWidget* w : form.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       QVERIFY2(w->toolTip() == hints.value(w->objectName()), qPrintable(w->objectName()));
     }
-    for (const char* name : {"Button1", "mmDst", "Image1000"}) QVERIFY2(Control(form, name)->isHidden(), name);
+    for (const char* name : {"Button1", "Image1000"}) QVERIFY2(Control(form, name)->isHidden(), name);
     QVERIFY(form.findChild<QLabel*>("Label1")->text().startsWith(QString(16, QLatin1Char(' ')) + "Автор программы Vantro"));
     QVERIFY(form.findChild<QLabel*>("Label3")->font().bold());
 
@@ -574,10 +574,12 @@ class FormTest : public QObject {
     QCOMPARE(ErrorBoxText(""), QString());
   }
 
-  void pictureFilterShowsFourChoices() {
+  void pictureFilterShowsEveryKindReadAndAllOfThem() {
     const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
-    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.bmp)", "JPEG Image File (*.jpg)",
-                                   "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)"}));
+    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.png *.webp *.heic *.heif *.gif *.tif *.tiff *.bmp)",
+                                   "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)", "PNG Image File (*.png)",
+                                   "WebP Image File (*.webp)", "HEIC Image File (*.heic *.heif)",
+                                   "GIF Image File (*.gif)", "TIFF Image File (*.tif *.tiff)", "Bitmaps (*.bmp)"}));
   }
 };
 

@@ -13,7 +13,7 @@
 #include "assets/work_folders.h"
 #include "export/description.h"
 #include "export/package_build.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "export/skin_export.h"
 #include "export/system_shell.h"
 #include "import/player_files.h"
@@ -60,6 +60,7 @@ struct Workspace {
   PrintedPanel panel;
   Workspace(const std::string& exeDir, std::ostream& out) : panel(out) {
     PrepareWorkFolders(document.folders, exeDir, UserDocumentsFolder());
+    ReadPictures(document);
     ComposeSkin(document);
   }
   ~Workspace() {
@@ -523,7 +524,7 @@ const std::vector<CommandSpec>& Commands() {
        {"new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
         "              -o ПРОЕКТ.taliwen",
         "new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen"},
-       "создать проект из картинок (JPEG или BMP), как кнопки окна, или из готового скина:\n"
+       "создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки окна, или из готового скина:\n"
        "siemens_iw.txt или siemens_iw.png (с парным файлом рядом) или пакета .SIS с ними",
        0,
        0,

@@ -161,6 +161,7 @@ SkinValue ClickedButton(int button, const std::string& picture) {
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     fs::WriteFileReplacing(f.AssetFile(std::string(AssetFileNames[i])), *DefaultSkin().files[i]);
   }
+  ReadPictures(f.document);  // as start-up reads the stock pictures
   f.document.state = DefaultSkin().state;
   ComposeSkin(f.document);
   testing::ScriptedOpen file({picture});
@@ -330,6 +331,7 @@ TEST_F(CommandLine, NewImportsAsTheButtonsDo) {
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     fs::WriteFileReplacing(f.AssetFile(std::string(AssetFileNames[i])), *DefaultSkin().files[i]);
   }
+  ReadPictures(f.document);  // as start-up reads the stock pictures
   f.document.state = DefaultSkin().state;
   ComposeSkin(f.document);
   testing::ScriptedOpen photo({dir.path() + "photo.bmp"}), red({dir.path() + "red.bmp"});

@@ -21,11 +21,11 @@ std::vector<std::string> SkinDescriptionLines(const SkinState& s) {
       case DescriptionLine::Fixed:
         break;
       case DescriptionLine::TextColour:
-        numbers = {s.SkinStyle[6], s.SkinStyle[8], s.SkinStyle[10]};
+      case DescriptionLine::TimerColour: {
+        const auto parts = s.ColourParts(l.kind == DescriptionLine::TextColour ? StyleColour::Text : StyleColour::Timer);
+        numbers.assign(parts.begin(), parts.end());
         break;
-      case DescriptionLine::TimerColour:
-        numbers = {s.SkinStyle[7], s.SkinStyle[9], s.SkinStyle[11]};
-        break;
+      }
     }
     for (int k = 0; k < l.fixedCount; ++k) numbers.push_back(l.fixed[k]);
     std::string line(l.key);

@@ -64,16 +64,16 @@ std::string KeepPackage(const WorkFolders& folders, const std::string& package, 
   return {};
 }
 
-void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell& shell, Waiter& waiter,
+void Build(Document& document, const std::function<std::string()>& chooseTarget, Shell& shell, Waiter& waiter,
            InfoPanel& panel, int waitMs) {
-  RequireComposedSheet(e);
-  const std::string& dir = e.folders.PlayerDir;
+  RequireComposedSheet(document);
+  const std::string& dir = document.folders.PlayerDir;
   // Without the player's own files no package can be built: said before a name is asked for.
   // Files put into the player folder since start-up are taken as start-up takes them.
-  std::vector<std::string> copyFailures = e.folders.copyFailures;
+  std::vector<std::string> copyFailures = document.folders.copyFailures;
   if (!MissingPlayerFiles(dir).empty()) {
     copyFailures.clear();
-    CopyTree(e.folders.PlayerSourceDir, dir, &copyFailures);
+    CopyTree(document.folders.PlayerSourceDir, dir, &copyFailures);
   }
   if (const std::vector<std::string> missing = MissingPlayerFiles(dir); !missing.empty()) {
     std::string list;
@@ -81,19 +81,19 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
     std::string why;
     for (const std::string& f : copyFailures) why += "\n" + f;
     throw Error("Пакет не собрать: нет файлов плеера (" + list + "). Скопируйте их с телефона (папка " +
-                "e:\\system\\apps\\Mp3Player\\) в папку \"" + e.folders.PlayerSourceDir + "\"" +
+                "e:\\system\\apps\\Mp3Player\\) в папку \"" + document.folders.PlayerSourceDir + "\"" +
                 (why.empty() ? "" : "\nНе удалось скопировать:" + why));
   }
   const std::string package = dir + "MP3.SIS";
   // What an earlier build left must not pass for this one's result.
   fs::RemoveFile(fs::ResolvePath(dir, "MP3.SIS"));
-  SaveSheetAsPng(e, dir + "siemens_iw.png");
-  WriteSkinDescription(e.state, dir + "siemens_iw.txt");
+  SaveSheetAsPng(document, dir + "siemens_iw.png");
+  WriteSkinDescription(document.state, dir + "siemens_iw.txt");
 
   std::string target = chooseTarget();
   // A name without a folder (a dialog cancelled before any name was given) is the player
   // folder's, as it always was; the program's current folder is never moved there.
-  if (target[0] != '/' && fs::IsDirectory(e.folders.PlayerSourceDir)) target = e.folders.PlayerSourceDir + target;
+  if (target[0] != '/' && fs::IsDirectory(document.folders.PlayerSourceDir)) target = document.folders.PlayerSourceDir + target;
 
   WriteLines(dir + "MP3.pkg", PackageScriptLines(dir));
   WriteLines(dir + "Startmakesis.bat", {"makesis.exe MP3.pkg"});
@@ -147,7 +147,7 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
   try {
     fs::CopyFileReplacing(package, target, fs::Durability::Synced);
   } catch (const Error& err) {
-    const std::string kept = KeepPackage(e.folders, package, target);
+    const std::string kept = KeepPackage(document.folders, package, target);
     throw Error("Пакет создан, но не скопирован. " + std::string(err.what()) +
                 (kept.empty() ? std::string() : ". Он сохранён в " + kept));
   }
@@ -156,9 +156,9 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
 
 }  // namespace
 
-void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel, int waitMs) {
+void BuildSkinPackage(Document& document, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel, int waitMs) {
   Build(
-      e,
+      document,
       [&] {
         // A cancel goes on with the last name confirmed in this run.
         saveDialog.Execute();
@@ -167,9 +167,9 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
       shell, waiter, panel, waitMs);
 }
 
-void BuildSkinPackageAt(Document& e, const std::string& target, Shell& shell, Waiter& waiter, InfoPanel& panel,
+void BuildSkinPackageAt(Document& document, const std::string& target, Shell& shell, Waiter& waiter, InfoPanel& panel,
                         int waitMs) {
-  Build(e, [&] { return target; }, shell, waiter, panel, waitMs);
+  Build(document, [&] { return target; }, shell, waiter, panel, waitMs);
 }
 
 }  // namespace tw

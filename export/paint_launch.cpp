@@ -22,11 +22,12 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
   return program + " " + (quote ? "\"" + assetPath + "\"" : assetPath);
 }
 
-void EditInPaint(Document& e, Shell& shell, InfoPanel& panel, Asset file) {
-  RequireReady(e.folders);
+void EditInPaint(Document& document, Shell& shell, InfoPanel& panel, Asset file) {
+  RequireReady(document.folders);
   const std::string program = PaintProgram();
-  const std::string asset = AssetPath(e.folders, file);
-  WriteLines(e.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(program, asset)});
+  const std::string asset = AssetPath(document.folders, file);
+  WriteLines(document.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(program, asset)});
+  HandOutPicture(document, file);
   const std::string path = process::FindProgram(program);
   if (path.empty()) {
     std::string looked;
@@ -35,7 +36,7 @@ void EditInPaint(Document& e, Shell& shell, InfoPanel& panel, Asset file) {
                      ", ни xdg-open. Установите один из них: sudo apt install kolourpaint");
     return;
   }
-  if (!shell.Start({path, asset}, e.folders.PlayerDir, e.folders.PlayerDir + "StartPicture.log")) {
+  if (!shell.Start({path, asset}, document.folders.PlayerDir, document.folders.PlayerDir + "StartPicture.log")) {
     panel.AppendLine("Не удалось запустить графический редактор");
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Double-clicking the shuffle and repeat marks or a list arrow opens its picture in a paint
-// program; "StartPicture.bat" holds the line that starts it. The next composition shows the edit.
+// The pictures of the shuffle and repeat marks and the list arrows can be edited in a paint
+// program, started through the batch file "StartPicture.bat"; the document reads the edited file
+// back when the window comes to the front again (TakeBackEditedPictures).
 #include <string>
 
 #include "skin/document.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "export/description.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "import/player_files.h"
 #include "import/sheet_png.h"
 #include "platform/fs.h"
@@ -44,14 +44,12 @@ Data Package(const std::string& scratch, const std::vector<std::pair<std::string
 
 // The sheet and description of a skin, composed in memory.
 std::pair<Data, Data> Pair(const SkinValue& v) {
-  Bitmap sheet(SheetWidth, SheetHeight);
-  SkinState state = v.state;
-  ComposeSheet(sheet, state, [&](Asset asset, bool transparent) {
+  const Bitmap sheet = ComposeSheet(v.state, [&](Asset asset, bool transparent) {
     Bitmap b = DecodeBmp(*v.files[IndexOf(asset)]);
     b.transparent = transparent;
     return b;
   });
-  const std::string text = SkinDescriptionText(state);
+  const std::string text = SkinDescriptionText(v.state);
   return {EncodeSheetPng(sheet), Text(text)};
 }
 
@@ -114,7 +112,8 @@ int main(int argc, char** argv) {
   SkinValue moved = stock;
   moved.state.ObjectLeft[PlayButton] = 100, moved.state.ObjectTop[PlayButton] = 40;
   moved.state.ObjectLeft[StopButton] = 1, moved.state.ObjectTop[StopButton] = 22;
-  moved.state.SkinStyle[6] = 255, moved.state.SkinStyle[9] = 128;
+  moved.state.SetColour(StyleColour::Text, 0, {255, 0, 0});
+  moved.state.SetColour(StyleColour::Timer, 0, {0, 128, 0});
   moved.state.DistinctButtons = 0;
   Write(pair + "moved_shared", joined(Pair(moved), false));
   Write(pair + "moved_shared_pixels", joined(Pair(moved), true));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/description.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "import/player_files.h"
 #include "import/sheet_png.h"
 #include "import/sis_package.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "export/description.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "import/sheet_png.h"
 #include "import/test_packages.h"
 #include "platform/error.h"

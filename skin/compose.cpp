@@ -20,25 +20,26 @@ void CutRegion(Bitmap& sheet, int w, int h, int sx, int sy, int dx, int dy) {
 
 }  // namespace
 
+ComposedSkin ComposeSkin(const SkinState& state, const AssetLoader& load) {
+  ComposedSkin out;
+  out.sheet = ComposeSheet(state, load);
+  out.previews = DrawPreviews(state, load);
+  return out;
+}
+
 void ComposeSkin(Document& document) {
   RequireReady(document.folders);
   ++document.compositionCount;
-  ComposeSheet(document.sheet.Canvas(), document.state, [&document](Asset asset, bool transparent) {
-    if (asset == Asset::Picture) {
-      // The previews draw their background from the picture this composition loaded.
-      document.loadedPicture = document.LoadAsset(asset, transparent);
-      return document.loadedPicture;
-    }
-    return document.LoadAsset(asset, transparent);
-  });
-
-  // The previews over their places, each showing the finished sheet under it; the sheet counts
-  // as composed only once they are.
-  DrawObjectPreviews(document);
+  ComposedSkin composed = ComposeSkin(document.state, document.Loader());
+  // Shown only once whole: a picture that cannot be drawn leaves the sheet and the previews as
+  // they were.
+  document.sheet.SetPicture(std::move(composed.sheet));
+  ShowObjectPreviews(document, std::move(composed.previews));
   document.sheetComposed = true;
 }
 
-void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
+Bitmap ComposeSheet(const SkinState& state, const AssetLoader& load) {
+  Bitmap sheet(SheetWidth, SheetHeight, kWhite);
   const auto& L = state.ObjectLeft;
   const auto& T = state.ObjectTop;
   const int d = state.DistinctButtons;
@@ -55,9 +56,7 @@ void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
   // The four buttons with their resting icons.
   for (int i = 0; i < 4; ++i) {
     const int k = (i + 1) * d;
-    const Bitmap button = load(ButtonFiles[k], true);
-    state.SkinStyle[i] = k;
-    Draw(sheet, L[i], T[i], button);
+    Draw(sheet, L[i], T[i], load(ButtonFiles[k], true));
     draw(ButtonIconFiles[i], L[i] + 9, T[i] + 9);
   }
 
@@ -87,6 +86,7 @@ void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load) {
 
   // Blue icons over the red ones left in the play area: the sprites keep the red ones.
   for (int i = 0; i < 4; ++i) draw(ButtonIconFiles[i], L[i] + 9, T[i] + 9);
+  return sheet;
 }
 
 }  // namespace tw

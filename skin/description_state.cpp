@@ -79,12 +79,12 @@ SkinDescription ParseSkinDescription(std::string_view description, std::string_v
   for (int i = 0; i < 3; ++i) {
     if (nameColour[i] < 0 || nameColour[i] > 255 || timerColour[i] < 0 || timerColour[i] > 255) DescriptionError(file, "цвет вне 0..255");
   }
-  s.SkinStyle[4] = std::int32_t(MakeColor(std::uint8_t(nameColour[0]), std::uint8_t(nameColour[1]), std::uint8_t(nameColour[2])));
-  s.SkinStyle[5] = std::int32_t(MakeColor(std::uint8_t(timerColour[0]), std::uint8_t(timerColour[1]), std::uint8_t(timerColour[2])));
-  for (int i = 0; i < 3; ++i) {
-    s.SkinStyle[6 + 2 * i] = std::int32_t(nameColour[i]);
-    s.SkinStyle[7 + 2 * i] = std::int32_t(timerColour[i]);
-  }
+  s.SetColour(StyleColour::Text,
+              std::int32_t(MakeColor(std::uint8_t(nameColour[0]), std::uint8_t(nameColour[1]), std::uint8_t(nameColour[2]))),
+              {std::int32_t(nameColour[0]), std::int32_t(nameColour[1]), std::int32_t(nameColour[2])});
+  s.SetColour(StyleColour::Timer,
+              std::int32_t(MakeColor(std::uint8_t(timerColour[0]), std::uint8_t(timerColour[1]), std::uint8_t(timerColour[2]))),
+              {std::int32_t(timerColour[0]), std::int32_t(timerColour[1]), std::int32_t(timerColour[2])});
   return d;
 }
 

@@ -605,7 +605,7 @@ ImportedSkin RecoverSkin(const Bitmap& sheet, const SkinDescription& description
   out.value = DefaultSkin();
   out.value.state = description.state;
   out.value.state.DistinctButtons = r.stateOfDistinct;
-  for (int i = 0; i < 4; ++i) out.value.state.SkinStyle[i] = (i + 1) * r.stateOfDistinct;
+  out.value.state.SetButtonPictures();
   for (const auto& [asset, bitmap] : r.files) out.value.files[IndexOf(asset)] = EncodeBmp(bitmap);
   out.notes = description.notes;
   out.notes.insert(out.notes.end(), r.notes.begin(), r.notes.end());
@@ -622,9 +622,7 @@ int SheetDifference(const SkinValue& value, const Bitmap& sheet) {
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     pictures[i] = value.files[i] ? DecodeBmp(*value.files[i]) : LoadBuiltinBitmap(ResourceName(AssetAt(i)));
   }
-  Bitmap composed(SheetWidth, SheetHeight);
-  SkinState state = value.state;
-  ComposeSheet(composed, state, [&](Asset asset, bool transparent) {
+  const Bitmap composed = ComposeSheet(value.state, [&](Asset asset, bool transparent) {
     Bitmap b = pictures[IndexOf(asset)];
     b.transparent = transparent;
     return b;

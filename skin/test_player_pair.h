@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/description.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "import/sheet_png.h"
 #include "raster/bmp.h"
 #include "skin/compose.h"
@@ -23,14 +23,12 @@ struct Pair {
 };
 
 inline Pair MakePair(const SkinValue& v) {
-  Bitmap sheet(SheetWidth, SheetHeight);
-  SkinState state = v.state;
-  ComposeSheet(sheet, state, [&](Asset asset, bool transparent) {
+  const Bitmap sheet = ComposeSheet(v.state, [&](Asset asset, bool transparent) {
     Bitmap b = DecodeBmp(*v.files[IndexOf(asset)]);
     b.transparent = transparent;
     return b;
   });
-  return Pair{DecodeSheetPng(EncodeSheetPng(sheet)), SkinDescriptionLines(state)};
+  return Pair{DecodeSheetPng(EncodeSheetPng(sheet)), SkinDescriptionLines(v.state)};
 }
 
 // The stock skin with some objects moved.
