@@ -47,6 +47,7 @@ struct Window {
   tw::testing::TempDir tmp;
   tw::testing::RecordingErrors errors;
   tw::testing::RecordingShell shell;
+  tw::testing::ScriptedQuestion question;  // no autosave of an earlier case is taken up
   std::unique_ptr<TForm1> form;
   ImageControl* stop = nullptr;
 
@@ -54,10 +55,12 @@ struct Window {
     App();
     tw::fs::CreateDir(tmp.path() + "exe");
     qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(tmp.path() + "root/"));
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(tmp.path() + "state"));
     QSettings().setValue(QStringLiteral("view/zoom"), zoom);
     tw::app::FormPorts ports;
     ports.errors = &errors;
     ports.shell = &shell;
+    ports.question = &question;
     form = std::make_unique<TForm1>(ports, tmp.path() + "exe/");
     form->show();
     for (int i = 0; i < 500 && form->document().compositionCount < 1; ++i) {
