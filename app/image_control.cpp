@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace tw::app {
 
 ImageControl::ImageControl(const QString& name, const Surface* surface, Place place, int tag, QWidget* parent)
@@ -13,8 +15,14 @@ ImageControl::ImageControl(const QString& name, const Surface* surface, Place pl
 }
 
 void ImageControl::Sync() {
-  const QRect at = layoutGeometry();
-  setGeometry(QRect(at.topLeft() * zoom_, at.size() * zoom_));
+  const std::optional<QPoint> at = place_();
+  if (!at) {
+    unplaced_ = true;
+    hide();
+    return;
+  }
+  setGeometry(QRect(*at * zoom_, QSize(surface_->width, surface_->height) * zoom_));
+  if (std::exchange(unplaced_, false)) show();
   update();
 }
 
@@ -24,7 +32,10 @@ void ImageControl::SetZoom(int zoom) {
   Sync();
 }
 
-QRect ImageControl::layoutGeometry() const { return QRect(place_(), QSize(surface_->width, surface_->height)); }
+QRect ImageControl::layoutGeometry() const {
+  const std::optional<QPoint> at = place_();
+  return at ? QRect(*at, QSize(surface_->width, surface_->height)) : QRect();
+}
 
 int ImageControl::Unzoomed(qreal v) const {
   // As at 1:1 first (towards zero); then whole blocks, left of the control's edge negative.

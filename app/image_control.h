@@ -5,6 +5,7 @@
 // square block; the mouse still reaches the handlers in picture pixels.
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "raster/surface.h"
 
@@ -13,17 +14,18 @@ namespace tw::app {
 class ImageControl : public QWidget {
   Q_OBJECT
  public:
-  using Place = std::function<QPoint()>;
+  // Where the control stands; none keeps it hidden (an object before a composition has placed it).
+  using Place = std::function<std::optional<QPoint>()>;
   ImageControl(const QString& name, const Surface* surface, Place place, int tag, QWidget* parent);
 
   const Surface* surface() const { return surface_; }
   int tag() const { return tag_; }
-  // Takes its place in the window and the surface's size, and repaints.
+  // Takes its place in the window and the surface's size, and repaints; hides while it has none.
   void Sync();
   // Whole steps: 1 is 1:1. Takes effect at once.
   void SetZoom(int zoom);
   int zoom() const { return zoom_; }
-  // Where it stands at 1:1, in the coordinates of the window's layout.
+  // Where it stands at 1:1, in the coordinates of the window's layout; empty while it has no place.
   QRect layoutGeometry() const;
 
  signals:
@@ -47,6 +49,7 @@ class ImageControl : public QWidget {
   Place place_;
   int tag_;
   int zoom_ = 1;
+  bool unplaced_ = false;  // hidden for want of a place, shown again once it has one
 };
 
 // The surface's picture as a Qt image (a copy).

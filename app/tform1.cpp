@@ -13,9 +13,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <utility>
@@ -121,8 +123,8 @@ void TForm1::BuildControls() {
   phoneView_ = new PhoneView(this);
   QWidget* phone = phoneView_->phone();
   auto image = [this](const char* name, const Surface* surface, QPoint place, QWidget* parent) {
-    ImageControl::Place at = [place] { return place; };
-    if (parent == this) at = [this, place] { return place + CommandsShift(place); };
+    ImageControl::Place at = [place] { return std::optional<QPoint>(place); };
+    if (parent == this) at = [this, place] { return std::optional<QPoint>(place + CommandsShift(place)); };
     auto* control = new ImageControl(QString::fromLatin1(name), surface, at, -1, parent);
     images_.push_back(control);
     return control;
@@ -134,9 +136,15 @@ void TForm1::BuildControls() {
   image("Image2", &document_.sheet, kSheetPlace, phone);
   static const char* kObjectNames[kObjectCount] = {"Image4", "Image5",  "Image6",  "Image7",  "Image8",  "Image9",
                                                    "Image10", "Image11", "Image12", "Image13", "Image14", "Image15"};
+  // An object's control is shown once a composition has placed it over the sheet: never at home
+  // beside the phone.
   auto object = [&](int tag) {
-    auto* control = new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture,
-                                     [this, tag] { return ObjectControlPlace(document_, tag); }, tag, phone);
+    auto place = [this, tag]() -> std::optional<QPoint> {
+      if (!document_.previews[std::size_t(tag)].place) return std::nullopt;
+      return ObjectControlPlace(document_, tag);
+    };
+    auto* control =
+        new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture, place, tag, phone);
     images_.push_back(control);
     objectImages_[tag] = control;
   };
@@ -209,7 +217,11 @@ void TForm1::BuildControls() {
   infopanel_->setGeometry(kInfoPanelRect);
   infopanel_->setToolTip(QStringLiteral("Панель информации"));
   infopanel_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The program's notes to the user: read, selected and copied, never typed into; the lines that
+  // do not fit scroll.
+  infopanel_->setReadOnly(true);
+  infopanel_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   infopanel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPushButton* b6 = button("Button6", "Цвет текста", QRect(300, 297, 69, 25), "Изменение цвета информации");
   QPushButton* b7 = button("Button7", "Цвет таймера", QRect(379, 297, 75, 25), "Изменение цвета таймера");
@@ -389,7 +401,15 @@ void TForm1::Refresh() {
   SyncSession();
 }
 
-void TForm1::AppendLine(const std::string& line) { infopanel_->appendPlainText(QString::fromStdString(line)); }
+void TForm1::AppendLine(const std::string& line) {
+  infopanel_->appendPlainText(QString::fromStdString(line));
+  // The newest line is the one to read, wherever the panel was scrolled to: now, and once more
+  // after the layout the line sets off (a scroll bar coming in narrows the panel, and lines
+  // wrapped anew lengthen it).
+  auto toEnd = [panel = infopanel_] { panel->verticalScrollBar()->setValue(panel->verticalScrollBar()->maximum()); };
+  toEnd();
+  QTimer::singleShot(0, infopanel_, toEnd);
+}
 
 void TForm1::Clear() { infopanel_->clear(); }
 
@@ -489,6 +509,8 @@ void TForm1::FormActivate() {
   session_->StartUp(exeDir_.empty() ? fs::ExeDir() : exeDir_,
                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
                     *static_cast<TextLabel*>(this));
+  // The question comes over the composed skin, its objects in their places.
+  Refresh();
   session_->OfferRecovery();
 }
 
@@ -501,14 +523,42 @@ void TForm1::FormClose() {
   RemoveWorkFolders(document_.folders);
 }
 
-void TForm1::Label1Click() { ports_.shell->OpenUrl(kPortalUrl); }
+void TForm1::Label1Click() {
+  if (!ports_.shell->OpenUrl(kPortalUrl)) {
+    // The address stays in the panel, to be copied into a browser by hand.
+    AppendLine(tr("Браузер не открылся: нет программы xdg-open (пакет xdg-utils). Адрес страницы: %1")
+                   .arg(QString::fromLatin1(kPortalUrl))
+                   .toStdString());
+  }
+}
 
 // Each command declares whether it is an undo step; the window only runs it.
 void TForm1::Button1Click() { Do(ComposeCommand(document_)); }
 
-void TForm1::Button8Click() { Do(ExportCommand(document_)); }
+void TForm1::Button8Click() {
+  Do(ExportCommand(document_));
+  AppendLine(tr("Сохранено: %1siemens_iw.png и siemens_iw.txt").arg(QString::fromStdString(SkinFolder())).toStdString());
+}
 
-void TForm1::Button4Click() { Do(BuildPackageCommand(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel())); }
+void TForm1::Button4Click() {
+  Do(BuildPackageCommand(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel(), [this](const std::string& package) {
+    AppendLine(tr("Сохранено: %1").arg(QString::fromStdString(package)).toStdString());
+  }));
+}
+
+std::string TForm1::SkinFolder() const { return document_.folders.ExeDir + "Files/"; }
+
+void TForm1::OpenSkinFolderClick() {
+  RequireWorkFolders();
+  const std::string folder = SkinFolder();
+  if (!fs::IsDirectory(folder)) {
+    AppendLine(tr("Папки скина ещё нет: её создаёт «Сохранить» (%1)").arg(QString::fromStdString(folder)).toStdString());
+    return;
+  }
+  if (!ports_.shell->OpenUrl(QUrl::fromLocalFile(QString::fromStdString(folder)).toString(QUrl::FullyEncoded).toStdString())) {
+    AppendLine(tr("Папка %1 не открылась: нет программы xdg-open (пакет xdg-utils)").arg(QString::fromStdString(folder)).toStdString());
+  }
+}
 
 // The picture is read before the command runs, on a thread of its own; the command only places it.
 void TForm1::Button2Click() {

@@ -23,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QTimer;
 class QPlainTextEdit;
@@ -110,6 +111,10 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   bool SaveProjectAsClick();
   void OpenSkinClick();
   void TakePlayerFilesClick();
+  // "Открыть папку скина": the folder "Сохранить" writes into, in the file manager.
+  void OpenSkinFolderClick();
+  // Where "Сохранить" writes the skin: ExeDir + "Files/".
+  std::string SkinFolder() const;
   void UndoClick();
   void RedoClick();
   // "Вид" → "Как на телефоне" (app/player_view_window.cpp): the player's view, following the skin.
@@ -233,6 +238,9 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // Keys and clicks anywhere in the window, before the control under them.
   bool FilterInput(QObject* watched, QEvent* e);
   bool ConfirmClose();
+  // The project just opened or saved goes first in "Недавние проекты".
+  void NoteRecent();
+  void FillRecentMenu();
   void RequireWorkFolders() const;
   // The window at the view's zoom: the view as large as the zoomed phone within the screen's
   // room, the commands to its right and the credit row under it moved by what it grew.
@@ -253,6 +261,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   bool normalClose_ = false;
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
   PlayerViewWindow* playerView_ = nullptr;

@@ -26,6 +26,7 @@
 #include "app/qt_ports.h"
 #include "app/shutdown_signals.h"
 #include "app/test_ports.h"
+#include "app/window_view.h"
 #include "assets/builtin.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
@@ -391,9 +392,9 @@ class FormTest : public QObject {
     QVERIFY(ports_.errors.shown.empty());
   }
 
-  // Before start-up the objects wait beside the phone, off the sheet and apart, so that each can
-  // be seen and picked; after it they stand on the sheet and Label2 shows the coordinate text. At
-  // both moments the controls keep inside the window and off each other.
+  // Before start-up no object is shown (none stands beside the phone waiting for a place); after
+  // it each stands on the sheet's play area and Label2 shows the coordinate text. At both moments
+  // the controls keep inside the window and off each other.
   void controlsStandClearOfEachOther() {
     TForm1 form(Ports(), Exe());
     const QStringList before = LayoutFaults(form);
@@ -404,19 +405,25 @@ class FormTest : public QObject {
     QCOMPARE(domain.top(), credit.top());
     QVERIFY(domain.left() > credit.right());
     QVERIFY(credit.top() > InClient(form, Control(form, "Image202")).bottom());
-    const QRect sheet = Control(form, "Image2")->geometry();
     for (int i = 0; i < kObjectCount; ++i) {
-      const QWidget* object = form.objectControl(i);
-      QVERIFY2(!object->geometry().intersects(sheet), qPrintable(object->objectName()));
-      for (int j = i + 1; j < kObjectCount; ++j) {
-        QVERIFY2(!object->geometry().intersects(form.objectControl(j)->geometry()),
-                 qPrintable(object->objectName() + " over " + form.objectControl(j)->objectName()));
-      }
+      QVERIFY2(!form.objectControl(i)->isVisibleTo(&form), qPrintable(form.objectControl(i)->objectName()));
     }
     Start(form);
     QVERIFY(ports_.errors.shown.empty());
     const QStringList after = LayoutFaults(form);
     QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral("; "))));
+    const QRect playArea(kSheetPlace, QSize(SheetWidth, PlayAreaHeight));
+    // Where the objects stand at 1:1; zoomed, each stands at the zoom times that.
+    for (int i = 0; i < kObjectCount; ++i) {
+      const ImageControl* object = form.objectControl(i);
+      const QRect at = object->layoutGeometry();
+      QVERIFY2(object->geometry() == QRect(at.topLeft() * form.zoom(), at.size() * form.zoom()), qPrintable(object->objectName()));
+      QVERIFY2(object->isVisibleTo(&form) && playArea.contains(at), qPrintable(object->objectName()));
+      for (int j = i + 1; j < kObjectCount; ++j) {
+        QVERIFY2(!at.intersects(form.objectControl(j)->layoutGeometry()),
+                 qPrintable(object->objectName() + " over " + form.objectControl(j)->objectName()));
+      }
+    }
   }
 
   // The radio buttons stand each beside its button in the column, and " Светлее" beside the
@@ -575,11 +582,12 @@ class FormTest : public QObject {
   }
 
   void pictureFilterShowsEveryKindReadAndAllOfThem() {
-    const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
-    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.png *.webp *.heic *.heif *.gif *.tif *.tiff *.bmp)",
-                                   "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)", "PNG Image File (*.png)",
-                                   "WebP Image File (*.webp)", "HEIC Image File (*.heic *.heif)",
-                                   "GIF Image File (*.gif)", "TIFF Image File (*.tif *.tiff)", "Bitmaps (*.bmp)"}));
+    const QStringList filters = QtNameFilters(QString::fromUtf8(kPictureFilter));
+    QCOMPARE(filters, (QStringList{"Все картинки (*.jpg *.jpeg *.png *.webp *.heic *.heif *.gif *.tif *.tiff *.bmp)",
+                                   "Картинка JPEG (*.jpg)", "Картинка JPEG (*.jpeg)", "Картинка PNG (*.png)",
+                                   "Картинка WebP (*.webp)", "Картинка HEIC (*.heic *.heif)",
+                                   "Картинка GIF (*.gif)", "Картинка TIFF (*.tif *.tiff)", "Картинка BMP (*.bmp)",
+                                   "Все файлы (*)"}));
   }
 };
 

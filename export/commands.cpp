@@ -10,8 +10,12 @@ Command ExportCommand(Document& document) {
   return NoStep([&document] { ExportSkin(document); });
 }
 
-Command BuildPackageCommand(Document& document, SaveDialog& dialog, Shell& shell, Waiter& waiter, InfoPanel& panel) {
-  return NoStep([&document, &dialog, &shell, &waiter, &panel] { BuildSkinPackage(document, dialog, shell, waiter, panel); });
+Command BuildPackageCommand(Document& document, SaveDialog& dialog, Shell& shell, Waiter& waiter, InfoPanel& panel,
+                            std::function<void(const std::string&)> written) {
+  return NoStep([&document, &dialog, &shell, &waiter, &panel, written = std::move(written)] {
+    const std::string package = BuildSkinPackage(document, dialog, shell, waiter, panel);
+    if (!package.empty() && written) written(package);
+  });
 }
 
 Command EditInPaintCommand(Document& document, Shell& shell, InfoPanel& panel, Asset file) {

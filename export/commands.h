@@ -7,7 +7,9 @@ namespace tw {
 // "Сохранить", "Сохранить sis", and a double-click on a mark or a list arrow (its picture to the
 // paint program).
 Command ExportCommand(Document& document);
-Command BuildPackageCommand(Document& document, SaveDialog& dialog, Shell& shell, Waiter& waiter, InfoPanel& panel);
+// `written` is handed the package's path once it is written.
+Command BuildPackageCommand(Document& document, SaveDialog& dialog, Shell& shell, Waiter& waiter, InfoPanel& panel,
+                            std::function<void(const std::string&)> written = {});
 Command EditInPaintCommand(Document& document, Shell& shell, InfoPanel& panel, Asset file);
 
 }  // namespace tw

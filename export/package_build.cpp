@@ -64,8 +64,8 @@ std::string KeepPackage(const WorkFolders& folders, const std::string& package, 
   return {};
 }
 
-void Build(Document& document, const std::function<std::string()>& chooseTarget, Shell& shell, Waiter& waiter,
-           InfoPanel& panel, int waitMs) {
+std::string Build(Document& document, const std::function<std::string()>& chooseTarget, Shell& shell, Waiter& waiter,
+                  InfoPanel& panel, int waitMs) {
   RequireComposedSheet(document);
   const std::string& dir = document.folders.PlayerDir;
   // Without the player's own files no package can be built: said before a name is asked for.
@@ -123,7 +123,7 @@ void Build(Document& document, const std::function<std::string()>& chooseTarget,
     // The program is closing: no error box may hold it up.
     tool.Stop();
     panel.AppendLine("Пакет не создан!");
-    return;
+    return {};
   }
   if (waited == WaitResult::TimedOut) {
     tool.Stop();
@@ -152,12 +152,14 @@ void Build(Document& document, const std::function<std::string()>& chooseTarget,
                 (kept.empty() ? std::string() : ". Он сохранён в " + kept));
   }
   panel.AppendLine("Файл сохранен!");
+  return target;
 }
 
 }  // namespace
 
-void BuildSkinPackage(Document& document, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel, int waitMs) {
-  Build(
+std::string BuildSkinPackage(Document& document, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel,
+                             int waitMs) {
+  return Build(
       document,
       [&] {
         // A cancel goes on with the last name confirmed in this run.

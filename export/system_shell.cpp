@@ -7,9 +7,9 @@
 
 namespace tw {
 
-void SystemShell::OpenUrl(const std::string& url) {
+bool SystemShell::OpenUrl(const std::string& url) {
   const std::string opener = process::FindProgram("xdg-open");
-  if (!opener.empty()) process::StartDetached({opener, url});
+  return !opener.empty() && process::StartDetached({opener, url});
 }
 
 bool SystemShell::Start(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile) {

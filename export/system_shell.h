@@ -10,7 +10,7 @@ namespace tw {
 
 class SystemShell : public Shell {
  public:
-  void OpenUrl(const std::string& url) override;
+  bool OpenUrl(const std::string& url) override;
   bool Start(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile) override;
   process::Child StartWatched(const std::vector<std::string>& argv, const std::string& workDir,
                               const std::string& logFile, int* error) override;

@@ -20,7 +20,7 @@ struct SpawningShell : SystemShell {
     std::string workDir, logFile;
   };
   std::vector<Run> runs;
-  void OpenUrl(const std::string&) override {}
+  bool OpenUrl(const std::string&) override { return true; }
   bool Start(const std::vector<std::string>& argv, const std::string& dir, const std::string& log) override {
     runs.push_back({argv, dir, log});
     return SystemShell::Start(argv, dir, log);

@@ -35,8 +35,9 @@ void PlaceBackground(Document& document, const Bitmap& staged, InfoPanel& panel)
 
   document.SetPicture(Asset::Picture, picture);
   Draw(document.pictureTop.Canvas(), 0, 0, picture);
-  panel.AppendLine("Картинка загружена!");
   ComposeSkin(document);
+  // Said once the whole import has gone through: never before its error.
+  panel.AppendLine("Картинка загружена!");
 }
 
 }  // namespace tw

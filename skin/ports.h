@@ -85,8 +85,9 @@ struct ColorDialog {
 // every argument reaches it as it is, with no shell or command line between.
 struct Shell {
   virtual ~Shell() = default;
-  // Opens an address in the user's browser; the result is not examined.
-  virtual void OpenUrl(const std::string& url) = 0;
+  // Opens an address in the user's browser (a file:// one in the file manager); false when no
+  // program to open it could be started.
+  virtual bool OpenUrl(const std::string& url) = 0;
   // Starts a program in workDir, its output to logFile, and lets it go; true when it started.
   virtual bool Start(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile) = 0;
   // Starts a program in workDir as a child we watch to its end (process::Spawn): the last

@@ -385,14 +385,15 @@ bool Session::ConfirmDiscard() {
 
 bool Session::Unsaved() const { return Current().savedRevision != history_.Revision(); }
 
-std::string Session::Title(std::string_view caption) const {
-  std::string t(caption);
+std::string Session::Title(std::string_view caption, std::string_view program) const {
+  std::string name;
   if (!ProjectPath().empty()) {
-    t += " - " + FileName(ProjectPath());
+    name = FileName(ProjectPath());
   } else if (Unsaved()) {
-    t += " - без имени";
+    name = "без имени";
   }
-  if (Unsaved()) t += "*";
+  // The document first, as desktop programs name their windows; the caption alone with none.
+  std::string t = name.empty() ? std::string(caption) : name + (Unsaved() ? "*" : "") + " — " + std::string(program);
   if (!autosaveProblem_.empty()) t += " (автосохранение не работает)";
   return t;
 }

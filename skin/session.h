@@ -114,9 +114,10 @@ class Session {
   // What the autosave cannot do now; empty while it works.
   const std::string& AutosaveProblem() const { return autosaveProblem_; }
   const std::string& AutosavePath() const { return slot_.Path(); }
-  // The window's title: the caption, the project's file name (or "без имени" for unsaved
-  // changes of none), "*" for unsaved changes, and a word when the autosave fails.
-  std::string Title(std::string_view caption) const;
+  // The window's title: "name* — program", the project's file name (or "без имени" for unsaved
+  // changes of none) with "*" for unsaved changes; the caption when there is neither; and a word
+  // when the autosave fails.
+  std::string Title(std::string_view caption, std::string_view program) const;
 
  private:
   struct DocumentFile {

@@ -229,6 +229,7 @@ TEST_F(SessionTest, NothingUnsavedNothingAsked) {
 TEST_F(SessionTest, UndoPastAnOpenNeverSavesOneProjectIntoAnother) {
   Copy& r = Started();
   const std::string a = dir.path() + "a.taliwen", b = dir.path() + "b.taliwen";
+  EXPECT_EQ(r.session->Title("T", "P"), "T");  // no project, nothing unsaved: the caption alone
   r.Move(5);
   r.save.answers = {a};
   ASSERT_TRUE(r.session->Save());
@@ -238,13 +239,13 @@ TEST_F(SessionTest, UndoPastAnOpenNeverSavesOneProjectIntoAnother) {
   r.question.answers = {Answer::No};
   r.open.answers = {b};
   ASSERT_TRUE(r.session->OpenProject());
-  EXPECT_EQ(r.session->Title("T"), "T - b.taliwen");
+  EXPECT_EQ(r.session->Title("T", "P"), "b.taliwen — P");
 
   r.session->Undo();
   EXPECT_EQ(r.Left(), 20);
   EXPECT_EQ(r.session->ProjectPath(), a);
   EXPECT_TRUE(r.session->Unsaved());
-  EXPECT_EQ(r.session->Title("T"), "T - a.taliwen*");
+  EXPECT_EQ(r.session->Title("T", "P"), "a.taliwen* — P");
   ASSERT_TRUE(r.session->Save());
   EXPECT_EQ(LoadProjectFile(a).state.ObjectLeft[TrackName], 20);
   EXPECT_EQ(fs::ReadFile(b), bBytes);
@@ -296,7 +297,7 @@ TEST_F(SessionTest, AnotherDocumentSavedAsTheSameFileTakesTheSavedMark) {
     EXPECT_EQ(r.Left(), 15);
     EXPECT_EQ(r.session->ProjectPath(), a);
     EXPECT_TRUE(r.session->Unsaved());
-    EXPECT_EQ(r.session->Title("T"), "T - a.taliwen*");
+    EXPECT_EQ(r.session->Title("T", "P"), "a.taliwen* — P");
     r.session->Redo();
     r.session->Redo();
     EXPECT_FALSE(r.session->Unsaved());
@@ -816,7 +817,7 @@ TEST_F(SessionTest, AutosaveTroubleIsToldOnceAndItsEndToo) {
   r.Move(-3);
   r.Wait(2000);
   EXPECT_EQ(r.panel.lines.size(), 1u);
-  EXPECT_EQ(r.session->Title("T"), "T - без имени* (автосохранение не работает)");
+  EXPECT_EQ(r.session->Title("T", "P"), "без имени* — P (автосохранение не работает)");
   EXPECT_TRUE(r.errors.shown.empty());
 
   fs::RemoveFile(dir.path() + "state/taliwen");
@@ -824,7 +825,7 @@ TEST_F(SessionTest, AutosaveTroubleIsToldOnceAndItsEndToo) {
   r.Wait(2000);
   ASSERT_EQ(r.panel.lines.size(), 2u);
   EXPECT_EQ(r.panel.lines[1], "Автосохранение снова работает.");
-  EXPECT_EQ(r.session->Title("T"), "T - без имени*");
+  EXPECT_EQ(r.session->Title("T", "P"), "без имени* — P");
   EXPECT_EQ(LoadProjectFile(Autosaves(state)[0]).state.ObjectLeft[TrackName], 17);
 }
 
@@ -942,7 +943,7 @@ TEST_P(RecoveryAnswers, OnlyAnAnswerTakesTheFileAway) {
   if (c.restored) {
     // The project's file name comes back with it; its skin is now in this run's autosave.
     EXPECT_EQ(r.session->ProjectPath(), dir.path() + "mine.taliwen");
-    EXPECT_EQ(r.session->Title("T"), "T - mine.taliwen*");
+    EXPECT_EQ(r.session->Title("T", "P"), "mine.taliwen* — P");
     std::string project;
     EXPECT_EQ(LoadProjectFile(r.session->AutosavePath(), &project).state.ObjectLeft[TrackName], 15);
     EXPECT_EQ(project, dir.path() + "mine.taliwen");

@@ -131,7 +131,11 @@ struct RecordingShell : Shell {
   std::vector<std::string> urls;
   std::vector<Run> runs;
   bool startable = true;
-  void OpenUrl(const std::string& url) override { urls.push_back(url); }
+  bool openable = true;  // whether a program to open an address is there
+  bool OpenUrl(const std::string& url) override {
+    urls.push_back(url);
+    return openable;
+  }
   bool Start(const std::vector<std::string>& argv, const std::string& dir, const std::string&) override {
     runs.push_back({argv, dir});
     return startable;
