@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/focus_overlay.h"
 #include "app/image_control.h"
@@ -49,19 +50,12 @@ QSize PhoneView::SizeWithin(QSize room) const {
 void PhoneView::SetZoom(int zoom) {
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   if (zoom == zoom_) return;
-  // The middle of what is shown, as a fraction of the phone.
-  const QSize shown = viewport()->size();
-  const QSize before = ContentSize();
-  const double fx = (horizontalScrollBar()->value() + std::min(shown.width(), before.width()) / 2.0) / before.width();
-  const double fy = (verticalScrollBar()->value() + std::min(shown.height(), before.height()) / 2.0) / before.height();
+  // A phone shown whole is zoomed on its screen; one scrolled keeps the middle of what is shown.
+  if (horizontalScrollBar()->maximum() == 0 && verticalScrollBar()->maximum() == 0) focus_ = kScreenMiddle;
   zoom_ = zoom;
   phone_->resize((kPhoneRect.right() + 1) * zoom_, (kPhoneRect.bottom() + 1) * zoom_);
   for (ImageControl* c : phone_->findChildren<ImageControl*>()) c->SetZoom(zoom_);
   for (FocusOverlay* o : phone_->findChildren<FocusOverlay*>()) o->SetZoom(zoom_);
-  Place();
-  const QSize after = ContentSize();
-  horizontalScrollBar()->setValue(int(fx * after.width() - std::min(shown.width(), after.width()) / 2.0));
-  verticalScrollBar()->setValue(int(fy * after.height() - std::min(shown.height(), after.height()) / 2.0));
   Place();
 }
 
@@ -70,9 +64,18 @@ void PhoneView::resizeEvent(QResizeEvent* e) {
   Place();
 }
 
-void PhoneView::scrollContentsBy(int, int) { Place(); }
+void PhoneView::scrollContentsBy(int, int) {
+  if (!placing_) {
+    // The user's scroll: what is in the middle now stays there through a resize or a zoom.
+    const QSize shown = viewport()->size();
+    focus_ = QPointF(kPhoneRect.topLeft()) +
+             QPointF(horizontalScrollBar()->value() + shown.width() / 2.0, verticalScrollBar()->value() + shown.height() / 2.0) / zoom_;
+  }
+  Place();
+}
 
 void PhoneView::Place() {
+  placing_ = true;
   // The bars the whole view needs, decided once: shown as the ranges come and go, a bar would
   // take the room that made it needed and stay.
   const Bars b = BarsWithin(size());
@@ -89,9 +92,13 @@ void PhoneView::Place() {
   v->setPageStep(shown.height());
   h->setSingleStep(8 * zoom_);
   v->setSingleStep(8 * zoom_);
+  const QPointF middle = (focus_ - QPointF(kPhoneRect.topLeft())) * zoom_;
+  h->setValue(int(std::lround(middle.x() - shown.width() / 2.0)));
+  v->setValue(int(std::lround(middle.y() - shown.height() / 2.0)));
   // Centred where the view is wider or taller than the phone.
   const QPoint margin(std::max(0, (shown.width() - content.width()) / 2), std::max(0, (shown.height() - content.height()) / 2));
   phone_->move(margin - kPhoneRect.topLeft() * zoom_ - QPoint(h->value(), v->value()));
+  placing_ = false;
 }
 
 }  // namespace tw::app

@@ -5,7 +5,10 @@
 // coordinates are those of the window's layout times the zoom: at 1:1, with the view standing at
 // kPhoneRect, a picture's geometry reads as it does in the client area.
 #include <QAbstractScrollArea>
+#include <QPointF>
 #include <QSize>
+
+#include "app/window_view.h"
 
 namespace tw::app {
 
@@ -20,7 +23,7 @@ class PhoneView : public QAbstractScrollArea {
   QWidget* phone() const { return phone_; }
   int zoom() const { return zoom_; }
   // Every picture of phone() and its overlay take the zoom; what was in the middle of the view
-  // stays there.
+  // stays there, or the phone's screen when the phone was shown whole.
   void SetZoom(int zoom);
   // The zoomed phone's size, and the view's size that shows it within `room` (at least the 1:1
   // phone): the whole phone where it fits, else as much as fits beside the scroll bars it needs.
@@ -42,6 +45,9 @@ class PhoneView : public QAbstractScrollArea {
 
   QWidget* phone_;
   int zoom_ = 1;
+  // The point of the phone, at 1:1, kept in the middle of the view; the screen's at first.
+  QPointF focus_ = kScreenMiddle;
+  bool placing_ = false;  // the view's own scroll, not the user's
 };
 
 }  // namespace tw::app

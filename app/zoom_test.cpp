@@ -286,6 +286,31 @@ class ZoomTest : public QObject {
     QTest::mouseRelease(form->findChild<QWidget*>("Image8"), Qt::RightButton, {}, QPoint(3, 3));
   }
 
+  // A phone shown whole zooms on its screen; a scrolled one keeps what the user scrolled to in
+  // the middle of the view, through the zoom and back.
+  void theMiddleOfTheViewStaysThroughAZoom() {
+    auto form = NewForm();
+    QVERIFY(form);
+    PhoneView* view = form->phoneView();
+    // The point of the phone, at 1:1, in the middle of the view.
+    auto middle = [&] {
+      const QPoint at = view->viewport()->rect().center();
+      return QPointF(view->phone()->mapFrom(view->viewport(), at)) / form->zoom();
+    };
+    auto near = [](QPointF a, QPointF b) { return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1; };
+    form->SetZoom(3);
+    QVERIFY2(near(middle(), kScreenMiddle), qPrintable(QStringLiteral("%1,%2").arg(middle().x()).arg(middle().y())));
+    QVERIFY(view->viewport()->rect().contains(form->findChild<QWidget*>("Image12")->mapTo(view->viewport(), QPoint(0, 0))));
+    // Down to the buttons under the screen: a point every zoom can bring to the middle.
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 300);
+    const QPointF scrolled = middle();
+    QVERIFY(!near(scrolled, kScreenMiddle));
+    for (int z : {4, 2, 3}) {
+      form->SetZoom(z);
+      QVERIFY2(near(middle(), scrolled), qPrintable(QStringLiteral("at %1 %: %2,%3").arg(z * 100).arg(middle().x()).arg(middle().y())));
+    }
+  }
+
   // The zoom chosen is the next window's; a value from elsewhere is taken within the steps.
   void theZoomIsRemembered() {
     {
