@@ -1783,24 +1783,6 @@ Way 2. &quot;Save sis&quot; builds a .SIS installation package with the player a
 </translation>
     </message>
     <message>
-        <source>
-Объекты скина:
-  щелчок левой кнопкой — выбрать объект (вокруг него пунктирная рамка)
-  стрелки — сдвинуть выбранный объект на точку
-  Shift+стрелки — сдвинуть на десять точек
-  Esc — снять выбор
-  перетаскивание мышью — поставить объект на новое место
-  двойной щелчок по значку случайного порядка, повтора или стрелке списка — открыть его в графическом редакторе</source>
-        <translation>
-Skin objects:
-  left click — select an object (a dotted frame around it)
-  arrows — move the selected object by a pixel
-  Shift+arrows — move it by ten pixels
-  Esc — clear the selection
-  dragging with the mouse — put an object in a new place
-  double click on the shuffle or repeat mark or a list arrow — open it in a paint program</translation>
-    </message>
-    <message>
         <source>Taliwen версия %1
 Редактор скинов для MP3-плеера телефона Siemens SX1.
 
@@ -1817,6 +1799,30 @@ Made by Vantro especially for the users of the portal taliwen.example
 Licence: GNU General Public License version 3 or (at your option) any later version (GPL-3.0-or-later). The program comes with no warranty of any kind.
 
 Uses: Qt %2, libjpeg-turbo, zlib, FreeType, libzip.</translation>
+    </message>
+    <message>
+        <source>
+Объекты скина:
+  щелчок левой кнопкой — выбрать объект (вокруг него пунктирная рамка)
+  стрелки — сдвинуть выбранный объект на точку
+  Shift+стрелки — сдвинуть на десять точек
+  Esc — снять выбор
+  перетаскивание мышью — поставить объект на новое место
+  двойной щелчок по значку случайного порядка, повтора или стрелке списка — открыть его в графическом редакторе
+
+Телефон в окне:
+  Ctrl+колесо мыши — крупнее или мельче (100, 200, 300, 400 %)</source>
+        <translation>
+Skin objects:
+  left click — select an object (a dotted frame around it)
+  arrows — move the selected object by a pixel
+  Shift+arrows — move it by ten pixels
+  Esc — clear the selection
+  dragging with the mouse — put an object in a new place
+  double click on the shuffle or repeat mark or a list arrow — open it in a paint program
+
+The phone in the window:
+  Ctrl+mouse wheel — larger or smaller (100, 200, 300, 400 %)</translation>
     </message>
 </context>
 <context>
@@ -2119,6 +2125,18 @@ er</translation>
     <message>
         <source>Папка %1 не открылась: нет программы xdg-open (пакет xdg-utils)</source>
         <translation>The folder %1 did not open: there is no program xdg-open (package xdg-utils)</translation>
+    </message>
+    <message>
+        <source>Крупнее</source>
+        <translation>Larger</translation>
+    </message>
+    <message>
+        <source>Мельче</source>
+        <translation>Smaller</translation>
+    </message>
+    <message>
+        <source>Как есть</source>
+        <translation>Actual size</translation>
     </message>
 </context>
 </TS>
