@@ -86,14 +86,17 @@ class ProjectTest : public QObject {
 
   void theMenusAndTheirKeys() {
     const QList<QAction*> menus = form_->menuBar()->actions();
-    QCOMPARE(menus.size(), 4);
+    QCOMPARE(menus.size(), 5);
     QCOMPARE(menus[0]->text(), QStringLiteral("&Файл"));
     QCOMPARE(menus[1]->text(), QStringLiteral("&Правка"));
     QCOMPARE(menus[2]->text(), QStringLiteral("&Вид"));
-    QCOMPARE(menus[3]->text(), QStringLiteral("&Справка"));
-    QCOMPARE(menus[2]->menu()->actions().size(), 1);
-    QCOMPARE(menus[2]->menu()->actions()[0]->text() + " " + menus[2]->menu()->actions()[0]->shortcut().toString(),
-             QStringLiteral("Как на телефоне F5"));
+    QCOMPARE(menus[3]->text(), QStringLiteral("&Язык / Language"));
+    QCOMPARE(menus[4]->text(), QStringLiteral("&Справка"));
+    QStringList view;
+    for (QAction* a : menus[2]->menu()->actions()) {
+      if (!a->isSeparator()) view << a->text() + " " + QKeySequence::listToString(a->shortcuts());
+    }
+    QCOMPARE(view, (QStringList{"Как на телефоне F5", "Крупнее Ctrl++; Ctrl+=", "Мельче Ctrl+-", "Как есть Ctrl+0"}));
     // Every key of the menus is on the keys page, and the pop-ups wear the window's face.
     const QString keys = KeysHelpText(form_->actions());
     for (QAction* a : form_->actions()) {

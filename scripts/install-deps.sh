@@ -6,10 +6,10 @@
 #           check need
 #   --fuzz  adds clang and libFuzzer for the fuzz targets (fuzz/README.md)
 set -euo pipefail
-run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-l10n-tools qt6-qpa-plugins qt6-translations-l10n
   libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine xdg-utils
   liblcms2-dev libwebp-dev libgif-dev libtiff-dev libheif-dev)
-tests=(libqt6test6 libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool
+tests=(libqt6test6 libgtest-dev python3 libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream lintian
   shared-mime-info libfile-mimeinfo-perl mount man-db groff-base)
 packages=("${run[@]}" "${tests[@]}")

@@ -12,6 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8 MANWIDTH=80
 unset LANGUAGE MANOPT MANPAGER PAGER
+# The program's help in the language of no earlier run.
+export XDG_CONFIG_HOME=$work/config
 fail=0
 check() { if ! eval "$2"; then echo "FAILED: $1"; fail=1; fi; }
 
