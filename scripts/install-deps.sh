@@ -5,18 +5,22 @@
 #   (none)  that and what the tests, the benchmarks, the Debian package build and its installed
 #           check need
 #   --fuzz  adds clang and libFuzzer for the fuzz targets (fuzz/README.md)
+#   --web   only what the site's build and its browser tests need (scripts/web.sh)
 set -euo pipefail
 run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine xdg-utils)
 tests=(libqt6test6 libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream lintian
   shared-mime-info libfile-mimeinfo-perl mount)
+# Emscripten brings its clang, binaryen and node; dpkg-dev unpacks the libraries' source packages.
+web=(emscripten dpkg-dev cmake ninja-build python3 chromium)
 packages=("${run[@]}" "${tests[@]}")
 for arg in "$@"; do
   case "$arg" in
     --run) packages=("${run[@]}") ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "usage: $0 [--run] [--fuzz]" >&2; exit 2 ;;
+    --web) packages=("${web[@]}") ;;
+    *) echo "usage: $0 [--run] [--fuzz] [--web]" >&2; exit 2 ;;
   esac
 done
 missing=()
