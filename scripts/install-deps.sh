@@ -12,8 +12,9 @@ run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translati
 tests=(libqt6test6 libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream lintian
   shared-mime-info libfile-mimeinfo-perl mount)
-# Emscripten brings its clang, binaryen and node; dpkg-dev unpacks the libraries' source packages.
-web=(emscripten dpkg-dev cmake ninja-build python3 chromium)
+# Emscripten brings its clang, binaryen and node; dpkg-dev unpacks the libraries' source packages;
+# fonts-wine has the faces the core draws with and the window's face.
+web=(emscripten dpkg-dev cmake ninja-build python3 fonts-wine chromium)
 packages=("${run[@]}" "${tests[@]}")
 for arg in "$@"; do
   case "$arg" in

@@ -155,6 +155,8 @@ class WebApp {
     return Run([&] {
       document_.state.DistinctButtons = 1;
       document_.state.SelectedButton = 1;
+      // The program's folder and the documents are there before a program runs.
+      for (const char* folder : {kExeDir, kDocumentsDir}) fs::CreateFolders(folder, 0755);
       session_->StartUp(kExeDir, kDocumentsDir, ports_);
     });
   }
@@ -283,6 +285,9 @@ class WebApp {
     });
   }
   std::string AutosavePath() const { return session_->AutosavePath(); }
+  std::string ProjectPath() const { return session_->ProjectPath(); }
+  // A line of the page's own (the site's storage refused the autosave).
+  void AppendPanelLine(const std::string& line) { ports_.AppendLine(line); }
   std::string AutosaveFolderPath() const { return AutosaveFolder(); }
   std::string AutosaveProblem() const { return session_->AutosaveProblem(); }
   // The page is closing: the user answered nothing, so the changes stay in the autosave.
@@ -291,9 +296,9 @@ class WebApp {
   }
 
   // What the page shows.
-  val View() {
+  val View(const std::string& caption) {
     val v = val::object();
-    v.set("title", session_->Title("Taliwen"));
+    v.set("title", session_->Title(caption));
     v.set("label", ports_.label);
     val panel = val::array();
     for (const std::string& line : ports_.panelLines) panel.call<void>("push", line);
@@ -430,6 +435,8 @@ EMSCRIPTEN_BINDINGS(taliwen) {
       .function("autosaveDueAt", &WebApp::AutosaveDueAt)
       .function("autosaveDue", &WebApp::AutosaveDue)
       .function("autosavePath", &WebApp::AutosavePath)
+      .function("projectPath", &WebApp::ProjectPath)
+      .function("appendPanelLine", &WebApp::AppendPanelLine)
       .function("autosaveFolder", &WebApp::AutosaveFolderPath)
       .function("autosaveProblem", &WebApp::AutosaveProblem)
       .function("end", &WebApp::End)
