@@ -259,6 +259,7 @@
     menuItems['Повторить'].textContent = 'Повторить' + (view.canRedo ? ' ' + view.redoName : '');
     drawGuides();
     scheduleAutosave();
+    store();
     for (const e of view.errors) show(e.length && /[\p{L}\p{N}]$/u.test(e) ? e + '.' : e);
   }
 
@@ -579,8 +580,31 @@
       autosaveTimer = null;
       app.autosaveDue();
       refresh();
-      if (self.TaliwenStore) self.TaliwenStore.persist(core, app).then(null, (e) => storageTrouble(e));
     }, Math.max(0, due - performance.now()));
+  }
+  // The state folder into the site's storage whenever its files changed (written, removed).
+  let storedSignature = '';
+  let storing = Promise.resolve();
+  function store() {
+    if (!self.TaliwenStore || !app) return storing;
+    let signature = '';
+    try {
+      const folder = app.autosaveFolder();
+      for (const name of core.FS.readdir(folder).sort()) {
+        if (name === '.' || name === '..') continue;
+        const st = core.FS.stat(folder + name);
+        signature += name + ':' + st.size + ':' + st.mtime.getTime() + ';';
+      }
+    } catch (e) {
+      return storing;
+    }
+    if (signature === storedSignature) return storing;
+    storedSignature = signature;
+    storing = storing.then(() => self.TaliwenStore.persist(core, app)).then(null, (e) => {
+      storedSignature = '';
+      storageTrouble(e);
+    });
+    return storing;
   }
   function storageTrouble(e) {
     app.appendPanelLine('Автосохранение не записано в хранилище браузера: ' + (e && e.name === 'QuotaExceededError' ? 'нет места' : String(e && e.message || e)));
@@ -617,7 +641,6 @@
     document.body.dataset.ready = 'yes';
     document.body.dataset.startMs = String(Math.round(performance.now() - started));
     await run(() => app.offerRecovery());
-    if (self.TaliwenStore) self.TaliwenStore.persist(core, app).then(null, (e) => storageTrouble(e));
   }
 
   // For the browser tests and the console: the page's own calls.
@@ -625,6 +648,7 @@
     get app() { return app; },
     get core() { return core; },
     run, refresh, upload, select,
+    stored: () => store(),
     get selected() { return selected; },
   };
   start();

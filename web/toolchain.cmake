@@ -12,3 +12,6 @@ set(ENV{PKG_CONFIG_LIBDIR} "${TALIWEN_WEB_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Emscripten's own flock() grants every lock and cannot be replaced at link time (it shares its
+# object with stubs the program needs): the core calls platform/browser/libc.cpp's by this name.
+add_compile_definitions(flock=taliwen_flock)

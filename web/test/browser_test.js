@@ -93,7 +93,7 @@ async function openPage(browser, url, downloads) {
 // Clicks a control by its caption, as a person would: the mouse at its middle.
 async function click(page, caption) {
   const box = await page.eval(`(() => {
-    const el = [...document.querySelectorAll('#window button, #window label, #menubar button')].find((e) => e.textContent.trim() === ${JSON.stringify(caption)});
+    const el = [...document.querySelectorAll('#window button, #window label, #menubar button, dialog[open] button')].find((e) => !e.hidden && e.textContent.trim() === ${JSON.stringify(caption.trim())});
     if (!el) return null;
     const r = el.getBoundingClientRect();
     return [r.left + r.width / 2, r.top + r.height / 2];
@@ -133,6 +133,108 @@ function sameBytes(actual, expected, what) {
     while (at < actual.length && at < expected.length && actual[at] === expected[at]) ++at;
     assert.fail(`${what}: ${actual.length} bytes against the desktop's ${expected.length}, first difference at byte ${at}`);
   }
+}
+
+
+// A file given to the page's file dialog, as a person picks it: the chooser the control opens gets
+// the file.
+async function chooseFile(page, caption, file) {
+  await page.send('DOM.enable');
+  await page.send('Page.setInterceptFileChooserDialog', {enabled: true});
+  const opened = page.waitEvent('Page.fileChooserOpened');
+  if (caption.startsWith('menu:')) {
+    const [menu, item] = caption.slice(5).split('/');
+    await click(page, menu);
+    await click(page, item);
+  } else {
+    await click(page, caption);
+  }
+  const {backendNodeId} = await opened;
+  await page.send('DOM.setFileInputFiles', {files: [file], backendNodeId});
+}
+
+// The colour dialog answered with `hex` (#rrggbb), as the browser's colour input gives it.
+async function chooseColour(page, caption, hex) {
+  await page.eval(`(() => {
+    const input = document.getElementById('pick-colour');
+    input.showPicker = () => {};
+    input.click = () => {};
+  })()`);
+  await click(page, caption);
+  await page.eval(`(() => {
+    const input = document.getElementById('pick-colour');
+    input.value = ${JSON.stringify(hex)};
+    input.dispatchEvent(new Event('change'));
+  })()`);
+}
+
+// The page's state and what it shows, for the checks.
+function pageView(page) {
+  return page.eval('({...Taliwen.app.view("Taliwen версия 1.39"), panelText: document.getElementById("infopanel").value, boxOpen: document.getElementById("messagebox").open, boxText: document.getElementById("messagebox-text").textContent})');
+}
+
+// The middle of an object's control on the screen.
+function objectCentre(page, name) {
+  return page.eval(`(() => { const r = document.getElementById(${JSON.stringify(name)}).getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()`);
+}
+
+async function drag(page, name, dx, dy) {
+  const [x, y] = await objectCentre(page, name);
+  await page.mouse('mousePressed', x, y);
+  for (let i = 1; i <= 4; ++i) await page.mouse('mouseMoved', x + (dx * i) / 4, y + (dy * i) / 4);
+  await page.mouse('mouseReleased', x + dx, y + dy, 'left');
+}
+
+async function savePair(page, browser, dir) {
+  fs.mkdirSync(dir, {recursive: true});
+  await browser.send('Browser.setDownloadBehavior', {behavior: 'allowAndName', downloadPath: dir, eventsEnabled: true});
+  const got = collectDownloads(browser, dir, 2);
+  await click(page, 'Сохранить');
+  const files = await got;
+  return {png: files.get('siemens_iw.png'), txt: files.get('siemens_iw.txt')};
+}
+
+// "Сохранить проект как..." where the browser has no file-system access: the project downloads.
+async function saveProjectDownload(page, browser, dir) {
+  fs.mkdirSync(dir, {recursive: true});
+  await browser.send('Browser.setDownloadBehavior', {behavior: 'allowAndName', downloadPath: dir, eventsEnabled: true});
+  await page.eval('delete window.showSaveFilePicker; window.showSaveFilePicker = undefined');
+  const got = collectDownloads(browser, dir, 1);
+  await page.eval(`[...document.querySelectorAll('#menubar [role=menuitem]')].find((b) => b.dataset.item === 'Сохранить проект как...').click()`);
+  const files = await got;
+  const [name, bytes] = [...files][0];
+  const file = path.join(dir, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+function projectState(file) {
+  const r = spawnSync('python3', ['-c', 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("skin.txt").decode())', file], {encoding: 'utf8'});
+  if (r.status !== 0) throw new Error('not a project: ' + r.stderr);
+  return Object.fromEntries(r.stdout.split('\n').filter(Boolean).slice(1).map((l) => {
+    const i = l.indexOf(' ');
+    return [l.slice(0, i), l.slice(i + 1)];
+  }));
+}
+
+// A JPEG photo of its own: a gradient, so that every scaled pixel counts.
+function makeJpeg(name, w, h) {
+  const ppm = path.join(work, name + '.ppm');
+  const header = Buffer.from(`P6\n${w} ${h}\n255\n`);
+  const px = Buffer.alloc(w * h * 3);
+  for (let y = 0; y < h; ++y) {
+    for (let x = 0; x < w; ++x) {
+      const i = (y * w + x) * 3;
+      px[i] = (x * 255 / w) | 0;
+      px[i + 1] = (y * 255 / h) | 0;
+      px[i + 2] = ((x + y) * 7) & 255;
+    }
+  }
+  fs.writeFileSync(ppm, Buffer.concat([header, px]));
+  const jpg = path.join(work, name + '.jpg');
+  const r = spawnSync('cjpeg', ['-quality', '90', '-outfile', jpg, ppm]);
+  if (r.status !== 0) throw new Error('cjpeg (libjpeg-turbo-progs) is needed for the picture cases');
+  return jpg;
 }
 
 // ---- The cases ------------------------------------------------------------------------------
@@ -196,6 +298,113 @@ test('no request leaves the site\'s own address', async () => {
   const foreign = page.requests.filter((u) => !u.startsWith(own + '/') && !u.startsWith('blob:' + own + '/') && !u.startsWith('data:'));
   assert.deepStrictEqual(foreign, []);
   assert.ok(page.requests.some((u) => u.endsWith('/taliwen.js')), 'the log saw the page\'s own requests');
+  await page.close();
+});
+
+
+test('a JPEG import gives the pair of `taliwen new --background`; a drag, nudges, both colours and the lightening give a project the desktop exports to the page\'s pair', async () => {
+  const jpg = makeJpeg('photo', 640, 480);
+  const desktop = desktopPair('photo', ['--background', jpg]);
+  const page = await openPage(browser, base);
+  await chooseFile(page, 'Загрузить картинку', jpg);
+  await page.until('document.getElementById("infopanel").value.includes("Картинка загружена!")');
+  const imported = await savePair(page, browser, path.join(work, 'dl-photo'));
+  sameBytes(imported.png, desktop.png, 'siemens_iw.png after the import');
+  sameBytes(imported.txt, desktop.txt, 'siemens_iw.txt after the import');
+
+  // Object 0 (Image4) dragged 12 to the right, then three nudges to the left and one up.
+  const before = await pageView(page);
+  await drag(page, 'Image4', 12, 0);
+  let v = await pageView(page);
+  assert.deepStrictEqual(v.places[0], [before.places[0][0] + 12, before.places[0][1]], 'the drag moved the object');
+  for (let i = 0; i < 3; ++i) await page.key('ArrowLeft', 'ArrowLeft', 37);
+  await page.key('ArrowUp', 'ArrowUp', 38);
+  v = await pageView(page);
+  assert.deepStrictEqual(v.places[0], [before.places[0][0] + 9, before.places[0][1] - 1], 'the nudges moved it');
+  await chooseColour(page, 'Цвет текста', '#ff8000');
+  await chooseColour(page, 'Цвет таймера', '#0040c0');
+  await click(page, ' Све\nт\nлее');
+  v = await pageView(page);
+  assert.ok(v.panelText.includes('Цвет текста изменен!') && v.panelText.includes('Цвет таймера изменен!') &&
+    v.panelText.includes('Значки действия стали светлее!'), v.panelText);
+
+  const edited = await savePair(page, browser, path.join(work, 'dl-edited'));
+  const project = await saveProjectDownload(page, browser, path.join(work, 'dl-project'));
+  const state = projectState(project);
+  const left = state.ObjectLeft.split(' ').map(Number);
+  const top = state.ObjectTop.split(' ').map(Number);
+  assert.deepStrictEqual([left[0], top[0]], [5 + 9, 25 - 1], 'the project holds the place');
+  // The desktop opens the page's project and exports the page's pair.
+  const out = path.join(work, 'desktop-of-page');
+  fs.mkdirSync(out);
+  cli(['export', project, '--output', out]);
+  sameBytes(edited.png, fs.readFileSync(path.join(out, 'siemens_iw.png')), 'siemens_iw.png of the page\'s project');
+  sameBytes(edited.txt, fs.readFileSync(path.join(out, 'siemens_iw.txt')), 'siemens_iw.txt of the page\'s project');
+  assert.ok(!edited.png.equals(imported.png) && !edited.txt.equals(imported.txt), 'the steps changed the skin');
+
+  // Undo back to the import (the drag, the nudges of one object as one step, two colours, the
+  // lightening) gives the import's pair again; redo all gives the edited pair.
+  for (let i = 0; i < 5; ++i) await page.key('z', 'KeyZ', 90, 2);
+  assert.strictEqual((await pageView(page)).undoName, 'загрузку картинки');
+  const undone = await savePair(page, browser, path.join(work, 'dl-undone'));
+  sameBytes(undone.png, imported.png, 'siemens_iw.png after undo');
+  sameBytes(undone.txt, imported.txt, 'siemens_iw.txt after undo');
+  for (let i = 0; i < 5; ++i) await page.key('y', 'KeyY', 89, 2);
+  const redone = await savePair(page, browser, path.join(work, 'dl-redone'));
+  sameBytes(redone.png, edited.png, 'siemens_iw.png after redo');
+  sameBytes(redone.txt, edited.txt, 'siemens_iw.txt after redo');
+  await page.close();
+});
+
+test('a project made by the desktop opens in the page and saves the desktop\'s pair', async () => {
+  const jpg = makeJpeg('desk', 300, 500);
+  const desktop = desktopPair('desk', ['--background', jpg]);
+  const page = await openPage(browser, base);
+  await page.eval('window.showOpenFilePicker = undefined');
+  await chooseFile(page, 'menu:Файл/Открыть проект...', desktop.project);
+  await page.until('Taliwen.app.view("x").title.includes("skin.taliwen")');
+  const pair = await savePair(page, browser, path.join(work, 'dl-desk'));
+  sameBytes(pair.png, desktop.png, 'siemens_iw.png');
+  sameBytes(pair.txt, desktop.txt, 'siemens_iw.txt');
+  await page.close();
+});
+
+test('a refused drop leaves everything as it was and says so in the panel', async () => {
+  const page = await openPage(browser, base);
+  const before = await pageView(page);
+  // Object 0 onto object 2 (both buttons of the left column): too close.
+  const [x0, y0] = await objectCentre(page, 'Image4');
+  const [x2, y2] = await objectCentre(page, 'Image6');
+  await drag(page, 'Image4', x2 - x0, y2 - y0);
+  const after = await pageView(page);
+  assert.strictEqual(after.dragging, false);
+  assert.deepStrictEqual(after.places, before.places);
+  assert.ok(after.panelText.includes('Нельзя так близко друг к другу!'), after.panelText);
+  assert.strictEqual(after.canUndo, false);
+  await page.close();
+});
+
+test('a reload after changes offers the recovery, and "Восстановить" brings the skin back exactly', async () => {
+  const page = await openPage(browser, base);
+  await page.eval('Taliwen.select(1)');
+  for (let i = 0; i < 4; ++i) await page.key('ArrowRight', 'ArrowRight', 39, 8);
+  await chooseColour(page, 'Цвет текста', '#008000');
+  const changed = await savePair(page, browser, path.join(work, 'dl-before-reload'));
+  // The autosave lands within its ceiling, then in the site's storage.
+  await page.until('Taliwen.app.autosaveDueAt() < 0 && Taliwen.core.FS.readdir(Taliwen.app.autosaveFolder()).some((n) => n.endsWith(".taliwen"))', 5000);
+  await page.eval('Taliwen.stored()');
+  await page.reload();
+  await page.until('document.body.dataset.ready === "yes"');
+  await page.until('document.getElementById("messagebox").open', 5000);
+  const question = await page.eval('[document.getElementById("messagebox-text").textContent, [...document.querySelectorAll("#messagebox-answers button")].map((b) => b.textContent)]');
+  assert.deepStrictEqual(question[1], ['Восстановить', 'Удалить', 'Позже'], question[0]);
+  await click(page, 'Восстановить');
+  await page.until('!document.getElementById("messagebox").open');
+  const restored = await savePair(page, browser, path.join(work, 'dl-restored'));
+  sameBytes(restored.png, changed.png, 'siemens_iw.png after the recovery');
+  sameBytes(restored.txt, changed.txt, 'siemens_iw.txt after the recovery');
+  const v = await pageView(page);
+  assert.ok(v.unsaved, 'the recovered skin is unsaved');
   await page.close();
 });
 
