@@ -146,6 +146,9 @@ lib_cmake freetype "${dirs[freetype]}" -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="
 emcmake cmake -S "$root" -B "$out/taliwen" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALIWEN_WEB=ON "$emulator" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DTALIWEN_WEB_PREFIX="$prefix" \
   -DTALIWEN_WEB_SITE="$out/site" >/dev/null
+# The site is put together anew each time, so no file of an earlier build is left in it for the
+# service worker to keep.
+rm -rf "$out/site"
 cmake --build "$out/taliwen" -j "$jobs"
 echo "Сайт собран: $out/site/"
 

@@ -303,20 +303,33 @@
     return fallback;
   }
 
+  // The answer is acted on at the click itself: the box's close event comes a task later, and
+  // a click that follows at once must find the command done.
   function box(text, answers) {
     return new Promise((resolve) => {
       const dlg = $('messagebox');
       $('messagebox-text').textContent = text;
       const holder = $('messagebox-answers');
       holder.replaceChildren();
+      let answered = false;
+      const answer = (i) => {
+        if (answered) return;
+        answered = true;
+        if (dlg.open) dlg.close();
+        resolve(i);
+      };
       answers.forEach((a, i) => {
         const b = document.createElement('button');
+        b.type = 'button';
         b.textContent = a;
-        b.value = String(i);
+        b.addEventListener('click', () => answer(i));
         holder.appendChild(b);
       });
-      dlg.onclose = () => resolve(dlg.returnValue === '' ? -1 : Number(dlg.returnValue));
-      dlg.returnValue = '';
+      // Escape and closing the box: the answer that changes nothing.
+      dlg.oncancel = (e) => {
+        e.preventDefault();
+        answer(-1);
+      };
       dlg.showModal();
       holder.firstChild.focus();
     });
@@ -640,6 +653,10 @@
     window.addEventListener('resize', fit);
     document.body.dataset.ready = 'yes';
     document.body.dataset.startMs = String(Math.round(performance.now() - started));
+    // Kept for the next start with the network off.
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').then(null, () => {});
+    }
     await run(() => app.offerRecovery());
   }
 

@@ -41,6 +41,7 @@ function test(name, body) {
 const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css',
   '.png': 'image/png', '.ttf': 'font/ttf', '.webmanifest': 'application/manifest+json', '.json': 'application/json'};
 function serve(root) {
+  const sockets = new Set();
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
@@ -55,6 +56,15 @@ function serve(root) {
     }
     res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'});
     res.end(fs.readFileSync(file));
+  });
+  server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => sockets.delete(s));
+  });
+  // The network cut: no new connection, and the open ones end.
+  server.cut = () => new Promise((resolve) => {
+    server.close(resolve);
+    for (const s of sockets) s.destroy();
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -385,9 +395,12 @@ test('a refused drop leaves everything as it was and says so in the panel', asyn
 });
 
 test('a reload after changes offers the recovery, and "Восстановить" brings the skin back exactly', async () => {
-  const page = await openPage(browser, base);
+  // A site of its own: the storage is the origin's, and the other cases leave autosaves in theirs.
+  const own = await serve(site);
+  const page = await openPage(browser, `http://127.0.0.1:${own.address().port}/`);
+  assert.strictEqual(await page.eval('document.getElementById("messagebox").open'), false, 'a question at the first start');
   await page.eval('Taliwen.select(1)');
-  for (let i = 0; i < 4; ++i) await page.key('ArrowRight', 'ArrowRight', 39, 8);
+  for (let i = 0; i < 2; ++i) await page.key('ArrowLeft', 'ArrowLeft', 37);
   await chooseColour(page, 'Цвет текста', '#008000');
   const changed = await savePair(page, browser, path.join(work, 'dl-before-reload'));
   // The autosave lands within its ceiling, then in the site's storage.
@@ -405,6 +418,65 @@ test('a reload after changes offers the recovery, and "Восстановить"
   sameBytes(restored.txt, changed.txt, 'siemens_iw.txt after the recovery');
   const v = await pageView(page);
   assert.ok(v.unsaved, 'the recovered skin is unsaved');
+  await page.close();
+  await own.cut();
+});
+
+test('with the network cut after the first visit the page still starts', async () => {
+  const own = await serve(site);
+  const url = `http://127.0.0.1:${own.address().port}/`;
+  const page = await openPage(browser, url);
+  await page.until('navigator.serviceWorker.ready.then((r) => !!r.active && r.active.state === "activated")', 20000);
+  await page.until('caches.keys().then((k) => k.some((n) => n.startsWith("taliwen-")))');
+  await own.cut();
+  await page.send('Network.emulateNetworkConditions', {offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+  await page.reload();
+  await page.until('document.body.dataset.ready === "yes"');
+  const face = await page.eval('[document.getElementById("Button8").textContent, document.getElementById("Image2").width, !!navigator.serviceWorker.controller]');
+  assert.deepStrictEqual(face, ['Сохранить', 176, true]);
+  await page.send('Network.emulateNetworkConditions', {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+  await page.close();
+});
+
+test('the page may connect nowhere: its policy says connect-src \'none\' and the browser holds it to that', async () => {
+  const page = await openPage(browser, base);
+  const r = await page.eval(`(async () => {
+    const policy = document.querySelector('meta[http-equiv="Content-Security-Policy"]').content;
+    const violated = new Promise((resolve) => document.addEventListener('securitypolicyviolation', (e) => resolve(e.effectiveDirective), {once: true}));
+    let refused = false;
+    try {
+      await fetch(location.origin + '/index.html');
+    } catch (e) {
+      refused = true;
+    }
+    return {policy, refused, directive: await violated};
+  })()`);
+  assert.match(r.policy, /(^|;)\s*connect-src 'none'\s*(;|$)/);
+  assert.strictEqual(r.refused, true, 'a fetch of the site\'s own file was let through');
+  assert.strictEqual(r.directive, 'connect-src');
+  await page.close();
+});
+
+test('the manifest names the program and its icon, so the browser can install it', async () => {
+  const page = await openPage(browser, base);
+  const m = await page.send('Page.getAppManifest');
+  assert.deepStrictEqual(m.errors, []);
+  const manifest = JSON.parse(m.data);
+  assert.strictEqual(manifest.name, 'Taliwen');
+  assert.ok(manifest.icons.some((i) => i.sizes === '256x256' && fs.existsSync(path.join(site, i.src))));
+  // What a phone on a slow line fetches once, compressed as a server sends it.
+  const zlib = require('zlib');
+  let total = 0;
+  const parts = [];
+  for (const f of fs.readdirSync(site, {recursive: true})) {
+    const p = path.join(site, f);
+    if (!fs.statSync(p).isFile()) continue;
+    const n = zlib.gzipSync(fs.readFileSync(p), {level: 9}).length;
+    total += n;
+    parts.push([f, n]);
+  }
+  parts.sort((a, b) => b[1] - a[1]);
+  console.log(`  site: ${(total / 1024).toFixed(0)} KiB gzip in all; ${parts.slice(0, 3).map(([f, n]) => `${f} ${(n / 1024).toFixed(0)} KiB`).join(', ')}`);
   await page.close();
 });
 

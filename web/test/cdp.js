@@ -251,7 +251,9 @@ class Page {
   async until(expression, timeoutMs = 30000) {
     const end = Date.now() + timeoutMs;
     for (;;) {
-      if (await this.eval(expression)) return;
+      const left = Math.max(1, end - Date.now());
+      const value = await Promise.race([this.eval(expression), new Promise((r) => setTimeout(() => r(false), left))]);
+      if (value) return;
       if (Date.now() > end) throw new Error('never true: ' + expression);
       await new Promise((r) => setTimeout(r, 20));
     }
