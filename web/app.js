@@ -575,7 +575,8 @@
     const frame = $('frame');
     const w = frame.offsetWidth;
     const h = frame.offsetHeight;
-    scale = Math.min(1, window.innerWidth / w);
+    // The layout viewport: a phone's browser widens innerWidth to whatever overflows it.
+    scale = Math.min(1, document.documentElement.clientWidth / w);
     const stage = $('stage');
     stage.style.transform = scale < 1 ? `scale(${scale})` : '';
     stage.style.height = scale < 1 ? h * scale + 'px' : '';

@@ -480,6 +480,80 @@ test('the manifest names the program and its icon, so the browser can install it
   await page.close();
 });
 
+test('on a narrow phone-sized screen the window scales down and a touch drag moves an object', async () => {
+  const page = await browser.newPage();
+  await page.setViewport(360, 640, true);
+  await page.goto(base);
+  await page.until('document.body.dataset.ready === "yes"');
+  const width = await page.eval('document.getElementById("stage").getBoundingClientRect().width');
+  assert.ok(width <= 360, `the window is ${width} px wide on a 360 px screen`);
+  const before = (await pageView(page)).places[0];
+  const [x, y] = await objectCentre(page, 'Image4');
+  const scale = await page.eval('document.getElementById("Image4").getBoundingClientRect().width / 28');
+  // 12 window pixels to the right, as the touch sees them on the scaled window.
+  const dx = Math.round(12 * scale);
+  await page.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
+  for (let i = 1; i <= 4; ++i) await page.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: x + (dx * i) / 4, y}]});
+  await page.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  const after = (await pageView(page)).places[0];
+  assert.strictEqual(after[1], before[1]);
+  assert.ok(Math.abs(after[0] - (before[0] + 12)) <= 1, `moved from ${before} to ${after}`);
+  if (process.env.TALIWEN_SCREENSHOTS) await page.screenshot(path.join(process.env.TALIWEN_SCREENSHOTS, 'narrow.png'));
+  await page.close();
+});
+
+test('a picture that is no picture gets the desktop\'s Russian refusal and changes nothing', async () => {
+  const bad = path.join(work, 'broken.jpg');
+  fs.writeFileSync(bad, Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0]), Buffer.alloc(200, 0x41)]));
+  const r = spawnSync(taliwen, ['new', '--background', bad, '-o', path.join(work, 'bad.taliwen')], {encoding: 'utf8', cwd: work, env: {...process.env, HOME: path.join(work, 'home')}});
+  assert.notStrictEqual(r.status, 0, 'the command line took a broken picture');
+  const page = await openPage(browser, base);
+  const before = await pageView(page);
+  await chooseFile(page, 'Загрузить картинку', bad);
+  await page.until('document.getElementById("messagebox").open');
+  const v = await pageView(page);
+  // The command line says the same words, after its own "taliwen: " and with its own file name.
+  const said = v.boxText.replace(/\.$/, '');
+  const cliSaid = r.stderr.trim().replace(/^taliwen: /, '').replace(/\.$/, '');
+  assert.strictEqual(said.replace(/"[^"]*"/g, '""'), cliSaid.replace(/"[^"]*"/g, '""'), `page: ${v.boxText}\ncli: ${r.stderr}`);
+  assert.deepStrictEqual([v.places, v.canUndo, v.panelText], [before.places, false, '']);
+  await page.close();
+});
+
+test('side by side with the native build: the import of a 12-megapixel JPEG and a nudge (medians, for the note)', async () => {
+  const jpg = makeJpeg('twelve', 4000, 3000);
+  const native = [];
+  for (let i = 0; i < 3; ++i) {
+    const t = process.hrtime.bigint();
+    cli(['new', '--background', jpg, '-o', path.join(work, `twelve-${i}.taliwen`)]);
+    native.push(Number(process.hrtime.bigint() - t) / 1e6);
+  }
+  const page = await openPage(browser, base);
+  await page.eval(`Taliwen.upload(new File([new Uint8Array(0)], 'x'))`);
+  const bytes = fs.readFileSync(jpg).toString('base64');
+  await page.eval(`(() => { const b = Uint8Array.from(atob(${JSON.stringify(bytes)}), (c) => c.charCodeAt(0)); Taliwen.core.FS.writeFile('/tmp/uploads/twelve.jpg', b); })()`);
+  const web = await page.eval(`(() => {
+    const times = [];
+    for (let i = 0; i < 3; ++i) {
+      const t = performance.now();
+      Taliwen.app.importPicture('/tmp/uploads/twelve.jpg');
+      times.push(performance.now() - t);
+    }
+    const nudges = [];
+    Taliwen.select(0);
+    for (let i = 0; i < 21; ++i) {
+      const t = performance.now();
+      Taliwen.app.nudge(0, i % 2 ? -1 : 1, 0);
+      Taliwen.refresh();
+      nudges.push(performance.now() - t);
+    }
+    return {times, nudges};
+  })()`);
+  const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
+  console.log(`  12 MP JPEG: page ${median(web.times).toFixed(0)} ms (import alone), desktop command line ${median(native).toFixed(0)} ms (a whole run of \`taliwen new --background\`); nudge with the repaint ${median(web.nudges).toFixed(2)} ms`);
+  await page.close();
+});
+
 // ---- The run --------------------------------------------------------------------------------
 (async () => {
   server = await serve(site);
