@@ -59,7 +59,7 @@ class DialogsTest : public QObject {
     });
     QCOMPARE(dialog.Execute(), std::optional<std::string>(file));
     QVERIFY(previewed);
-    QCOMPARE(filters.size(), 4);
+    QCOMPARE(filters, QtNameFilters(QString::fromUtf8(kPictureFilter)));
 
     QString reopenedAt;
     WhenOpen([&](QFileDialog* d) {
@@ -194,7 +194,7 @@ class DialogsTest : public QObject {
       d->reject();
     });
     QVERIFY(!dialog.Execute());
-    QCOMPARE(caption, QStringLiteral("All files (*.sis)"));
+    QCOMPARE(caption, QStringLiteral("Все файлы (*)"));
     listed.sort();
     QCOMPARE(listed, (QStringList{"README", "old.SIS", "skin.txt"}));
   }

@@ -8,10 +8,13 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "app/tform1.h"
 #include "app/test_ports.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
+#include "raster/bmp.h"
 #include "raster/bmp.h"
 
 using namespace tw;
@@ -37,7 +40,7 @@ class EditingTest : public QObject {
     fs::CreateDir(tmp_->path() + "exe");
     qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(tmp_->path() + "root/"));
     ports_.errors.shown.clear();
-    ports_.shell.batches.clear();
+    ports_.shell.runs.clear();
     form_ = std::make_unique<TForm1>(ports_.Ports(), tmp_->path() + "exe/");
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -150,17 +153,46 @@ class EditingTest : public QObject {
   }
 
   void doubleClickOpensTheMarkInPaintAndTheReleaseRecomposes() {
+    // A paint program of this test's own, alone on PATH; the recording shell starts nothing.
+    const QByteArray path = qgetenv("PATH");
+    const std::string paint = tmp_->path() + "mtpaint";
+    fs::WriteFileReplacing(paint, std::string("#!/bin/sh\n"));
+    ::chmod(paint.c_str(), 0755);
+    qputenv("PATH", QByteArray::fromStdString(tmp_->path()));
     QWidget* repeat = Control("Image9");
     QTest::mouseDClick(repeat, Qt::LeftButton, {}, QPoint(4, 4));
-    QCOMPARE(ports_.shell.batches.size(), std::size_t(1));
-    QCOMPARE(ports_.shell.batches[0].first, std::string("StartPicture.bat"));
+    qputenv("PATH", path);
+    QCOMPARE(ports_.shell.runs.size(), std::size_t(1));
+    const std::string asset = E().folders.ButtonsDir + "Repeat.bmp";
+    QVERIFY(ports_.shell.runs[0].argv == (std::vector<std::string>{paint, asset}));
+    QCOMPARE(ports_.shell.runs[0].workDir, E().folders.PlayerDir);
     const auto bat = fs::ReadFile(E().folders.PlayerDir + "StartPicture.bat");
-    QVERIFY(std::string(bat.begin(), bat.end()).find(E().folders.ButtonsDir + "Repeat.bmp") != std::string::npos);
+    QCOMPARE(std::string(bat.begin(), bat.end()), "mtpaint " + asset + "\r\n");
     QCOMPARE(E().state.ObjectLeft[RepeatMark], 141);
     QVERIFY(E().compositionCount >= 2);
     // Other objects open nothing.
     QTest::mouseDClick(Control("Image12"), Qt::LeftButton, {}, QPoint(4, 4));
-    QCOMPARE(ports_.shell.batches.size(), std::size_t(1));
+    QCOMPARE(ports_.shell.runs.size(), std::size_t(1));
+  }
+  // The edit made in the paint program comes in when the window is back in front, as one undo
+  // step; a picture nobody handed out is not read again.
+  void anEditedPictureIsReadBackWhenTheWindowReturns() {
+    QTest::mouseDClick(Control("Image9"), Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(ports_.shell.runs.size(), std::size_t(1));
+    const Bitmap sheet = E().sheet.Picture();
+    const Bitmap edited(30, 11, Rgb{250, 0, 0});
+    SaveBmpFile(E().folders.ButtonsDir + "Repeat.bmp", edited);
+    SaveBmpFile(E().folders.ButtonsDir + "Shuffle.bmp", Bitmap(30, 11, Rgb{0, 250, 0}));
+    QVERIFY(E().sheet.Picture() == sheet);
+    const std::size_t steps = form_->session().history().UndoCount();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form_.get(), &activate);
+    QTRY_VERIFY_WITH_TIMEOUT(!(E().sheet.Picture() == sheet), 5000);
+    QVERIFY(E().LoadAsset(Asset::Repeat, false) == edited);
+    QVERIFY(!(E().LoadAsset(Asset::Shuffle, false) == Bitmap(30, 11, Rgb{0, 250, 0})));
+    QCOMPARE(form_->session().history().UndoCount(), steps + 1);
+    QCOMPARE(form_->session().history().UndoName(), std::string(step::EditedPicture));
+    QVERIFY(ports_.errors.shown.empty());
   }
 };
 

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace tw::app {
 
 ImageControl::ImageControl(const QString& name, const Surface* surface, Place place, int tag, QWidget* parent)
@@ -13,7 +15,14 @@ ImageControl::ImageControl(const QString& name, const Surface* surface, Place pl
 }
 
 void ImageControl::Sync() {
-  setGeometry(QRect(place_(), QSize(surface_->width, surface_->height)));
+  const std::optional<QPoint> at = place_();
+  if (!at) {
+    unplaced_ = true;
+    hide();
+    return;
+  }
+  setGeometry(QRect(*at, QSize(surface_->width, surface_->height)));
+  if (std::exchange(unplaced_, false)) show();
   update();
 }
 

@@ -3,6 +3,7 @@
 // none), where the window places it, and passes the mouse on to the window's handlers.
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "raster/surface.h"
 
@@ -11,12 +12,13 @@ namespace tw::app {
 class ImageControl : public QWidget {
   Q_OBJECT
  public:
-  using Place = std::function<QPoint()>;
+  // Where the control stands; none keeps it hidden (an object before a composition has placed it).
+  using Place = std::function<std::optional<QPoint>()>;
   ImageControl(const QString& name, const Surface* surface, Place place, int tag, QWidget* parent);
 
   const Surface* surface() const { return surface_; }
   int tag() const { return tag_; }
-  // Takes its place in the window and the surface's size, and repaints.
+  // Takes its place in the window and the surface's size, and repaints; hides while it has none.
   void Sync();
 
  signals:
@@ -36,6 +38,7 @@ class ImageControl : public QWidget {
   const Surface* surface_;
   Place place_;
   int tag_;
+  bool unplaced_ = false;  // hidden for want of a place, shown again once it has one
 };
 
 // The surface's picture as a Qt image (a copy).

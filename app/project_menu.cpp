@@ -3,6 +3,7 @@
 // from the window's controls.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -14,6 +15,7 @@
 
 #include "app/help.h"
 #include "app/project_dialogs.h"
+#include "app/recent_projects.h"
 #include "app/tform1.h"
 #include "platform/error.h"
 #include "platform/fs.h"
@@ -74,19 +76,30 @@ void TForm1::BuildMenu() {
 
   menuBar_ = new QMenuBar(this);
   menuBar_->setObjectName(QStringLiteral("MainMenu"));
-  auto add = [this](QMenu* menu, const char* text, QList<QKeySequence> keys, std::function<void()> handler) {
-    QAction* a = menu->addAction(QString::fromUtf8(text));
+  auto add = [this](QMenu* menu, const QString& text, QList<QKeySequence> keys, std::function<void()> handler) {
+    QAction* a = menu->addAction(text);
     a->setShortcuts(keys);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);  // the keys work wherever the focus is in the window
     connect(a, &QAction::triggered, this, [this, handler] { Run(handler); });
     return a;
   };
-  QMenu* file = menuBar_->addMenu(QStringLiteral("Файл"));
+  QMenu* file = menuBar_->addMenu(tr("&Файл"));
   add(file, "Новый проект", {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { NewProjectClick(); });
   add(file, "Открыть проект...", {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenProjectClick(); });
+  recentMenu_ = file->addMenu(tr("Недавние проекты"));
+  recentMenu_->setObjectName(QStringLiteral("RecentProjects"));
+  // Read afresh each time it opens: another copy of the program, or another program, may have
+  // added to the lists, and a file may have gone.
+  connect(file, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   add(file, "Сохранить проект", {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveProjectClick(); });
   add(file, "Сохранить проект как...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveProjectAsClick(); });
+  file->addSeparator();
+  // The two outputs, as the buttons "Сохранить" and "Сохранить sis" make them.
+  add(file, tr("Сохранить скин"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { Button8Click(); });
+  add(file, tr("Сохранить пакет sis..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, [this] { Button4Click(); });
+  add(file, tr("Открыть папку скина"), {}, [this] { OpenSkinFolderClick(); });
   file->addSeparator();
   add(file, "Открыть скин...", {}, [this] { OpenSkinClick(); });
   add(file, "Взять файлы плеера из пакета...", {}, [this] { TakePlayerFilesClick(); });
@@ -95,11 +108,13 @@ void TForm1::BuildMenu() {
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   addAction(quit);
   connect(quit, &QAction::triggered, this, [this] { close(); }, Qt::QueuedConnection);
-  QMenu* edit = menuBar_->addMenu(QStringLiteral("Правка"));
+  QMenu* edit = menuBar_->addMenu(tr("&Правка"));
   undoAction_ = add(edit, "Отменить", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoClick(); });
   redoAction_ = add(edit, "Повторить", {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                     [this] { RedoClick(); });
-  QMenu* help = menuBar_->addMenu(QStringLiteral("Справка"));
+  QMenu* view = menuBar_->addMenu(tr("&Вид"));
+  add(view, "Как на телефоне", {QKeySequence(Qt::Key_F5)}, [this] { PlayerViewClick(); });
+  QMenu* help = menuBar_->addMenu(tr("&Справка"));
   auto page = [this, help](const char* text, QList<QKeySequence> keys, std::function<QString()> body) {
     QAction* a = help->addAction(QString::fromUtf8(text));
     a->setShortcuts(keys);
@@ -109,13 +124,25 @@ void TForm1::BuildMenu() {
   page("Как установить скин на телефон", {QKeySequence(Qt::Key_F1)}, [] { return InstallHelpText(); });
   page("Сочетания клавиш", {}, [this] { return KeysHelpText(actions()); });
   page("О программе", {}, [] { return AboutText(); });
+  // F10 opens the first menu, as in every desktop program; Alt with a menu's underlined letter
+  // opens that one.
+  QAction* toMenu = new QAction(tr("Открыть меню"), this);
+  toMenu->setShortcut(QKeySequence(Qt::Key_F10));
+  toMenu->setShortcutContext(Qt::WindowShortcut);
+  addAction(toMenu);
+  connect(toMenu, &QAction::triggered, this, [this] {
+    if (!menuBar_->actions().isEmpty()) menuBar_->setActiveAction(menuBar_->actions().front());
+  });
   // The pop-ups are windows of their own: they take the window's face, as the bar does.
-  for (QMenu* m : {file, edit, help}) m->setFont(font());
+  for (QMenu* m : {file, recentMenu_, edit, view, help}) m->setFont(font());
+  FillRecentMenu();
 
   const int h = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), h);
   client_->setGeometry(0, h, width(), height());
   resize(width(), height() + h);
+  // The layout is drawn for this one size: a larger window would only add an empty grey area.
+  setFixedSize(size());
 
   autosaveTimer_ = std::make_unique<QtTimer>(this, [this] {
     session_->AutosaveDue();
@@ -134,9 +161,7 @@ void TForm1::BuildMenu() {
   SyncSession();
 }
 
-void TForm1::Step(std::string_view name, const std::function<void()>& command, std::string_view run) {
-  session_->Step(name, command, run);
-}
+void TForm1::Do(const Command& command) { session_->Do(command); }
 
 void TForm1::SyncSession() {
   if (!menuBar_) return;
@@ -146,7 +171,7 @@ void TForm1::SyncSession() {
     shownRevision_ = history.Revision();
     SyncControls();
   }
-  setWindowTitle(QString::fromStdString(session_->Title(kCaption)));
+  setWindowTitle(QString::fromStdString(session_->Title(kCaption, "Taliwen")));
 
   undoAction_->setEnabled(!busy_ && history.CanUndo());
   undoAction_->setText(QStringLiteral("Отменить") +
@@ -179,11 +204,7 @@ void TForm1::Select(int object) {
 
 void TForm1::Nudge(int dx, int dy) {
   const int object = selected_;
-  Run([&] {
-    RequireWorkFolders();
-    Step(step::Move, [&] { NudgeObject(document_, static_cast<TextLabel&>(*this), Panel(), object, dx, dy); },
-         "nudge " + std::to_string(object));
-  });
+  Run([&] { Do(NudgeCommand(document_, static_cast<TextLabel&>(*this), Panel(), object, dx, dy)); });
 }
 
 bool TForm1::FilterInput(QObject* watched, QEvent* e) {
@@ -242,9 +263,48 @@ void TForm1::RequireWorkFolders() const {
 }
 
 void TForm1::NewProjectClick() { session_->NewProject(); }
-void TForm1::OpenProjectClick() { session_->OpenProject(); }
-bool TForm1::SaveProjectClick() { return session_->Save(); }
-bool TForm1::SaveProjectAsClick() { return session_->SaveAs(); }
+void TForm1::OpenProjectClick() {
+  if (session_->OpenProject()) NoteRecent();
+}
+bool TForm1::SaveProjectClick() {
+  const bool saved = session_->Save();
+  if (saved) NoteRecent();
+  return saved;
+}
+bool TForm1::SaveProjectAsClick() {
+  const bool saved = session_->SaveAs();
+  if (saved) NoteRecent();
+  return saved;
+}
+
+void TForm1::NoteRecent() {
+  // A file of the autosave folder comes in with no project name: nothing to remember.
+  if (session_->ProjectPath().empty()) return;
+  NoteRecentProject(QString::fromStdString(session_->ProjectPath()));
+  FillRecentMenu();
+}
+
+void TForm1::FillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList paths = RecentProjects();
+  const QString home = QDir::homePath() + QLatin1Char('/');
+  for (int i = 0; i < paths.size(); ++i) {
+    QString shown = paths[i].startsWith(home) ? QStringLiteral("~/") + paths[i].mid(home.size()) : paths[i];
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // 1 to 9, then 0, as the keys run.
+    QAction* a = recentMenu_->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(shown));
+    a->setData(paths[i]);
+    a->setToolTip(paths[i]);
+    const std::string path = paths[i].toStdString();
+    connect(a, &QAction::triggered, this, [this, path] {
+      Run([this, path] {
+        if (session_->OpenProjectFile(path)) NoteRecent();
+      });
+    });
+  }
+  // Set on the menu itself: its item follows it, and the bar turning enabled leaves it as set.
+  recentMenu_->setEnabled(!paths.isEmpty());
+}
 
 void TForm1::OpenSkinClick() {
   session_->OpenSkin(*ports_.openSkin, [this](const std::string& path) {
@@ -258,18 +318,11 @@ void TForm1::TakePlayerFilesClick() {
   RequireWorkFolders();
   const std::optional<std::string> path = ports_.openPackage->Execute();
   if (!path) return;
-  const std::optional<PackagePlayerFiles> taken = InBackground<PackagePlayerFiles>(
+  std::optional<PackagePlayerFiles> taken = InBackground<PackagePlayerFiles>(
       "Читается пакет " + *path,
       [read = ports_.readPlayerFiles, file = *path](const CancelToken& cancel) { return read(file, cancel); });
   if (!taken) return;
-  const PlayerFilesResult r = WritePlayerFiles(document_.folders, *taken, [this](const std::vector<std::string>& names) {
-    switch (ports_.question->Ask(ReplaceQuestionText(names), true)) {
-      case Answer::Yes: return ReplaceAnswer::Replace;
-      case Answer::No: return ReplaceAnswer::Keep;
-      default: return ReplaceAnswer::Cancel;
-    }
-  });
-  if (!r.cancelled) AppendLine(PlayerFilesReport(r));
+  Do(WritePlayerFilesCommand(document_, std::move(*taken), *ports_.question, Panel()));
 }
 
 void TForm1::OpenProjectFile(const std::string& path) {
@@ -277,7 +330,9 @@ void TForm1::OpenProjectFile(const std::string& path) {
     pendingOpen_ = path;
     return;
   }
-  Run([&] { session_->OpenProjectFile(path); });
+  Run([&] {
+    if (session_->OpenProjectFile(path)) NoteRecent();
+  });
 }
 
 void TForm1::UndoClick() {

@@ -86,10 +86,14 @@ class ProjectTest : public QObject {
 
   void theMenusAndTheirKeys() {
     const QList<QAction*> menus = form_->menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
-    QCOMPARE(menus[0]->text(), QStringLiteral("Файл"));
-    QCOMPARE(menus[1]->text(), QStringLiteral("Правка"));
-    QCOMPARE(menus[2]->text(), QStringLiteral("Справка"));
+    QCOMPARE(menus.size(), 4);
+    QCOMPARE(menus[0]->text(), QStringLiteral("&Файл"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Правка"));
+    QCOMPARE(menus[2]->text(), QStringLiteral("&Вид"));
+    QCOMPARE(menus[3]->text(), QStringLiteral("&Справка"));
+    QCOMPARE(menus[2]->menu()->actions().size(), 1);
+    QCOMPARE(menus[2]->menu()->actions()[0]->text() + " " + menus[2]->menu()->actions()[0]->shortcut().toString(),
+             QStringLiteral("Как на телефоне F5"));
     // Every key of the menus is on the keys page, and the pop-ups wear the window's face.
     const QString keys = KeysHelpText(form_->actions());
     for (QAction* a : form_->actions()) {
@@ -101,8 +105,9 @@ class ProjectTest : public QObject {
     for (QAction* a : menus[0]->menu()->actions()) {
       if (!a->isSeparator()) file << a->text() + " " + a->shortcut().toString();
     }
-    QCOMPARE(file, (QStringList{"Новый проект Ctrl+N", "Открыть проект... Ctrl+O", "Сохранить проект Ctrl+S",
-                                "Сохранить проект как... Ctrl+Shift+S", "Открыть скин... ",
+    QCOMPARE(file, (QStringList{"Новый проект Ctrl+N", "Открыть проект... Ctrl+O", "Недавние проекты ", "Сохранить проект Ctrl+S",
+                                "Сохранить проект как... Ctrl+Shift+S", "Сохранить скин Ctrl+E",
+                                "Сохранить пакет sis... Ctrl+Shift+E", "Открыть папку скина ", "Открыть скин... ",
                                 "Взять файлы плеера из пакета... ", "Выход Ctrl+Q"}));
     QAction* undo = menus[1]->menu()->actions()[0];
     QAction* redo = menus[1]->menu()->actions()[1];
@@ -119,7 +124,7 @@ class ProjectTest : public QObject {
     QCOMPARE(E().state.ObjectLeft[TrackName], 15);
     QVERIFY(undo->isEnabled());
     QCOMPARE(undo->text(), QStringLiteral("Отменить перемещение"));
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - без имени*"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("без имени* — Taliwen"));
 
     // The keys work wherever the focus is, the information panel included (it would take Ctrl+Z
     // for its own text).
@@ -143,11 +148,11 @@ class ProjectTest : public QObject {
   void theControlsKeepTheirTabOrderBelowTheMenu() {
     QStringList order;
     QWidget* w = Control("CheckBox1");
-    for (int i = 0; i < 40 && order.size() < 16; ++i, w = w->nextInFocusChain()) {
+    for (int i = 0; i < 40 && order.size() < 15; ++i, w = w->nextInFocusChain()) {
       if ((w->focusPolicy() & Qt::TabFocus) && w->parentWidget() == form_->clientArea()) order << w->objectName();
     }
-    QCOMPARE(order.mid(0, 15), (QStringList{"CheckBox1", "Button1", "RadioButton1", "RadioButton2", "RadioButton3",
-                                            "RadioButton4", "Button2", "Button3", "Button4", "mmDst", "infopanel",
+    QCOMPARE(order.mid(0, 14), (QStringList{"CheckBox1", "Button1", "RadioButton1", "RadioButton2", "RadioButton3",
+                                            "RadioButton4", "Button2", "Button3", "Button4", "infopanel",
                                             "Button6", "Button7", "Button5", "Button8"}));
   }
 
@@ -234,7 +239,7 @@ class ProjectTest : public QObject {
     QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(ports_->saveProject.shown, 1);
     QCOMPARE(form_->projectPath(), path + ".taliwen");
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - mine.taliwen"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("mine.taliwen — Taliwen"));
     const QByteArray exported = Export();
     QVERIFY(form_->close());
     QVERIFY(ports_->question.asked.empty());  // nothing unsaved
@@ -361,7 +366,7 @@ class ProjectTest : public QObject {
     QVERIFY(!fs::IsFile(leftFile));
     QVERIFY(LoadProjectFile(Autosave()) == left);
     QVERIFY(form_->unsaved());
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Taliwen версия 1.39 - без имени*"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("без имени* — Taliwen"));
     QCOMPARE(Action("Отменить")->text(), QStringLiteral("Отменить восстановление проекта"));
     // A close the user decides removes it.
     ports_->question.answers = {Answer::No};

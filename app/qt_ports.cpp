@@ -16,16 +16,19 @@
 
 #include "app/dialog_places.h"
 #include "app/error_box.h"
-#include "platform/batch.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 
 namespace tw::app {
 
+// In UTF-8. The last choice lists every file: a picture is read by its content, whatever its name.
 const char kPictureFilter[] =
-    "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
-    "Bitmaps (*.bmp)|*.bmp";
+    "Все картинки (*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.gif;*.tif;*.tiff;*.bmp)|"
+    "*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.gif;*.tif;*.tiff;*.bmp|"
+    "Картинка JPEG (*.jpg)|*.jpg|Картинка JPEG (*.jpeg)|*.jpeg|Картинка PNG (*.png)|*.png|"
+    "Картинка WebP (*.webp)|*.webp|Картинка HEIC (*.heic;*.heif)|*.heic;*.heif|Картинка GIF (*.gif)|*.gif|"
+    "Картинка TIFF (*.tif;*.tiff)|*.tif;*.tiff|Картинка BMP (*.bmp)|*.bmp|Все файлы (*)|*";
 
 QStringList QtNameFilters(const QString& windowsFilter) {
   const QStringList parts = windowsFilter.split(QLatin1Char('|'));
@@ -48,7 +51,7 @@ std::optional<std::string> QtOpenPictureDialog::Execute() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
+  const QStringList filters = QtNameFilters(QString::fromUtf8(kPictureFilter));
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters.front());
   if (lastFile_.isEmpty()) lastFile_ = RememberedDialogFile(key_);
@@ -81,11 +84,8 @@ bool QtSaveDialog::Execute() {
   QFileDialog dialog(parent_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  // The caption reads as written while the list shows every file, as the Windows filter
-  // "All files (*.sis)|*.*" does: Qt lists by the last brackets ("*": "*.*" would leave out
-  // names without a dot) and, with the details hidden, shows the text before them.
-  dialog.setOption(QFileDialog::HideNameFilterDetails);
-  dialog.setNameFilter(QStringLiteral("All files (*.sis) (*)"));
+  // One choice that lists every file ("*": "*.*" would leave out names without a dot).
+  dialog.setNameFilter(QCoreApplication::translate("QtSaveDialog", "Все файлы (*)"));
   dialog.setDefaultSuffix(QString());
   const QFileInfo last(fileName_);
   if (last.isAbsolute()) dialog.setDirectory(last.absolutePath());

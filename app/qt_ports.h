@@ -116,7 +116,7 @@ class QtWaiter : public Waiter {
   bool cancelled_ = false;
 };
 
-// xdg-open for addresses; batch files through our own runner (the same as without a window).
+// xdg-open for addresses; programs started from their argument lists (the same as without a window).
 using ProcessShell = SystemShell;
 
 }  // namespace tw::app

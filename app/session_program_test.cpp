@@ -33,7 +33,7 @@ class SessionProgramTest : public QObject {
   std::string Root(int copy = 0) const { return tmp_->path() + "root" + std::to_string(copy) + "/"; }
 
   // Where the main window's client area (below the menu bar) starts on the screen.
-  QPoint ClientOrigin(const QString& title = "^Taliwen версия") {
+  QPoint ClientOrigin(const QString& title = tw::app::testing::kMainWindowTitle) {
     QString id;
     if (x_->XDo({"search", "--onlyvisible", "--name", title}, &id) != 0) return {};
     QString shell;
@@ -56,15 +56,15 @@ class SessionProgramTest : public QObject {
   // With no window manager nobody gives the main window the keyboard back when a dialog goes,
   // nor to a window that was never clicked: the test does, as a desktop would.
   void FocusMain() {
-    QCOMPARE(x_->XDo({"search", "--onlyvisible", "--name", "^Taliwen версия", "windowfocus", "--sync"}), 0);
+    QCOMPARE(x_->XDo({"search", "--onlyvisible", "--name", tw::app::testing::kMainWindowTitle, "windowfocus", "--sync"}), 0);
   }
   void WaitGone(const QString& title) {
     QTRY_VERIFY_WITH_TIMEOUT(!x_->WindowShown(title), 10000);
-    if (x_->WindowShown("^Taliwen версия")) FocusMain();
+    if (x_->WindowShown(tw::app::testing::kMainWindowTitle)) FocusMain();
   }
   void Start(QProcess& p, int copy = 0) {
     QVERIFY(x_->StartProgram(p, Root(copy), State()));
-    QVERIFY(x_->WaitForWindow("^Taliwen версия"));
+    QVERIFY(x_->WaitForWindow(tw::app::testing::kMainWindowTitle));
     QTest::qWait(300);
     FocusMain();
   }
@@ -78,7 +78,7 @@ class SessionProgramTest : public QObject {
   }
   QString Title() {
     QString id, name;
-    x_->XDo({"search", "--onlyvisible", "--name", "^Taliwen версия"}, &id);
+    x_->XDo({"search", "--onlyvisible", "--name", tw::app::testing::kMainWindowTitle}, &id);
     x_->XDo({"getwindowname", id.split('\n').first()}, &name);
     return name.trimmed();
   }
@@ -108,7 +108,7 @@ class SessionProgramTest : public QObject {
     QProcess p;
     Start(p);
     Lighten();
-    QTRY_VERIFY_WITH_TIMEOUT(Title().endsWith('*'), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Title().contains(QStringLiteral("* — Taliwen")), 10000);
 
     // "Отмена" (Escape): nothing opens.
     Key("ctrl+o");
@@ -118,7 +118,7 @@ class SessionProgramTest : public QObject {
     WaitGone("^Taliwen$");
     QTest::qWait(300);
     QVERIFY(!x_->WindowShown("Открыть проект"));
-    QVERIFY(Title().endsWith('*'));
+    QVERIFY(Title().contains(QStringLiteral("* — Taliwen")));
 
     // "Да": saved under a name first, then the open.
     Key("ctrl+o");
@@ -133,13 +133,13 @@ class SessionProgramTest : public QObject {
     QTest::qWait(300);
     Type(b);
     Key("Return");
-    QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("Taliwen версия 1.39 - b.taliwen"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("b.taliwen — Taliwen"), 10000);
     const SkinValue saved = LoadProjectFile(a);
     QVERIFY(saved.files[15] != DefaultSkin().files[15]);  // StopBlue.bmp, lightened
     // Undo goes back to A under A's name.
     FocusMain();
     Key("ctrl+z");
-    QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("Taliwen версия 1.39 - a.taliwen"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("a.taliwen — Taliwen"), 10000);
     Terminate(p);
   }
 
@@ -196,7 +196,7 @@ class SessionProgramTest : public QObject {
     QTest::qWait(300);
     Key("Escape");
     WaitGone("^Taliwen$");
-    QVERIFY(x_->WaitForWindow("^Taliwen версия"));
+    QVERIFY(x_->WaitForWindow(tw::app::testing::kMainWindowTitle));
     QCOMPARE(Title(), QStringLiteral("Taliwen версия 1.39"));
     QCOMPARE(fs::ReadFile(left), bytes);
     Terminate(again);
@@ -235,9 +235,9 @@ class SessionProgramTest : public QObject {
     QTest::qWait(300);
     Type(path);
     Key("Return");
-    QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("Taliwen версия 1.39 - p.taliwen"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("p.taliwen — Taliwen"), 10000);
     Lighten();
-    QTRY_VERIFY_WITH_TIMEOUT(Title().endsWith('*'), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Title().contains(QStringLiteral("* — Taliwen")), 10000);
     Key("ctrl+s");
     QVERIFY(x_->WaitForWindow("^Taliwen$"));  // the error box
     QTest::qWait(200);
@@ -247,7 +247,7 @@ class SessionProgramTest : public QObject {
     struct stat st {};
     QCOMPARE(::stat(path.c_str(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), 0444);
-    QVERIFY(Title().endsWith('*'));
+    QVERIFY(Title().contains(QStringLiteral("* — Taliwen")));
     Terminate(p);
   }
 
@@ -276,7 +276,7 @@ class SessionProgramTest : public QObject {
       QTest::qWait(300);
       Key("Return");  // "Восстановить"
       WaitGone("^Taliwen$");
-      QTRY_VERIFY_WITH_TIMEOUT(Title().endsWith('*'), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(Title().contains(QStringLiteral("* — Taliwen")), 10000);
       // Saved by the user: its autosave has done its work and goes.
       const std::string saved = tmp_->path() + "restored" + std::to_string(i) + ".taliwen";
       Key("ctrl+s");
@@ -284,7 +284,7 @@ class SessionProgramTest : public QObject {
       QTest::qWait(300);
       Type(saved);
       Key("Return");
-      QTRY_VERIFY_WITH_TIMEOUT(!Title().endsWith('*'), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(!Title().contains(QStringLiteral("* — Taliwen")), 10000);
       restored.push_back(LoadProjectFile(saved));
       Terminate(next);
     }
@@ -299,7 +299,7 @@ class SessionProgramTest : public QObject {
     QProcess first, second;
     Start(first);
     Lighten();
-    QTRY_VERIFY_WITH_TIMEOUT(Title().endsWith('*'), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Title().contains(QStringLiteral("* — Taliwen")), 10000);
     const Bytes lightened = fs::ReadFile(Root() + "Temp_MP3_Buttons/StopBlue.bmp");
     QVERIFY(lightened != *DefaultSkin().files[15]);
     // The second copy on the same root starts and is closed by the user.
@@ -359,7 +359,7 @@ class SessionProgramTest : public QObject {
   void aSecondCopySavingOverTheFirstCopysSaveAsks() {
     const std::string p = tmp_->path() + "P.taliwen";
     SaveProjectFile(p, DefaultSkin());
-    const QString shown = "P\\.taliwen$", changed = "P\\.taliwen\\*$";
+    const QString shown = "^P\\.taliwen — Taliwen$", changed = "^P\\.taliwen\\* — Taliwen$";
     QProcess a, b;
     QVERIFY(x_->StartProgram(a, Root(1), State(), {QString::fromStdString(p)}));
     QVERIFY(x_->WaitForWindow(shown));

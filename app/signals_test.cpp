@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/test_ports.h"
+#include "app/x_display.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "assets/builtin.h"
@@ -138,7 +139,7 @@ class SignalsTest : public QObject {
 
     QProcess first;
     StartOnX(first);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Taliwen версия"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowShown(tw::app::testing::kMainWindowTitle), 10000);
     // " Светлее": the window stands at (205, 108) with no window manager; the button's middle
     // lies at client (432, 186), below a menu bar of 15 to 30 pixels.
     XDo({"mousemove", "637", "318", "click", "1"});

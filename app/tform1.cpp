@@ -13,21 +13,22 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <utility>
 
 #include "app/dialog_places.h"
 #include "app/frame_pictures.h"
+#include "app/player_view_window.h"
 #include "app/qt_ports.h"
 #include "app/window_font.h"
 #include "app/window_view.h"
-#include "export/package_build.h"
-#include "export/paint_launch.h"
-#include "export/skin_export.h"
+#include "export/commands.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
 #include "raster/draw.h"
@@ -118,7 +119,8 @@ TForm1::~TForm1() { FormClose(); }
 
 void TForm1::BuildControls() {
   auto image = [this](const char* name, const Surface* surface, QPoint place, int tag = -1) {
-    auto* control = new ImageControl(QString::fromLatin1(name), surface, [place] { return place; }, tag, this);
+    auto* control =
+        new ImageControl(QString::fromLatin1(name), surface, [place] { return std::optional<QPoint>(place); }, tag, this);
     images_.push_back(control);
     return control;
   };
@@ -129,9 +131,15 @@ void TForm1::BuildControls() {
   image("Image2", &document_.sheet, kSheetPlace);
   static const char* kObjectNames[kObjectCount] = {"Image4", "Image5",  "Image6",  "Image7",  "Image8",  "Image9",
                                                    "Image10", "Image11", "Image12", "Image13", "Image14", "Image15"};
+  // An object's control is shown once a composition has placed it over the sheet: never at home
+  // beside the phone.
   auto object = [&](int tag) {
-    auto* control = new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture,
-                                     [this, tag] { return ObjectControlPlace(document_, tag); }, tag, this);
+    auto place = [this, tag]() -> std::optional<QPoint> {
+      if (!document_.previews[std::size_t(tag)].place) return std::nullopt;
+      return ObjectControlPlace(document_, tag);
+    };
+    auto* control =
+        new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture, place, tag, this);
     images_.push_back(control);
     objectImages_[tag] = control;
   };
@@ -199,16 +207,16 @@ void TForm1::BuildControls() {
   QPushButton* b2 = button("Button2", "Загрузить картинку", QRect(307, 32, 111, 25), "Загрузить картинку для скина");
   QPushButton* b3 = button("Button3", "Загрузить кнопку", QRect(307, 72, 97, 25), "Загрузить новую кнопку");
   QPushButton* b4 = button("Button4", "Сохранить sis", QRect(376, 328, 81, 25), "Сохранить созданный МП3");
-  mmDst_ = new QPlainTextEdit(QStringLiteral("mmDst"), this);
-  mmDst_->setObjectName(QStringLiteral("mmDst"));
-  mmDst_->setGeometry(423, 103, 2, 0);
-  mmDst_->hide();
   infopanel_ = new QPlainTextEdit(QStringLiteral("infopanel"), this);
   infopanel_->setObjectName(QStringLiteral("infopanel"));
   infopanel_->setGeometry(283, 423, 182, 88);
   infopanel_->setToolTip(QStringLiteral("Панель информации"));
   infopanel_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The program's notes to the user: read, selected and copied, never typed into; the lines that
+  // do not fit scroll.
+  infopanel_->setReadOnly(true);
+  infopanel_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   infopanel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPushButton* b6 = button("Button6", "Цвет текста", QRect(300, 297, 69, 25), "Изменение цвета информации");
   QPushButton* b7 = button("Button7", "Цвет таймера", QRect(379, 297, 75, 25), "Изменение цвета таймера");
@@ -266,7 +274,7 @@ void TForm1::BuildControls() {
   }
 
   QWidget* order[] = {checkBox1_, button1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3,
-                      b4,         mmDst_,   infopanel_, b6,       b7,       b5,       b8};
+                      b4,         infopanel_, b6,     b7,       b5,       b8};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   overlay_ = new FocusOverlay(this);
@@ -384,10 +392,19 @@ std::optional<Bitmap> TForm1::ReadChosenPicture(OpenDialog& dialog, int w, int h
 
 void TForm1::Refresh() {
   for (ImageControl* c : images_) c->Sync();
+  if (playerView_ && playerView_->isVisible()) playerView_->Follow(document_);
   SyncSession();
 }
 
-void TForm1::AppendLine(const std::string& line) { infopanel_->appendPlainText(QString::fromStdString(line)); }
+void TForm1::AppendLine(const std::string& line) {
+  infopanel_->appendPlainText(QString::fromStdString(line));
+  // The newest line is the one to read, wherever the panel was scrolled to: now, and once more
+  // after the layout the line sets off (a scroll bar coming in narrows the panel, and lines
+  // wrapped anew lengthen it).
+  auto toEnd = [panel = infopanel_] { panel->verticalScrollBar()->setValue(panel->verticalScrollBar()->maximum()); };
+  toEnd();
+  QTimer::singleShot(0, infopanel_, toEnd);
+}
 
 void TForm1::Clear() { infopanel_->clear(); }
 
@@ -402,6 +419,12 @@ bool TForm1::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !started_) {
     // After the activation has been handled, so that an error box can take the focus.
     BeginStartUp(StartCause::Activation);
+  } else if (e->type() == QEvent::WindowActivate && session_ && session_->Ready() && !document_.handedOut.empty()) {
+    // Back from the paint program, perhaps: the pictures handed to it are read again.
+    // Not while a command waits with the window held (a package build) or a dialog is open.
+    QTimer::singleShot(0, this, [this] {
+      if (isEnabled() && !QApplication::activeModalWidget()) Run([this] { Do(TakeBackEditedPicturesCommand(document_)); });
+    });
   } else if (e->type() == QEvent::Show && !started_) {
     // A window that is shown but never exposed (started minimised, say) still starts up.
     QTimer::singleShot(1500, this, [this] {
@@ -471,17 +494,17 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 void TForm1::FormActivate() {
-  // ObjectImages are the controls made above; the button settings start over.
-  document_.state.DistinctButtons = 1;
-  document_.state.SelectedButton = 1;
   // The white surround of the phone takes the window's face colour.
   static const int kFillOrder[4] = {3, 1, 0, 2};  // Image200, Image201, Image202, Image203
   for (int i : kFillOrder) FillFrameSurround(frames_[i], kFramePictures[i]);
   Refresh();
-  // The working folders, the background, the panel, the column, Label2 and the first sheet.
+  // The button settings, the working folders and the pictures, the background, the panel, the
+  // column, Label2 and the first sheet.
   session_->StartUp(exeDir_.empty() ? fs::ExeDir() : exeDir_,
                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
                     *static_cast<TextLabel*>(this));
+  // The question comes over the composed skin, its objects in their places.
+  Refresh();
   session_->OfferRecovery();
 }
 
@@ -494,41 +517,61 @@ void TForm1::FormClose() {
   RemoveWorkFolders(document_.folders);
 }
 
-void TForm1::Label1Click() { ports_.shell->OpenUrl(kPortalUrl); }
+void TForm1::Label1Click() {
+  if (!ports_.shell->OpenUrl(kPortalUrl)) {
+    // The address stays in the panel, to be copied into a browser by hand.
+    AppendLine(tr("Браузер не открылся: нет программы xdg-open (пакет xdg-utils). Адрес страницы: %1")
+                   .arg(QString::fromLatin1(kPortalUrl))
+                   .toStdString());
+  }
+}
 
-void TForm1::Button1Click() { tw::ComposeSkin(document_); }
+// Each command declares whether it is an undo step; the window only runs it.
+void TForm1::Button1Click() { Do(ComposeCommand(document_)); }
 
-void TForm1::Button8Click() { tw::ExportSkin(document_); }
+void TForm1::Button8Click() {
+  Do(ExportCommand(document_));
+  AppendLine(tr("Сохранено: %1siemens_iw.png и siemens_iw.txt").arg(QString::fromStdString(SkinFolder())).toStdString());
+}
 
-void TForm1::Button4Click() { tw::BuildSkinPackage(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel()); }
+void TForm1::Button4Click() {
+  Do(BuildPackageCommand(document_, *ports_.save, *ports_.shell, *ports_.waiter, Panel(), [this](const std::string& package) {
+    AppendLine(tr("Сохранено: %1").arg(QString::fromStdString(package)).toStdString());
+  }));
+}
 
-// Every command that changes the skin is one undo step.
-// The picture is read before the step begins, on a thread of its own; the step only places it.
+std::string TForm1::SkinFolder() const { return document_.folders.ExeDir + "Files/"; }
+
+void TForm1::OpenSkinFolderClick() {
+  RequireWorkFolders();
+  const std::string folder = SkinFolder();
+  if (!fs::IsDirectory(folder)) {
+    AppendLine(tr("Папки скина ещё нет: её создаёт «Сохранить» (%1)").arg(QString::fromStdString(folder)).toStdString());
+    return;
+  }
+  if (!ports_.shell->OpenUrl(QUrl::fromLocalFile(QString::fromStdString(folder)).toString(QUrl::FullyEncoded).toStdString())) {
+    AppendLine(tr("Папка %1 не открылась: нет программы xdg-open (пакет xdg-utils)").arg(QString::fromStdString(folder)).toStdString());
+  }
+}
+
+// The picture is read before the command runs, on a thread of its own; the command only places it.
 void TForm1::Button2Click() {
   RequireReady(document_.folders);
   const std::optional<Bitmap> staged = ReadChosenPicture(*ports_.openPicture1, PictureWidth, PictureHeight);
   if (!staged) return;
-  Step(step::Picture, [&] {
-    tw::PlaceBackground(document_, *staged, Panel());
-    pictureStaging_.SetPicture(*staged);
-  });
+  Do(PlaceBackgroundCommand(document_, *staged, Panel(), [this](const Bitmap& b) { pictureStaging_.SetPicture(b); }));
 }
 void TForm1::Button3Click() {
   RequireReady(document_.folders);
   const std::optional<Bitmap> staged = ReadChosenPicture(*ports_.openPicture2, ButtonSize, ButtonSize);
   if (!staged) return;
-  Step(step::Button, [&] {
-    tw::PlaceButton(document_, *staged, Panel());
-    buttonStaging_.SetPicture(*staged);
-  });
+  Do(PlaceButtonCommand(document_, *staged, Panel(), [this](const Bitmap& b) { buttonStaging_.SetPicture(b); }));
 }
-void TForm1::Button5Click() { Step(step::Lighten, [this] { tw::LightenIcons(document_, Panel()); }); }
-void TForm1::Button6Click() { Step(step::TextColour, [this] { tw::ChooseTextColour(document_, *ports_.color, Panel()); }); }
-void TForm1::Button7Click() { Step(step::TimerColour, [this] { tw::ChooseTimerColour(document_, *ports_.color, Panel()); }); }
-void TForm1::RadioButtonClick(int n) { Step(step::ButtonChoice, [this, n] { tw::ChooseButton(document_, n); }); }
-void TForm1::CheckBox1Click() {
-  Step(step::ButtonLook, [this] { tw::SetSameButtonLook(document_, checkBox1_->isChecked()); });
-}
+void TForm1::Button5Click() { Do(LightenCommand(document_, Panel())); }
+void TForm1::Button6Click() { Do(TextColourCommand(document_, *ports_.color, Panel())); }
+void TForm1::Button7Click() { Do(TimerColourCommand(document_, *ports_.color, Panel())); }
+void TForm1::RadioButtonClick(int n) { Do(ChooseButtonCommand(document_, n)); }
+void TForm1::CheckBox1Click() { Do(SameButtonLookCommand(document_, checkBox1_->isChecked())); }
 
 namespace {
 MouseButton ToButton(Qt::MouseButton b) {
@@ -545,17 +588,13 @@ void TForm1::Image4MouseMove(ImageControl* sender, int x, int y) { drag_->MouseM
 
 void TForm1::Image4MouseUp(ImageControl* sender, Qt::MouseButton button, int x, int y) {
   const bool wasDragging = drag_->Dragging;
-  if (wasDragging) {
-    Step(step::Move, [&] { drag_->MouseUp(sender->tag(), ToButton(button), x, y); });
-  } else {
-    drag_->MouseUp(sender->tag(), ToButton(button), x, y);
-  }
+  Do(DropCommand(*drag_, sender->tag(), ToButton(button), x, y));
   // The repaint after the release wipes out the guides of the press.
   if (wasDragging || button != Qt::LeftButton) overlay_->Clear();
 }
 
 void TForm1::ImageDblClick(int object) {
-  EditInPaint(document_, *ports_.shell, Panel(), MarkFile(object));
+  Do(EditInPaintCommand(document_, *ports_.shell, Panel(), MarkFile(object)));
 }
 
 }  // namespace tw::app

@@ -23,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QTimer;
 class QPlainTextEdit;
@@ -31,6 +32,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace tw::app {
+
+class PlayerViewWindow;
 
 // The dialogs, the error box and the shell the commands use; null entries get the Qt ones.
 struct FormPorts {
@@ -107,8 +110,15 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   bool SaveProjectAsClick();
   void OpenSkinClick();
   void TakePlayerFilesClick();
+  // "Открыть папку скина": the folder "Сохранить" writes into, in the file manager.
+  void OpenSkinFolderClick();
+  // Where "Сохранить" writes the skin: ExeDir + "Files/".
+  std::string SkinFolder() const;
   void UndoClick();
   void RedoClick();
+  // "Вид" → "Как на телефоне" (app/player_view_window.cpp): the player's view, following the skin.
+  void PlayerViewClick();
+  PlayerViewWindow* playerView() const { return playerView_; }
   const History& history() const { return session_->history(); }
   Session& session() { return *session_; }
   QMenuBar* menuBar() const { return menuBar_; }
@@ -191,7 +201,6 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   QPushButton* button1_ = nullptr;
   QCheckBox* checkBox1_ = nullptr;
   std::array<QRadioButton*, 4> radio_{};
-  QPlainTextEdit* mmDst_ = nullptr;
   QPlainTextEdit* infopanel_ = nullptr;
   FocusOverlay* overlay_ = nullptr;
   std::unique_ptr<ObjectDrag> drag_;
@@ -210,7 +219,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // Project, undo and keyboard (app/project_menu.cpp).
   void BuildMenu();
   // Runs a skin-changing command as one undo step.
-  void Step(std::string_view name, const std::function<void()>& command, std::string_view run = {});
+  void Do(const Command& command);
   // After every handler: caption, menu, controls and autosave follow the skin's revision.
   void SyncSession();
   void SyncControls();
@@ -219,6 +228,9 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // Keys and clicks anywhere in the window, before the control under them.
   bool FilterInput(QObject* watched, QEvent* e);
   bool ConfirmClose();
+  // The project just opened or saved goes first in "Недавние проекты".
+  void NoteRecent();
+  void FillRecentMenu();
   void RequireWorkFolders() const;
 
   std::unique_ptr<OpenDialog> ownOpenProject_;
@@ -234,8 +246,10 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   bool normalClose_ = false;
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
+  PlayerViewWindow* playerView_ = nullptr;
   // Last: destroyed first, it waits for the readers still running, which hold nothing of the window.
   Workers workers_;
 };

@@ -24,6 +24,7 @@
 #include "app/qt_ports.h"
 #include "app/shutdown_signals.h"
 #include "app/test_ports.h"
+#include "app/window_view.h"
 #include "assets/builtin.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
@@ -132,19 +133,19 @@ class FormTest : public QObject {
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), QStringLiteral("infopanel"));
     Start(form);
     QVERIFY(ports_.errors.shown.empty());
-    Document& e = form.document();
-    QCOMPARE(e.compositionCount, 1);
+    Document& document = form.document();
+    QCOMPARE(document.compositionCount, 1);
     QCOMPARE(form.findChild<QPlainTextEdit*>("infopanel")->toPlainText(), QString());
     QCOMPARE(form.label2Text(), std::string("Координаты\rобъекта"));
     QCOMPARE(form.findChild<QLabel*>("Label2")->text(), QStringLiteral("Координаты\nобъекта"));
     QVERIFY(form.findChild<QRadioButton*>("RadioButton1")->isChecked());
     QVERIFY(!form.findChild<QCheckBox*>("CheckBox1")->isChecked());
-    QCOMPARE(e.state.SkinStyle[3], 4);
+    QCOMPARE(document.state.SkinStyle[3], 4);
     QCOMPARE(form.findChild<QWidget*>("Image5")->geometry(), QRect(199, 173, 28, 28));
     QCOMPARE(form.findChild<QWidget*>("Image13")->geometry(), QRect(82, 159, 126, 10));
 
     // The column shows each stock button on the face colour.
-    const Bitmap& column = e.column.Picture();
+    const Bitmap& column = document.column.Picture();
     const Rgb face = Resolve(clBtnFace);
     for (int i = 0; i < 4; ++i) {
       const Bitmap button = LoadBuiltinBitmap("Button" + std::to_string(i + 1));
@@ -193,8 +194,8 @@ class FormTest : public QObject {
     Start(form);
     // The platform activates the window it shows: that activation, not its exposure, starts it.
     QCOMPARE(form.startCause(), TForm1::StartCause::Activation);
-    Document& e = form.document();
-    const std::string picture = AssetPath(e.folders, Asset::Picture);
+    Document& document = form.document();
+    const std::string picture = AssetPath(document.folders, Asset::Picture);
     SaveBmpFile(picture, Bitmap(176, 200, Rgb{9, 8, 7}));
     const auto imported = fs::ReadFile(picture);
     // Coming back from a dialog or another program activates the window again.
@@ -206,7 +207,7 @@ class FormTest : public QObject {
       form.showNormal();
     }
     QTest::qWait(50);
-    QCOMPARE(e.compositionCount, 1);
+    QCOMPARE(document.compositionCount, 1);
     QVERIFY(fs::ReadFile(picture) == imported);
   }
 
@@ -293,7 +294,7 @@ class FormTest : public QObject {
 
     QVERIFY(TreeOf(tmp_->path()) == before);
     QCOMPARE(ports_.open1.shown + ports_.open2.shown, 0);
-    QVERIFY(ports_.shell.batches.empty());
+    QVERIFY(ports_.shell.runs.empty());
     QVERIFY(!form.document().sheet.HasPicture());
     QCOMPARE(form.document().compositionCount, 0);
     QVERIFY(form.document().state.ObjectLeft == state.ObjectLeft);
@@ -307,7 +308,7 @@ class FormTest : public QObject {
   // closes the normal way, removing the working folders, with no error box in the way.
   void aSignalDuringThePackageWaitClosesTheWindow() {
     FormPorts ports = Ports();
-    ports.shell = nullptr;  // the real batch runner
+    ports.shell = nullptr;  // programs really started
     TForm1 form(ports, Exe());
     CloseOnTerminationSignals(&form);
     Start(form);
@@ -358,9 +359,9 @@ class FormTest : public QObject {
     QVERIFY(ports_.errors.shown.empty());
   }
 
-  // Before start-up the objects wait beside the phone, off the sheet and apart, so that each can
-  // be seen and picked; after it they stand on the sheet and Label2 shows the coordinate text. At
-  // both moments the controls keep inside the window and off each other.
+  // Before start-up no object is shown (none stands beside the phone waiting for a place); after
+  // it each stands on the sheet's play area and Label2 shows the coordinate text. At both moments
+  // the controls keep inside the window and off each other.
   void controlsStandClearOfEachOther() {
     TForm1 form(Ports(), Exe());
     const QStringList before = LayoutFaults(form);
@@ -371,19 +372,22 @@ class FormTest : public QObject {
     QCOMPARE(domain.top(), credit.top());
     QVERIFY(domain.left() > credit.right());
     QVERIFY(credit.top() > Control(form, "Image202")->geometry().bottom());
-    const QRect sheet = Control(form, "Image2")->geometry();
     for (int i = 0; i < kObjectCount; ++i) {
-      const QWidget* object = form.objectControl(i);
-      QVERIFY2(!object->geometry().intersects(sheet), qPrintable(object->objectName()));
-      for (int j = i + 1; j < kObjectCount; ++j) {
-        QVERIFY2(!object->geometry().intersects(form.objectControl(j)->geometry()),
-                 qPrintable(object->objectName() + " over " + form.objectControl(j)->objectName()));
-      }
+      QVERIFY2(!form.objectControl(i)->isVisibleTo(&form), qPrintable(form.objectControl(i)->objectName()));
     }
     Start(form);
     QVERIFY(ports_.errors.shown.empty());
     const QStringList after = LayoutFaults(form);
     QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral("; "))));
+    const QRect playArea(kSheetPlace, QSize(SheetWidth, PlayAreaHeight));
+    for (int i = 0; i < kObjectCount; ++i) {
+      const QWidget* object = form.objectControl(i);
+      QVERIFY2(object->isVisibleTo(&form) && playArea.contains(object->geometry()), qPrintable(object->objectName()));
+      for (int j = i + 1; j < kObjectCount; ++j) {
+        QVERIFY2(!object->geometry().intersects(form.objectControl(j)->geometry()),
+                 qPrintable(object->objectName() + " over " + form.objectControl(j)->objectName()));
+      }
+    }
   }
 
   // The radio buttons stand each beside its button in the column, and " Светлее" beside the
@@ -477,7 +481,7 @@ class FormTest : public QObject {
     for (const QWidget* w : form.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       QVERIFY2(w->toolTip() == hints.value(w->objectName()), qPrintable(w->objectName()));
     }
-    for (const char* name : {"Button1", "mmDst", "Image1000"}) QVERIFY2(Control(form, name)->isHidden(), name);
+    for (const char* name : {"Button1", "Image1000"}) QVERIFY2(Control(form, name)->isHidden(), name);
     QVERIFY(form.findChild<QLabel*>("Label1")->text().startsWith(QString(16, QLatin1Char(' ')) + "Автор программы Vantro"));
     QVERIFY(form.findChild<QLabel*>("Label3")->font().bold());
 
@@ -527,10 +531,13 @@ class FormTest : public QObject {
     QCOMPARE(ErrorBoxText(""), QString());
   }
 
-  void pictureFilterShowsFourChoices() {
-    const QStringList filters = QtNameFilters(QString::fromLatin1(kPictureFilter));
-    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.bmp)", "JPEG Image File (*.jpg)",
-                                   "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)"}));
+  void pictureFilterShowsEveryKindReadAndAllOfThem() {
+    const QStringList filters = QtNameFilters(QString::fromUtf8(kPictureFilter));
+    QCOMPARE(filters, (QStringList{"Все картинки (*.jpg *.jpeg *.png *.webp *.heic *.heif *.gif *.tif *.tiff *.bmp)",
+                                   "Картинка JPEG (*.jpg)", "Картинка JPEG (*.jpeg)", "Картинка PNG (*.png)",
+                                   "Картинка WebP (*.webp)", "Картинка HEIC (*.heic *.heif)",
+                                   "Картинка GIF (*.gif)", "Картинка TIFF (*.tif *.tiff)", "Картинка BMP (*.bmp)",
+                                   "Все файлы (*)"}));
   }
 };
 

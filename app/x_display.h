@@ -13,6 +13,10 @@
 
 namespace tw::app::testing {
 
+// The main window by its title (an xdotool pattern): the caption while no project is open,
+// "name* — Taliwen" once one is.
+inline const QString kMainWindowTitle = QStringLiteral("^Taliwen версия| — Taliwen");
+
 class XDisplay {
  public:
   // False when Xvfb or xdotool is missing (scripts/install-deps.sh installs both).

@@ -36,6 +36,7 @@ struct Prepared {
     setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "root").c_str(), 1);
     tw::fs::CreateDir(tmp.path() + "exe");
     tw::PrepareWorkFolders(document.folders, tmp.path() + "exe/");
+    tw::ReadPictures(document);
     tw::ComposeSkin(document);
   }
 };

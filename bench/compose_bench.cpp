@@ -85,7 +85,8 @@ void BM_StartUpToFirstSheet(benchmark::State& state) {
     setenv("TALIWEN_TEMP_ROOT", (tmp.path() + "root" + std::to_string(run++)).c_str(), 1);
     tw::Document document;
     tw::PrepareWorkFolders(document.folders, exeDir);
-    const tw::Bitmap picture = tw::LoadBmpFile(tw::AssetPath(document.folders, tw::Asset::Picture));
+    tw::ReadPictures(document);
+    const tw::Bitmap picture = document.LoadAsset(tw::Asset::Picture, false);
     tw::Draw(document.sheet.Canvas(), 0, -tw::PictureOffset, picture);
     tw::Draw(document.pictureTop.Canvas(), 0, 0, picture);
     tw::DrawButtonColumn(document, true);

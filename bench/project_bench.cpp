@@ -18,7 +18,7 @@ struct NoLabel : tw::TextLabel {
 };
 
 // One drop recorded as a step, then undone and redone in turn; `undo` says which of the two is
-// timed (the skin is written back, taken and recomposed either way).
+// timed (the state put back and the skin recomposed, from the pictures the document holds).
 void UndoRedoOfADrop(benchmark::State& state, bool undo) {
   Prepared p;
   NoOverlay overlay;
@@ -48,8 +48,8 @@ void BM_RedoOfADrop(benchmark::State& state) { UndoRedoOfADrop(state, false); }
 BENCHMARK(BM_UndoOfADrop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedoOfADrop)->Unit(benchmark::kMicrosecond);
 
-// One arrow-key step as the window runs it: the skin taken before and after, the move and the
-// composition. The track name goes right and back, so every step is accepted.
+// One arrow-key step as the window runs it: the skin taken before and after (the state and the
+// pictures held, no file), the move and the composition. The track name goes right and back, so every step is accepted.
 void BM_NudgeStep(benchmark::State& state) {
   Prepared p;
   NoLabel label;

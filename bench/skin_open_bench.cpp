@@ -2,7 +2,7 @@
 // taken apart and composed once more to count what differs; and the player's files taken out of
 // a package.
 #include "bench/bench_support.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "export/skin_export.h"
 #include "import/player_files.h"
 #include "skin/skin_import.h"

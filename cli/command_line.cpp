@@ -11,7 +11,9 @@
 
 #include "assets/data_folder.h"
 #include "assets/work_folders.h"
+#include "export/description.h"
 #include "export/package_build.h"
+#include "export/sheet_png_writer.h"
 #include "export/skin_export.h"
 #include "export/system_shell.h"
 #include "import/player_files.h"
@@ -58,6 +60,7 @@ struct Workspace {
   PrintedPanel panel;
   Workspace(const std::string& exeDir, std::ostream& out) : panel(out) {
     PrepareWorkFolders(document.folders, exeDir, UserDocumentsFolder());
+    ReadPictures(document);
     ComposeSkin(document);
   }
   ~Workspace() {
@@ -428,6 +431,64 @@ void RunPlayerFiles(const Args& a, const Context& c) {
   TakePlayerFilesInto(a.operands[0], c.exeDir, a.Has("--replace"), c.out);
 }
 
+// One of the names of a list, or the command's usage naming them all.
+int NameIn(const std::string& value, const auto& names, const char* option) {
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    if (value == names[i]) return int(i);
+  }
+  std::string all;
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    all += (i == 0 ? "" : i + 1 == std::size(names) ? " или " : ", ") + std::string(names[i]);
+  }
+  Usage(std::string(option) + " ждёт " + all + ", а не " + Quoted(value), "preview");
+}
+
+void RunPreview(const Args& a, const Context& c) {
+  PlayerState state;
+  if (a.Has("--play")) state.play = NameIn(a.Value("--play"), kPlayStateNames, "--play");
+  if (a.Has("--highlight")) state.highlight = NameIn(a.Value("--highlight"), kHighlightNames, "--highlight");
+  state.shuffle = a.Has("--shuffle");
+  state.repeat = a.Has("--repeat");
+  state.arrows = a.Has("--arrows");
+  if (a.Has("--text")) state.text = a.Value("--text");
+  if (a.Has("--time")) {
+    const std::string t = a.Value("--time");
+    const auto colon = t.find(':');
+    const auto digits = [](const std::string& s) {
+      return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    };
+    if (colon == std::string::npos || colon == 0 || colon > 3 || !digits(t.substr(0, colon)) ||
+        t.size() != colon + 3 || !digits(t.substr(colon + 1)) || t[colon + 1] > '5') {
+      Usage("--time ждёт время вида М:СС, например 1:23, а не " + Quoted(t), "preview");
+    }
+    state.time = t;
+  }
+  if (a.Has("--progress")) {
+    const std::string f = a.Value("--progress");
+    double v = -1;
+    std::size_t used = 0;
+    try {
+      v = std::stod(f, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != f.size() || !(v >= 0 && v <= 1)) {
+      Usage("--progress ждёт долю от 0 до 1, например 0.4, а не " + Quoted(f), "preview");
+    }
+    state.progress = v;
+  }
+  int zoom = 1;
+  if (a.Has("--zoom")) {
+    const std::string z = a.Value("--zoom");
+    const bool digits = z.size() <= 2 && std::all_of(z.begin(), z.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    zoom = digits ? std::stoi(z) : 0;
+    if (zoom < 1 || zoom > kMaxPlayerZoom) {
+      Usage("--zoom ждёт целое от 1 до " + std::to_string(kMaxPlayerZoom) + ", а не " + Quoted(z), "preview");
+    }
+  }
+  PreviewSkin(a.operands[0], state, zoom, a.Value("--output"), c.out);
+}
+
 void RunHelp(const Args& a, const Context& c) {
   if (a.operands.empty()) {
     c.out << GeneralHelp();
@@ -463,7 +524,7 @@ const std::vector<CommandSpec>& Commands() {
        {"new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
         "              -o ПРОЕКТ.taliwen",
         "new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen"},
-       "создать проект из картинок (JPEG или BMP), как кнопки окна, или из готового скина:\n"
+       "создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки окна, или из готового скина:\n"
        "siemens_iw.txt или siemens_iw.png (с парным файлом рядом) или пакета .SIS с ними",
        0,
        0,
@@ -474,6 +535,27 @@ const std::vector<CommandSpec>& Commands() {
         {"--from-skin", nullptr, "ФАЙЛ", "готовый скин: siemens_iw.txt, siemens_iw.png или пакет .SIS"},
         {"--output", "-o", "ПРОЕКТ.taliwen", "файл проекта, который записать", true}},
        RunNew},
+      {"preview",
+       {"preview ФАЙЛ [--play СОСТОЯНИЕ] [--highlight КНОПКА] [--shuffle] [--repeat] [--arrows]\n"
+        "              [--text ТЕКСТ] [--time М:СС] [--progress ДОЛЯ] [--zoom N] -o КАРТИНКА.png"},
+       "нарисовать экран плеера из пары файлов скина (siemens_iw.txt или siemens_iw.png\n"
+       "с парным файлом рядом, или пакета .SIS): игровое поле листа (176 x 144) и над ним\n"
+       "картинки листа в местах, которые задаёт описание; не эмуляция телефона",
+       1,
+       1,
+       "один скин",
+       {{"--play", nullptr, "СОСТОЯНИЕ",
+         "кнопка Play в состоянии playpause, play, pause, playpause-red, play-red или pause-red"},
+        {"--highlight", nullptr, "КНОПКА", "подсвеченная кнопка: none, play, stop, back или forward"},
+        {"--shuffle", nullptr, nullptr, "отметка shuffle"},
+        {"--repeat", nullptr, nullptr, "отметка repeat"},
+        {"--arrows", nullptr, nullptr, "стрелки списка"},
+        {"--text", nullptr, "ТЕКСТ", "название песни цветом tracknamecolour в поле trackname (замена шрифта 3)"},
+        {"--time", nullptr, "М:СС", "время цветом tracktimecolour в поле time (замена шрифта 19)"},
+        {"--progress", nullptr, "ДОЛЯ", "полоса прогресса от 0 до 1 в поле trackbar (простая рамка)"},
+        {"--zoom", nullptr, "N", "увеличение, целое от 1 до 16 (без сглаживания)"},
+        {"--output", "-o", "КАРТИНКА.png", "файл картинки PNG, который записать", true}},
+       RunPreview},
       {"player-files",
        {"player-files ПАКЕТ.SIS [--replace]"},
        "взять из пакета файлы плеера в папку MP3_Player программы;\n"
@@ -612,6 +694,24 @@ void TakePlayerFilesInto(const std::string& package, const std::string& exeDir, 
   out << PlayerFilesReport(r) << "\n";
   for (const std::string& f : r.written) out << "Записано: " << fs::ResolvePath(target, f) << "\n";
   if (!r.kept.empty()) out << "Чтобы заменить их, добавьте --replace.\n";
+}
+
+PlayerPair ReadPlayerPair(const std::string& skin) {
+  const ImportedSkin imported = ReadSkin(skin);
+  // The description as the player reads it: the parse takes only descriptions whose rectangles
+  // come from one position per object, and those are the lines this state writes again.
+  return PlayerPair{imported.sheet, ReadPlayerDescription(SkinDescriptionLines(imported.value.state))};
+}
+
+void PreviewSkin(const std::string& skin, const PlayerState& state, int zoom, const std::string& picture,
+                 std::ostream& out) {
+  const std::string source = Absolute(skin);
+  const std::string target = Absolute(picture);
+  RefuseInputAsOutput(target, SkinInputs(source));
+  const PlayerPair pair = ReadPlayerPair(source);
+  WriteSheetPng(target, DrawPlayerView(pair.sheet, pair.description, state, zoom));
+  out << "Записано: " << target << "\n";
+  for (const std::string& note : CheckPlayerDescription(pair.sheet, pair.description)) out << "Замечание: " << note << "\n";
 }
 
 Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream& out, std::ostream& err) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "raster/bitmap.h"
+#include "skin/player_view.h"
+
 namespace tw::cli {
 
 extern const char kVersion[];
@@ -43,5 +46,17 @@ void NewProjectFromSkin(const std::string& skin, const std::string& project, std
 // The player's files out of a package into the program's "MP3_Player/"; files there with other
 // bytes are replaced only when `replace` says so.
 void TakePlayerFilesInto(const std::string& package, const std::string& exeDir, bool replace, std::ostream& out);
+
+// A skin pair as the player reads it: the sheet as the file has it and the description's lines,
+// from a pair or a package as "Открыть скин..." takes it.
+struct PlayerPair {
+  Bitmap sheet;
+  PlayerDescription description;
+};
+PlayerPair ReadPlayerPair(const std::string& skin);
+// The player's view of a skin in one state at a zoom, written as a PNG picture; the checks' notes
+// go to out.
+void PreviewSkin(const std::string& skin, const PlayerState& state, int zoom, const std::string& picture,
+                 std::ostream& out);
 
 }  // namespace tw::cli

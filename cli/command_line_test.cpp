@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <map>
@@ -23,6 +24,7 @@
 #include "skin/compose.h"
 #include "skin/project_file.h"
 #include "skin/test_fixture.h"
+#include "skin/test_player_pair.h"
 #include "skin/test_ports.h"
 
 namespace tw::cli {
@@ -81,9 +83,23 @@ TEST_F(CommandLine, WhatEachFormMeans) {
       {{"player-files"}, false, 1, "player-files ждёт один пакет"},
       {{"player-files", "a.SIS", "-o", "x"}, false, 1, "Неизвестный параметр -o у команды player-files"},
       {{"export", "p.taliwen", "--replace"}, false, 1, "Неизвестный параметр --replace"},
+      {{"preview", "s.txt"}, false, 1, "preview ждёт -o КАРТИНКА.png"},
+      {{"preview", "-o", "v.png"}, false, 1, "preview ждёт один скин"},
+      {{"preview", "s.txt", "--play", "stop", "-o", "v.png"}, false, 1,
+       "--play ждёт playpause, play, pause, playpause-red, play-red или pause-red, а не \"stop\""},
+      {{"preview", "s.txt", "--highlight", "shuffle", "-o", "v.png"}, false, 1, "--highlight ждёт none, play, stop, back или forward"},
+      {{"preview", "s.txt", "--time", "83", "-o", "v.png"}, false, 1, "--time ждёт время вида М:СС"},
+      {{"preview", "s.txt", "--time", "1:60", "-o", "v.png"}, false, 1, "--time ждёт время вида М:СС"},
+      {{"preview", "s.txt", "--time", "1:2", "-o", "v.png"}, false, 1, "--time ждёт время вида М:СС"},
+      {{"preview", "s.txt", "--progress", "1.5", "-o", "v.png"}, false, 1, "--progress ждёт долю от 0 до 1"},
+      {{"preview", "s.txt", "--progress", "0.5x", "-o", "v.png"}, false, 1, "--progress ждёт долю от 0 до 1"},
+      {{"preview", "s.txt", "--zoom", "0", "-o", "v.png"}, false, 1, "--zoom ждёт целое от 1 до 16"},
+      {{"preview", "s.txt", "--zoom", "2.5", "-o", "v.png"}, false, 1, "--zoom ждёт целое от 1 до 16"},
+      {{"preview", "s.txt", "--shuffle", "--shuffle", "-o", "v.png"}, false, 1, "Параметр --shuffle задан дважды"},
+      {{"preview", "missing.txt", "-o", "v.png"}, false, 1, "missing.txt"},
       // A mistyped command is named as one, with the commands there are.
       {{"expor", "p.taliwen"}, false, 1,
-       "Неизвестная команда \"expor\" (может быть, export?); команды: export, package, new, player-files, help"},
+       "Неизвестная команда \"expor\" (может быть, export?); команды: export, package, new, preview, player-files, help"},
       {{"expor"}, true, 1, "Неизвестная команда \"expor\""},
       {{"frobnicate", "x"}, true, 1, "Неизвестная команда \"frobnicate\"; команды: export,"},
       {{"help", "frob"}, false, 1, "Неизвестная команда \"frob\""},
@@ -127,7 +143,7 @@ TEST_F(CommandLine, WhatEachFormMeans) {
   // Every command's own help, from the general one.
   ASSERT_EQ(Call({"help"}).exitCode, 0);
   const std::string general = out.str();
-  for (const char* command : {"export", "package", "new", "player-files", "help"}) {
+  for (const char* command : {"export", "package", "new", "preview", "player-files", "help"}) {
     SCOPED_TRACE(command);
     EXPECT_NE(general.find(std::string("  taliwen ") + command), std::string::npos) << general;
     ASSERT_EQ(Call({command, "--help"}).exitCode, 0);
@@ -145,6 +161,7 @@ SkinValue ClickedButton(int button, const std::string& picture) {
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     fs::WriteFileReplacing(f.AssetFile(std::string(AssetFileNames[i])), *DefaultSkin().files[i]);
   }
+  ReadPictures(f.document);  // as start-up reads the stock pictures
   f.document.state = DefaultSkin().state;
   ComposeSkin(f.document);
   testing::ScriptedOpen file({picture});
@@ -204,6 +221,9 @@ TEST_F(CommandLine, NoCommandWritesOverItsInput) {
       {"new", "--from-skin", "out/siemens_iw.png", "-o", "out/siemens_iw.txt"},
       {"new", "--from-skin", "Skin.SIS", "-o", "Skin.SIS"},
       {"export", "p.taliwen", "-o", "linked"},
+      {"preview", "out/siemens_iw.txt", "-o", "out/siemens_iw.png"},
+      {"preview", "out/siemens_iw.png", "-o", "out/siemens_iw.txt"},
+      {"preview", "Skin.SIS", "--zoom", "2", "-o", "Skin.SIS"},
       {"package", "p.taliwen", "--player", "player", "-o", "p.taliwen"},
       {"package", "p.taliwen", "--player", "player", "-o", "player/Mp3Player.app"},
   };
@@ -311,6 +331,7 @@ TEST_F(CommandLine, NewImportsAsTheButtonsDo) {
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     fs::WriteFileReplacing(f.AssetFile(std::string(AssetFileNames[i])), *DefaultSkin().files[i]);
   }
+  ReadPictures(f.document);  // as start-up reads the stock pictures
   f.document.state = DefaultSkin().state;
   ComposeSkin(f.document);
   testing::ScriptedOpen photo({dir.path() + "photo.bmp"}), red({dir.path() + "red.bmp"});
@@ -379,7 +400,8 @@ TEST_F(CommandLine, PackageWritesWhatWasAskedAndUsesOnlyTheGivenPlayer) {
     out.str({});
     PackageProject("p.taliwen", "player", c.output, exe, out);
     ASSERT_TRUE(fs::IsFile(dir.path() + c.written));
-    const Package package = ReadPackage(fs::ReadFile(dir.path() + c.written), c.written);
+    const std::vector<std::uint8_t> bytes = fs::ReadFile(dir.path() + c.written);
+    const Package package = ReadPackage(bytes, c.written);
     const std::optional<PackageFile> app = FindPackageFile(package, "\\mp3player\\Mp3Player.app");
     ASSERT_TRUE(app.has_value());
     const std::string given = "given Mp3Player.app";
@@ -473,6 +495,97 @@ TEST_F(CommandLine, PlayerFilesGoIntoTheProgramsPlayerFolder) {
   EXPECT_EQ(out.str().find("Записано"), std::string::npos) << out.str();
 }
 
+// Any PNG picture, by libpng, into 24-bit colour.
+Bitmap ReadPng(const std::string& path) {
+  const auto bytes = fs::ReadFile(path);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return {};
+  }
+  image.format = PNG_FORMAT_RGB;
+  Bitmap b(int(image.width), int(image.height));
+  if (!png_image_finish_read(&image, nullptr, b.Row(0), 0, nullptr)) ADD_FAILURE() << path << ": " << image.message;
+  return b;
+}
+
+// The lines of a text file, without their line ends.
+std::vector<std::string> LinesOf(const std::string& path) {
+  const auto bytes = fs::ReadFile(path);
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::uint8_t b : bytes) {
+    if (b == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (b != '\r') {
+      line += char(b);
+    }
+  }
+  return lines;
+}
+
+// What `taliwen export` of a new project writes, drawn by `taliwen preview` in each state, from
+// the description, the sheet and a package of both: the play area with the named sprites cut from
+// the sheet by hand at the lines' corners.
+TEST_F(CommandLine, PreviewDrawsEachStateFromTheExportedPair) {
+  ASSERT_EQ(Call({"new", "-o", "p.taliwen"}).exitCode, 0) << err.str();
+  fs::CreateDir(dir.path() + "out");
+  ASSERT_EQ(Call({"export", "p.taliwen", "-o", "out"}).exitCode, 0) << err.str();
+  const testing::Pair pair{DecodeSheetPng(fs::ReadFile(dir.path() + "out/siemens_iw.png")),
+                           LinesOf(dir.path() + "out/siemens_iw.txt")};
+  ASSERT_EQ(pair.lines.size(), 22u);
+  fs::WriteFileReplacing(
+      dir.path() + "Skin.SIS",
+      testing::BuildPackage(dir.path() + "build/",
+                            {{"siemens_iw.png", "!:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png", fs::ReadFile(dir.path() + "out/siemens_iw.png")},
+                             {"siemens_iw.txt", "!:\\system\\apps\\Mp3Player\\skins\\siemens_iw.txt", fs::ReadFile(dir.path() + "out/siemens_iw.txt")}}));
+  DeleteTree(dir.path() + "build/");
+  for (const char* skin : {"out/siemens_iw.txt", "out/siemens_iw.png", "Skin.SIS"}) {
+    for (const testing::StateCase& c : testing::StateCases()) {
+      SCOPED_TRACE(std::string(skin) + ": " + c.name);
+      std::vector<std::string> args{"preview", skin};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      args.insert(args.end(), {"-o", "view.png"});
+      ASSERT_EQ(Call(args).exitCode, 0) << err.str();
+      EXPECT_NE(out.str().find("Записано: " + dir.path() + "view.png\n"), std::string::npos) << out.str();
+      EXPECT_EQ(testing::Differences(ReadPng(dir.path() + "view.png"), testing::Expected(pair, c.cuts)), 0);
+    }
+  }
+  // At zoom 3 every pixel three times over.
+  ASSERT_EQ(Call({"preview", "out/siemens_iw.txt", "--highlight", "back", "--zoom", "3", "-o", "big.png"}).exitCode, 0)
+      << err.str();
+  const Bitmap big = ReadPng(dir.path() + "big.png");
+  const Bitmap one = testing::Expected(pair, {{"seekleft", 36, 162, 36, 50}});
+  ASSERT_EQ(big.Width(), 528);
+  ASSERT_EQ(big.Height(), 432);
+  int wrong = 0;
+  for (int y = 0; y < big.Height(); ++y) {
+    for (int x = 0; x < big.Width(); ++x) wrong += !(big.Pixel(x, y) == one.Pixel(x / 3, y / 3));
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The checks of the description are said after the picture, each naming its line.
+TEST_F(CommandLine, PreviewSaysWhatTheDescriptionGetsWrong) {
+  SkinValue v = DefaultSkin();
+  v.state.ObjectLeft[StopButton] = 1;
+  v.state.ObjectTop[StopButton] = 25;
+  v.state.SkinStyle[6] = v.state.SkinStyle[8] = v.state.SkinStyle[10] = 250;  // white on the white photo
+  const testing::Pair pair = testing::MakePair(v);
+  fs::CreateDir(dir.path() + "skin");
+  WriteSheetPng(dir.path() + "skin/siemens_iw.png", pair.sheet);
+  std::string text;
+  for (const std::string& l : pair.lines) text += l + "\r\n";
+  fs::WriteFileReplacing(dir.path() + "skin/siemens_iw.txt", text);
+  ASSERT_EQ(Call({"preview", "skin/siemens_iw.txt", "-o", "view.png"}).exitCode, 0) << err.str();
+  const std::string said = out.str();
+  EXPECT_NE(said.find("\nЗамечание: Строка «buttonleft: -4 13 35 91»: подсветка Stop"), std::string::npos) << said;
+  EXPECT_NE(said.find("\nЗамечание: Строка «tracknamecolour: 250 250 250»: контраст"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+}
+
 // The manual page lists exactly the options and commands that --help lists.
 TEST_F(CommandLine, TheManualPageListsWhatHelpLists) {
   const char* source = std::getenv("TALIWEN_SOURCE_DIR");
@@ -500,7 +613,7 @@ TEST_F(CommandLine, TheManualPageListsWhatHelpLists) {
   };
   EXPECT_EQ(options(man), options(out.str()));
   EXPECT_GE(options(out.str()).size(), 7u);
-  for (const char* command : {"export", "package", "new", "player-files", "help"}) {
+  for (const char* command : {"export", "package", "new", "preview", "player-files", "help"}) {
     EXPECT_NE(man.find(std::string(".B taliwen ") + command), std::string::npos) << command;
     // Described, not only in the synopsis.
     EXPECT_NE(man.find(std::string(".BR ") + command + " "), std::string::npos) << command;

@@ -1,52 +1,42 @@
 #include "export/description.h"
 
-#include <initializer_list>
+#include <cstdint>
 
 #include "export/text_lines.h"
+#include "skin/sheet_layout.h"
 
 namespace tw {
 
-namespace {
-std::string Line(const char* key, std::initializer_list<int> numbers, const char* tail = "") {
-  std::string line = key;
-  bool first = true;
-  for (int n : numbers) {
-    if (!first) line += ' ';
-    line += std::to_string(n);
-    first = false;
-  }
-  return line + tail;
-}
-}  // namespace
-
 std::vector<std::string> SkinDescriptionLines(const SkinState& s) {
-  const auto& L = s.ObjectLeft;
-  const auto& T = s.ObjectTop;
-  const auto& S = s.SkinStyle;
-  return {
-      Line("buttonright: ", {L[1] - 3, T[1] - 12}, " 175 91"),
-      Line("buttonleft: ", {L[0] - 5, T[0] - 12}, " 35 91"),
-      "buttonstate: 0 0 23 18",
-      "buttonhighlight: 0 0 36 50",
-      Line("time: ", {L[10], T[10] - 9, L[10] + 73, T[10] - 1}),
-      Line("trackname: ", {L[8], T[8] - 2, L[8] + 150, T[8] + 10}),
-      "info: 1 131 174 142",
-      Line("trackbar: ", {L[11], T[11], L[11] + 64, T[11] + 7}),
-      "size: 14",
-      Line("listup: ", {L[6], T[6], L[6] + 12, T[6] + 6}),
-      Line("listdown: ", {L[7], T[7], L[7] + 12, T[7] + 6}),
-      "playlist: 57 41 119 69",
-      Line("shuffle: ", {L[4], T[4], L[4] + 30, T[4] + 10}),
-      Line("repeat: ", {L[5], T[5], L[5] + 29, T[5] + 10}),
-      Line("staterect: ", {L[1] - 3, T[1] + 4}, " 163 47"),
-      Line("seekright: ", {L[3] - 3, T[3] - 12}, " 176 91"),
-      Line("highlightright: ", {L[1] - 3, T[1] - 12}, " 176 79"),
-      Line("seekleft: ", {L[2] - 4, T[2] - 13}, " 40 91"),
-      Line("tracknamecolour: ", {S[6], S[8], S[10]}),
-      Line("tracktimecolour: ", {S[7], S[9], S[11]}),
-      "tracknamefont: 3",
-      "tracktimefont: 19",
-  };
+  std::vector<std::string> lines;
+  for (const DescriptionLine& l : kDescriptionLines) {
+    std::vector<std::int64_t> numbers;
+    switch (l.kind) {
+      case DescriptionLine::Follows:
+        // Whole-number arithmetic on the position as it is: no clamping.
+        for (int k = 0; k < l.follows; ++k) {
+          numbers.push_back(std::int64_t(k % 2 ? s.ObjectTop[l.object] : s.ObjectLeft[l.object]) + l.offsets[k]);
+        }
+        break;
+      case DescriptionLine::Fixed:
+        break;
+      case DescriptionLine::TextColour:
+      case DescriptionLine::TimerColour: {
+        const auto parts = s.ColourParts(l.kind == DescriptionLine::TextColour ? StyleColour::Text : StyleColour::Timer);
+        numbers.assign(parts.begin(), parts.end());
+        break;
+      }
+    }
+    for (int k = 0; k < l.fixedCount; ++k) numbers.push_back(l.fixed[k]);
+    std::string line(l.key);
+    line += ':';
+    for (const std::int64_t n : numbers) {
+      line += ' ';
+      line += std::to_string(n);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 std::string SkinDescriptionText(const SkinState& state) { return TextOfLines(SkinDescriptionLines(state)); }

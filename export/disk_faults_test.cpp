@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "export/package_build.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "export/skin_export.h"
 #include "export/test_ports.h"
 #include "platform/error.h"
@@ -154,7 +154,7 @@ class ExportFaults : public ::testing::Test, public testing::DocumentFixture {
     ::chmod(tool.c_str(), 0755);
     testing::ScriptedSave save;
     save.answers = {target};
-    testing::BatchShell shell;
+    testing::SpawningShell shell;
     testing::PollingWaiter waiter;
     waiter.cancelAfterPolls = 300;
     testing::RecordingPanel panel;
@@ -251,6 +251,7 @@ TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
   const Bitmap good = document.sheet.Picture();
   const auto repeat = fs::ReadFile(AssetFile("Repeat.bmp"));
   fs::WriteFileReplacing(AssetFile("Repeat.bmp"), std::string("BM\x10\x00garbage", 11));
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::Repeat));  // as after an edit in a paint program
   try {
     ComposeSkin(document);
     FAIL();
@@ -258,11 +259,13 @@ TEST_F(ExportFaults, DamagedAssetStopsTheCompositionUntilItIsBack) {
     EXPECT_STREQ(e.what(), kInvalidBitmap);
   }
   fs::RemoveFile(AssetFile("Repeat.bmp"));
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::Repeat));
   EXPECT_THROW(ComposeSkin(document), Error);
   // Export still writes the sheet as it stands.
   ExportSkin(document);
   EXPECT_TRUE(fs::IsFile(Files() + "siemens_iw.png"));
   fs::WriteFileReplacing(AssetFile("Repeat.bmp"), repeat);
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::Repeat));
   ComposeSkin(document);
   EXPECT_EQ(document.sheet.Picture(), good);
 }

@@ -6,9 +6,9 @@
 #include "export/package_check.h"
 #include "export/text_lines.h"
 #include "export/skin_export.h"
-#include "platform/batch.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/process.h"
 
 namespace tw {
 
@@ -64,16 +64,16 @@ std::string KeepPackage(const WorkFolders& folders, const std::string& package, 
   return {};
 }
 
-void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell& shell, Waiter& waiter,
-           InfoPanel& panel, int waitMs) {
-  RequireComposedSheet(e);
-  const std::string& dir = e.folders.PlayerDir;
+std::string Build(Document& document, const std::function<std::string()>& chooseTarget, Shell& shell, Waiter& waiter,
+                  InfoPanel& panel, int waitMs) {
+  RequireComposedSheet(document);
+  const std::string& dir = document.folders.PlayerDir;
   // Without the player's own files no package can be built: said before a name is asked for.
   // Files put into the player folder since start-up are taken as start-up takes them.
-  std::vector<std::string> copyFailures = e.folders.copyFailures;
+  std::vector<std::string> copyFailures = document.folders.copyFailures;
   if (!MissingPlayerFiles(dir).empty()) {
     copyFailures.clear();
-    CopyTree(e.folders.PlayerSourceDir, dir, &copyFailures);
+    CopyTree(document.folders.PlayerSourceDir, dir, &copyFailures);
   }
   if (const std::vector<std::string> missing = MissingPlayerFiles(dir); !missing.empty()) {
     std::string list;
@@ -81,53 +81,61 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
     std::string why;
     for (const std::string& f : copyFailures) why += "\n" + f;
     throw Error("Пакет не собрать: нет файлов плеера (" + list + "). Скопируйте их с телефона (папка " +
-                "e:\\system\\apps\\Mp3Player\\) в папку \"" + e.folders.PlayerSourceDir + "\"" +
+                "e:\\system\\apps\\Mp3Player\\) в папку \"" + document.folders.PlayerSourceDir + "\"" +
                 (why.empty() ? "" : "\nНе удалось скопировать:" + why));
   }
   const std::string package = dir + "MP3.SIS";
   // What an earlier build left must not pass for this one's result.
   fs::RemoveFile(fs::ResolvePath(dir, "MP3.SIS"));
-  SaveSheetAsPng(e, dir + "siemens_iw.png");
-  WriteSkinDescription(e.state, dir + "siemens_iw.txt");
+  SaveSheetAsPng(document, dir + "siemens_iw.png");
+  WriteSkinDescription(document.state, dir + "siemens_iw.txt");
 
   std::string target = chooseTarget();
   // A name without a folder (a dialog cancelled before any name was given) is the player
   // folder's, as it always was; the program's current folder is never moved there.
-  if (target[0] != '/' && fs::IsDirectory(e.folders.PlayerSourceDir)) target = e.folders.PlayerSourceDir + target;
+  if (target[0] != '/' && fs::IsDirectory(document.folders.PlayerSourceDir)) target = document.folders.PlayerSourceDir + target;
 
   WriteLines(dir + "MP3.pkg", PackageScriptLines(dir));
   WriteLines(dir + "Startmakesis.bat", {"makesis.exe MP3.pkg"});
 
-  batch::Started tool = shell.StartBatch("Startmakesis.bat", dir);
-  if (!tool.child.Started()) throw Error("Пакет не создан. " + tool.error);
+  // The batch file stays beside the script as it always was; the tool itself is started from its
+  // argument list, so no character of a path can change what runs.
+  const std::string program = process::FindTool("makesis.exe", dir);
+  if (program.empty()) throw Error("Пакет не создан. " + process::ToolNotFoundText("makesis.exe", dir));
+  const std::string log = dir + "Startmakesis.log";
+  int startError = 0;
+  process::Child tool = shell.StartWatched({program, "MP3.pkg"}, dir, log, &startError);
+  if (!tool.Started()) {
+    throw Error("Пакет не создан. Программа " + program + " не запустилась: " + ErrnoText(startError));
+  }
   panel.AppendLine("Создаётся пакет...");
   auto notMade = [&](const std::string& why) {
     panel.AppendLine("Пакет не создан!");
-    const std::string said = batch::LogTail(tool.log);
+    const std::string said = process::LogTail(log);
     return Error("Пакет не создан: " + why + ". " +
                  (said.empty() ? "Программа makesis ничего не сообщила" : "Сообщения программы makesis:\n" + said));
   };
 
   // The package is the tool's only once the tool has ended: a file that has appeared may still
   // be in writing. Whatever the tool left running ends with it.
-  const WaitResult waited = waiter.WaitUntil([&] { return !tool.child.Running(); }, waitMs);
+  const WaitResult waited = waiter.WaitUntil([&] { return !tool.Running(); }, waitMs);
   if (waited == WaitResult::Cancelled) {
     // The program is closing: no error box may hold it up.
-    tool.child.Stop();
+    tool.Stop();
     panel.AppendLine("Пакет не создан!");
-    return;
+    return {};
   }
   if (waited == WaitResult::TimedOut) {
-    tool.child.Stop();
+    tool.Stop();
     panel.AppendLine("Пакет не создан!");
     throw Error("Пакет не создан: программа makesis не закончила работу за " + std::to_string(waitMs / 1000) +
                 " с и остановлена");
   }
-  if (tool.child.Signal() != 0) {
-    throw notMade("программа makesis остановлена сигналом " + std::to_string(tool.child.Signal()));
+  if (tool.Signal() != 0) {
+    throw notMade("программа makesis остановлена сигналом " + std::to_string(tool.Signal()));
   }
-  if (tool.child.ExitCode() != 0) {
-    throw notMade("программа makesis завершилась с кодом " + std::to_string(tool.child.ExitCode()));
+  if (tool.ExitCode() != 0) {
+    throw notMade("программа makesis завершилась с кодом " + std::to_string(tool.ExitCode()));
   }
   if (!fs::IsFile(package)) throw notMade("программа makesis завершилась, не создав MP3.SIS");
   if (const std::string fault = PackageFault(package); !fault.empty()) {
@@ -139,18 +147,20 @@ void Build(Document& e, const std::function<std::string()>& chooseTarget, Shell&
   try {
     fs::CopyFileReplacing(package, target, fs::Durability::Synced);
   } catch (const Error& err) {
-    const std::string kept = KeepPackage(e.folders, package, target);
+    const std::string kept = KeepPackage(document.folders, package, target);
     throw Error("Пакет создан, но не скопирован. " + std::string(err.what()) +
                 (kept.empty() ? std::string() : ". Он сохранён в " + kept));
   }
   panel.AppendLine("Файл сохранен!");
+  return target;
 }
 
 }  // namespace
 
-void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel, int waitMs) {
-  Build(
-      e,
+std::string BuildSkinPackage(Document& document, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel,
+                             int waitMs) {
+  return Build(
+      document,
       [&] {
         // A cancel goes on with the last name confirmed in this run.
         saveDialog.Execute();
@@ -159,9 +169,9 @@ void BuildSkinPackage(Document& e, SaveDialog& saveDialog, Shell& shell, Waiter&
       shell, waiter, panel, waitMs);
 }
 
-void BuildSkinPackageAt(Document& e, const std::string& target, Shell& shell, Waiter& waiter, InfoPanel& panel,
+void BuildSkinPackageAt(Document& document, const std::string& target, Shell& shell, Waiter& waiter, InfoPanel& panel,
                         int waitMs) {
-  Build(e, [&] { return target; }, shell, waiter, panel, waitMs);
+  Build(document, [&] { return target; }, shell, waiter, panel, waitMs);
 }
 
 }  // namespace tw

@@ -19,8 +19,9 @@ std::vector<std::string> PackageScriptLines(const std::string& playerDir);
 // How long the command waits for the package tool to end.
 constexpr int kPackageWaitMs = 60000;
 
-void BuildSkinPackage(Document& document, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel,
-                      int waitMs = kPackageWaitMs);
+// The package's path once it is written; empty when the build was called off (the program closing).
+std::string BuildSkinPackage(Document& document, SaveDialog& saveDialog, Shell& shell, Waiter& waiter, InfoPanel& panel,
+                             int waitMs = kPackageWaitMs);
 // The same with the package's whole name given (the command line's -o): nothing is added to it.
 void BuildSkinPackageAt(Document& document, const std::string& target, Shell& shell, Waiter& waiter, InfoPanel& panel,
                         int waitMs = kPackageWaitMs);

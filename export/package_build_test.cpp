@@ -29,7 +29,7 @@ class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
     fs::CreateDir(out);
     ComposeSkin(document);
   }
-  // A stand-in for the package tool, in the player folder where the batch finds it first; $R is
+  // A stand-in for the package tool, in the player folder where the build looks first; $R is
   // our real tool, built beside the tests, for a stand-in that needs a true package.
   void StandIn(const std::string& script) {
     const std::string path = document.folders.PlayerDir + "makesis";
@@ -49,7 +49,7 @@ class PackageBuild : public ::testing::Test, public testing::DocumentFixture {
 
   testing::RecordingPanel panel;
   testing::ScriptedSave save;
-  testing::BatchShell shell;
+  testing::SpawningShell shell;
   testing::PollingWaiter waiter;
   std::string out;
 };
@@ -74,7 +74,40 @@ TEST_F(PackageBuild, ScriptAndBatchFileAreExact) {
   ASSERT_FALSE(panel.lines.empty());
   EXPECT_EQ(panel.lines.back(), "Файл сохранен!");
   ASSERT_EQ(shell.runs.size(), 1u);
-  EXPECT_EQ(shell.runs[0].second, d);
+  EXPECT_EQ(shell.runs[0].argv, (std::vector<std::string>{d + "makesis", "MP3.pkg"}));
+  EXPECT_EQ(shell.runs[0].workDir, d);
+  EXPECT_EQ(shell.runs[0].logFile, d + "Startmakesis.log");
+}
+
+// The working folder's name holds what a shell or a batch interpreter would read as syntax: the
+// tool found there is the one that runs, in that folder, with "MP3.pkg" as its one argument, and
+// the batch file is still the one line.
+TEST_F(PackageBuild, AHostileWorkingFolderRunsTheToolFoundThereWithItsOneArgument) {
+  WorkFolders& f = document.folders;
+  f.PlayerDir = f.TempRoot + "it's \"my\" skins & 100% $(touch pwned) `touch pwned2` ;|<>*?\\ %PATH% end/";
+  fs::CreateDir(f.PlayerDir);
+  for (const std::string_view name : kPlayerFileNames) {
+    fs::WriteFileReplacing(f.PlayerDir + std::string(name), "player file " + std::string(name));
+  }
+  const std::vector<std::uint8_t> real = testing::RealPackage(out);
+  ASSERT_FALSE(real.empty());
+  fs::WriteFileReplacing(out + "real.sis", real);
+  // What it was started as, NUL-separated: its path, its folder, its arguments.
+  StandIn("{ printf '%s\\0' \"$0\" \"$(pwd)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '" + out +
+          "argv'; cp '" + out + "real.sis' MP3.SIS");
+  save.answers = {out + "Skin"};
+  Build();
+  const std::string argv = Read(out + "argv");
+  EXPECT_EQ(argv, f.PlayerDir + "makesis" + '\0' + f.PlayerDir.substr(0, f.PlayerDir.size() - 1) + '\0' + "MP3.pkg" + '\0');
+  EXPECT_EQ(fs::ReadFile(out + "Skin.SIS"), real);
+  EXPECT_EQ(Read(f.PlayerDir + "Startmakesis.bat"), "makesis.exe MP3.pkg\r\n");
+  EXPECT_NE(Read(f.PlayerDir + "MP3.pkg")
+                .find("\r\n\"" + f.PlayerDir + "siemens_iw.png\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png\",FF\r\n"),
+            std::string::npos);
+  for (const char* planted : {"pwned", "pwned2"}) {
+    EXPECT_FALSE(fs::IsFile(f.PlayerDir + planted));
+    EXPECT_FALSE(fs::IsFile(fs::CurrentDir() + "/" + planted));
+  }
 }
 
 TEST_F(PackageBuild, RealToolMakesThePackageFromTheSameSkinFiles) {
@@ -201,14 +234,17 @@ TEST_F(PackageBuild, AToolStillRunningIsEndedWithTheWait) {
   }
 }
 
-TEST_F(PackageBuild, AToolThatCannotBeFoundIsReportedBeforeAnyWait) {
-  testing::RecordingShell noTool;
+// A tool that is found but cannot be executed: its interpreter is missing.
+TEST_F(PackageBuild, AToolThatCannotBeStartedIsReportedBeforeAnyWait) {
+  const std::string tool = document.folders.PlayerDir + "makesis";
+  fs::WriteFileReplacing(tool, std::string("#!/no/such/interpreter\n"));
+  ::chmod(tool.c_str(), 0755);
   save.answers = {out + "Skin"};
   try {
-    BuildSkinPackage(document, save, noTool, waiter, panel, 20000);
+    Build();
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("not started"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()), "Пакет не создан. Программа " + tool + " не запустилась: " + ErrnoText(ENOENT));
   }
   EXPECT_EQ(waiter.polls, 0);
   EXPECT_TRUE(panel.lines.empty());

@@ -5,8 +5,13 @@
 
 namespace tw {
 
+namespace {
+// In the order they are preferred; xdg-open, the desktop's opener, comes last.
+constexpr const char* kPaintPrograms[] = {"kolourpaint", "mtpaint", "pinta", "gimp"};
+}  // namespace
+
 std::string PaintProgram() {
-  for (const char* p : {"kolourpaint", "mtpaint", "pinta", "gimp"}) {
+  for (const char* p : kPaintPrograms) {
     if (!process::FindProgram(p).empty()) return p;
   }
   return "xdg-open";
@@ -17,10 +22,21 @@ std::string PaintLauncherLine(const std::string& program, const std::string& ass
   return program + " " + (quote ? "\"" + assetPath + "\"" : assetPath);
 }
 
-void EditInPaint(Document& e, Shell& shell, InfoPanel& panel, Asset file) {
-  RequireReady(e.folders);
-  WriteLines(e.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(PaintProgram(), AssetPath(e.folders, file))});
-  if (!shell.RunBatch("StartPicture.bat", e.folders.PlayerDir)) {
+void EditInPaint(Document& document, Shell& shell, InfoPanel& panel, Asset file) {
+  RequireReady(document.folders);
+  const std::string program = PaintProgram();
+  const std::string asset = AssetPath(document.folders, file);
+  WriteLines(document.folders.PlayerDir + "StartPicture.bat", {PaintLauncherLine(program, asset)});
+  HandOutPicture(document, file);
+  const std::string path = process::FindProgram(program);
+  if (path.empty()) {
+    std::string looked;
+    for (const char* p : kPaintPrograms) looked += std::string(looked.empty() ? "" : ", ") + "ни " + p;
+    panel.AppendLine("Не удалось запустить графический редактор: не найден " + looked +
+                     ", ни xdg-open. Установите один из них: sudo apt install kolourpaint");
+    return;
+  }
+  if (!shell.Start({path, asset}, document.folders.PlayerDir, document.folders.PlayerDir + "StartPicture.log")) {
     panel.AppendLine("Не удалось запустить графический редактор");
   }
 }

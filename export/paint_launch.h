@@ -1,6 +1,7 @@
 #pragma once
-// Double-clicking the shuffle and repeat marks or a list arrow opens its picture in a paint
-// program through the batch file "StartPicture.bat"; the next composition shows the edit.
+// The pictures of the shuffle and repeat marks and the list arrows can be edited in a paint
+// program, started through the batch file "StartPicture.bat"; the document reads the edited file
+// back when the window comes to the front again (TakeBackEditedPictures).
 #include <string>
 
 #include "skin/document.h"
@@ -17,7 +18,9 @@ std::string PaintProgram();
 std::string PaintLauncherLine(const std::string& program, const std::string& assetPath);
 
 // Image8DblClick to Image11DblClick: file is a mark's picture ("Shuffle.bmp", "Repeat.bmp",
-// "PreviousSong.bmp" or "NextSong.bmp"). Does not wait and does not compose.
+// "PreviousSong.bmp" or "NextSong.bmp"). Writes the launcher line to "StartPicture.bat" and starts
+// the paint program with the picture's path as its one argument. Does not wait and does not
+// compose; a program that cannot be found or started is said in the panel.
 void EditInPaint(Document& document, Shell& shell, InfoPanel& panel, Asset file);
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -92,14 +93,92 @@ TEST(PaintLaunch, WritesTheLauncherAndStartsItWithoutWaiting) {
     EXPECT_EQ(std::string(b.begin(), b.end()),
               program + " " + fx.document.folders.ButtonsDir + std::string(FileName(file)) + "\r\n");
   }
-  ASSERT_EQ(shell.batches.size(), 4u);
-  EXPECT_EQ(shell.batches[3], (std::pair<std::string, std::string>{"StartPicture.bat", fx.document.folders.PlayerDir}));
+  ASSERT_EQ(shell.runs.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(shell.runs[i].argv, (std::vector<std::string>{bin.path() + "pinta", fx.AssetFile(MarkFiles[i])}));
+    EXPECT_EQ(shell.runs[i].workDir, fx.document.folders.PlayerDir);
+  }
   EXPECT_TRUE(panel.lines.empty());
   EXPECT_EQ(fx.document.compositionCount, before);
 
   shell.startable = false;
   EditInPaint(fx.document, shell, panel, Asset::Shuffle);
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Не удалось запустить графический редактор"});
+}
+
+// Every character a shell or a batch interpreter would read as syntax, in a name without a newline.
+constexpr char kHostile[] = "it's \"my\" skins & 100% $(touch pwned) `touch pwned2` ;|<>*?\\ %PATH% end";
+
+// A stand-in paint program that records what it was started as: its path, its folder and each
+// argument, NUL-separated, into `record` (written under another name and renamed, so whole). It
+// runs with PATH as the test set it, so mv is named by its path.
+void RecordingStandIn(const std::string& path, const std::string& record) {
+  fs::WriteFileReplacing(path, "#!/bin/sh\n{ printf '%s\\0' \"$0\" \"$(pwd)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '" +
+                                   record + ".tmp'\n'" + process::FindProgram("mv") + "' '" + record + ".tmp' '" +
+                                   record + "'\n");
+  ::chmod(path.c_str(), 0755);
+}
+
+std::vector<std::string> Recorded(const std::string& record) {
+  for (int i = 0; i < 500 && !fs::IsFile(record); ++i) ::usleep(10000);
+  if (!fs::IsFile(record)) return {};
+  const auto b = fs::ReadFile(record);
+  std::vector<std::string> fields;
+  std::string field;
+  for (const std::uint8_t c : b) {
+    if (c == 0) {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += char(c);
+    }
+  }
+  return fields;
+}
+
+TEST(PaintLaunch, AHostilePathReachesThePaintProgramAsOneArgument) {
+  testing::DocumentFixture fx;
+  testing::TempDir bin;
+  const std::string record = bin.path() + "argv";
+  // The folders themselves carry the name: the picture's path and the working folder.
+  WorkFolders& f = fx.document.folders;
+  f.ButtonsDir = f.TempRoot + kHostile + " buttons/";
+  f.PlayerDir = f.TempRoot + kHostile + " player/";
+  fs::CreateDir(f.ButtonsDir);
+  fs::CreateDir(f.PlayerDir);
+  fx.WriteAssets();
+  RecordingStandIn(bin.path() + "mtpaint", record);
+  const ScopedPath path(bin.path());
+  testing::RecordingPanel panel;
+  testing::SpawningShell shell;
+  EditInPaint(fx.document, shell, panel, Asset::Repeat);
+  const std::string asset = f.ButtonsDir + "Repeat.bmp";
+  EXPECT_EQ(Recorded(record),
+            (std::vector<std::string>{bin.path() + "mtpaint", f.PlayerDir.substr(0, f.PlayerDir.size() - 1), asset}));
+  EXPECT_TRUE(panel.lines.empty()) << panel.lines.front();
+  for (const char* planted : {"pwned", "pwned2"}) {
+    EXPECT_FALSE(fs::IsFile(f.PlayerDir + planted));
+    EXPECT_FALSE(fs::IsFile(bin.path() + planted));
+  }
+  // The launcher file is the one line it always was: quoted for the space, nothing escaped.
+  const auto b = fs::ReadFile(f.PlayerDir + "StartPicture.bat");
+  EXPECT_EQ(std::string(b.begin(), b.end()), "mtpaint \"" + asset + "\"\r\n");
+}
+
+// With no paint program and no xdg-open anywhere on PATH, the panel says what was looked for and
+// what to install; the launcher file is still written.
+TEST(PaintLaunch, NoPaintProgramAtAllSaysWhatToInstall) {
+  testing::DocumentFixture fx;
+  testing::RecordingPanel panel;
+  testing::SpawningShell shell;
+  const ScopedPath path("");
+  EditInPaint(fx.document, shell, panel, Asset::Shuffle);
+  EXPECT_EQ(panel.lines, std::vector<std::string>{
+                             "Не удалось запустить графический редактор: не найден ни kolourpaint, ни mtpaint, ни "
+                             "pinta, ни gimp, ни xdg-open. Установите один из них: sudo apt install kolourpaint"});
+  EXPECT_TRUE(shell.runs.empty());
+  const auto b = fs::ReadFile(fx.document.folders.PlayerDir + "StartPicture.bat");
+  EXPECT_EQ(std::string(b.begin(), b.end()), "xdg-open " + fx.AssetFile(Asset::Shuffle) + "\r\n");
 }
 
 TEST(PaintLaunch, QuotesPathsWithSpaces) {

@@ -1,17 +1,17 @@
 #include "export/skin_export.h"
 
 #include "export/description.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
 
 namespace tw {
 
-std::vector<std::uint8_t> SheetPngBytes(Document& e) {
-  RequireComposedSheet(e);
-  const std::string temp = fs::ResolvePath(e.folders.ButtonsDir, "BMP.bmp");
-  SaveBmpFile(temp, e.sheet.Canvas());
+std::vector<std::uint8_t> SheetPngBytes(Document& document) {
+  RequireComposedSheet(document);
+  const std::string temp = fs::ResolvePath(document.folders.ButtonsDir, "BMP.bmp");
+  SaveBmpFile(temp, document.sheet.Canvas());
   Bitmap sheet;
   try {
     sheet = LoadBmpFile(temp);
@@ -23,27 +23,27 @@ std::vector<std::uint8_t> SheetPngBytes(Document& e) {
   return EncodeSheetPng(sheet);
 }
 
-void SaveSheetAsPng(Document& e, const std::string& path) { fs::ReplaceFile(path, SheetPngBytes(e), fs::Durability::Scratch); }
+void SaveSheetAsPng(Document& document, const std::string& path) { fs::ReplaceFile(path, SheetPngBytes(document), fs::Durability::Scratch); }
 
-void RequireComposedSheet(const Document& e) {
-  RequireReady(e.folders);
+void RequireComposedSheet(const Document& document) {
+  RequireReady(document.folders);
   // Export only reads: it never makes a sheet of its own.
-  if (!e.sheetComposed || !e.sheet.HasPicture()) throw Error("Скин ещё не создан: сохранять нечего");
+  if (!document.sheetComposed || !document.sheet.HasPicture()) throw Error("Скин ещё не создан: сохранять нечего");
 }
 
-void ExportSkin(Document& e) {
-  RequireComposedSheet(e);
-  const std::string files = e.folders.ExeDir + "Files";
+void ExportSkin(Document& document) {
+  RequireComposedSheet(document);
+  const std::string files = document.folders.ExeDir + "Files";
   fs::CreateDir(files);
-  ExportSkinTo(e, files + "/");
+  ExportSkinTo(document, files + "/");
 }
 
-void ExportSkinTo(Document& e, const std::string& folder) {
-  RequireComposedSheet(e);
-  fs::RemoveFile(fs::ResolvePath(e.folders.PlayerDir, "MP3.SIS"));
+void ExportSkinTo(Document& document, const std::string& folder) {
+  RequireComposedSheet(document);
+  fs::RemoveFile(fs::ResolvePath(document.folders.PlayerDir, "MP3.SIS"));
   // The phone reads the two as one skin: a new picture beside an old description is no skin.
-  const std::vector<std::uint8_t> png = SheetPngBytes(e);
-  fs::ReplacePair(folder + "siemens_iw.png", png, folder + "siemens_iw.txt", SkinDescriptionText(e.state),
+  const std::vector<std::uint8_t> png = SheetPngBytes(document);
+  fs::ReplacePair(folder + "siemens_iw.png", png, folder + "siemens_iw.txt", SkinDescriptionText(document.state),
                    fs::Durability::Synced);
 }
 

@@ -8,7 +8,7 @@
 #include "export/description.h"
 #include "export/package_build.h"
 #include "export/test_ports.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "platform/error.h"
 #include "platform/test_child.h"
 #include "skin/compose.h"
@@ -125,8 +125,8 @@ TEST_F(SaveCommand, MissingButtonsDirExportsNothing) {
 }
 
 // Export reads the sheet and the state; with nothing composed, or folders that start-up did not
-// prepare, both export commands refuse before they touch anything. A start-up composition that
-// failed part-way leaves half a sheet, which is no skin either.
+// prepare, both export commands refuse before they touch anything; so they do after a start-up
+// composition that failed, which shows no sheet.
 TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
   const struct {
     const char* what;
@@ -139,28 +139,29 @@ TEST(ExportWithoutASheet, BothCommandsRefuseAndChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing::DocumentFixture fx;
-    Document& e = fx.document;
-    e.folders.ready = c.ready;
-    if (!c.ready) e.folders.failure = "Рабочая папка X является символической ссылкой";
+    Document& document = fx.document;
+    document.folders.ready = c.ready;
+    if (!c.ready) document.folders.failure = "Рабочая папка X является символической ссылкой";
     if (c.composeFails) {
-      // The background is drawn, then the first button's icon is no picture.
-      fs::WriteFileReplacing(e.folders.ButtonsDir + "StopBlue.bmp", std::string("not a picture"));
-      EXPECT_THROW(ComposeSkin(e), Error);
-      ASSERT_TRUE(e.sheet.HasPicture());
+      // The first button's icon is no picture: nothing of the sheet is shown.
+      fs::WriteFileReplacing(document.folders.ButtonsDir + "StopBlue.bmp", std::string("not a picture"));
+      ASSERT_TRUE(ReadPictureAgain(document, Asset::StopBlue));
+      EXPECT_THROW(ComposeSkin(document), Error);
+      ASSERT_EQ(document.compositionCount, 1);
     }
-    fs::WriteFileReplacing(e.folders.PlayerDir + "MP3.SIS", std::string("old package"));
+    fs::WriteFileReplacing(document.folders.PlayerDir + "MP3.SIS", std::string("old package"));
     testing::ScriptedSave save;
     testing::RecordingShell shell;
     testing::PollingWaiter waiter;
     testing::RecordingPanel panel;
-    EXPECT_THROW(ExportSkin(e), Error);
-    EXPECT_THROW(BuildSkinPackage(e, save, shell, waiter, panel), Error);
-    EXPECT_EQ(e.sheet.HasPicture(), c.composeFails);
-    EXPECT_EQ(e.compositionCount, c.composeFails ? 1 : 0);
-    EXPECT_EQ(fs::KindOf(e.folders.ExeDir + "Files"), fs::Kind::Missing);
-    EXPECT_EQ(fs::ReadFile(e.folders.PlayerDir + "MP3.SIS"), std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e'}));
-    EXPECT_EQ(fs::List(e.folders.PlayerDir).size(), 1u);
-    EXPECT_TRUE(shell.batches.empty());
+    EXPECT_THROW(ExportSkin(document), Error);
+    EXPECT_THROW(BuildSkinPackage(document, save, shell, waiter, panel), Error);
+    EXPECT_FALSE(document.sheet.HasPicture());
+    EXPECT_EQ(document.compositionCount, c.composeFails ? 1 : 0);
+    EXPECT_EQ(fs::KindOf(document.folders.ExeDir + "Files"), fs::Kind::Missing);
+    EXPECT_EQ(fs::ReadFile(document.folders.PlayerDir + "MP3.SIS"), std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e'}));
+    EXPECT_EQ(fs::List(document.folders.PlayerDir).size(), 1u);
+    EXPECT_TRUE(shell.runs.empty());
   }
 }
 

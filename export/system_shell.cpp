@@ -3,22 +3,22 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/batch.h"
 #include "platform/process.h"
 
 namespace tw {
 
-void SystemShell::OpenUrl(const std::string& url) {
+bool SystemShell::OpenUrl(const std::string& url) {
   const std::string opener = process::FindProgram("xdg-open");
-  if (!opener.empty()) process::StartDetached({opener, url});
+  return !opener.empty() && process::StartDetached({opener, url});
 }
 
-bool SystemShell::RunBatch(const std::string& batchFile, const std::string& workDir) {
-  return batch::RunBatchFile(batchFile, workDir);
+bool SystemShell::Start(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile) {
+  return process::StartDetached(argv, workDir, logFile);
 }
 
-batch::Started SystemShell::StartBatch(const std::string& batchFile, const std::string& workDir) {
-  return batch::StartBatchFile(batchFile, workDir);
+process::Child SystemShell::StartWatched(const std::vector<std::string>& argv, const std::string& workDir,
+                                         const std::string& logFile, int* error) {
+  return process::Spawn(argv, workDir, logFile, error);
 }
 
 WaitResult PollingWaiter::WaitUntil(const std::function<bool()>& done, int timeoutMs) {

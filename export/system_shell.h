@@ -1,7 +1,7 @@
 #pragma once
-// The shell and the wait without a window: addresses through xdg-open, batch files through our
-// own runner, and a wait that polls the condition, for the command line and anything else that
-// has no event loop.
+// The shell and the wait without a window: addresses through xdg-open, programs started from
+// their argument lists, and a wait that polls the condition, for the command line and anything
+// else that has no event loop.
 #include <atomic>
 
 #include "skin/ports.h"
@@ -10,9 +10,10 @@ namespace tw {
 
 class SystemShell : public Shell {
  public:
-  void OpenUrl(const std::string& url) override;
-  bool RunBatch(const std::string& batchFile, const std::string& workDir) override;
-  batch::Started StartBatch(const std::string& batchFile, const std::string& workDir) override;
+  bool OpenUrl(const std::string& url) override;
+  bool Start(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile) override;
+  process::Child StartWatched(const std::vector<std::string>& argv, const std::string& workDir,
+                              const std::string& logFile, int* error) override;
 };
 
 // Polls every 20 ms. Cancel may be called from a signal handler.

@@ -1,10 +1,10 @@
 #pragma once
-// Ports for the export tests: the real batch runner and a waiter that polls.
+// Ports for the export tests: the real way of starting programs, and a waiter that polls.
 #include <chrono>
 #include <deque>
 #include <thread>
 
-#include "platform/batch.h"
+#include "export/system_shell.h"
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "platform/process.h"
@@ -13,16 +13,22 @@
 
 namespace tw::testing {
 
-struct BatchShell : Shell {
-  std::vector<std::pair<std::string, std::string>> runs;
-  void OpenUrl(const std::string&) override {}
-  bool RunBatch(const std::string& file, const std::string& dir) override {
-    runs.emplace_back(file, dir);
-    return batch::RunBatchFile(file, dir);
+// Starts programs as the program does, and records what it starts and where.
+struct SpawningShell : SystemShell {
+  struct Run {
+    std::vector<std::string> argv;
+    std::string workDir, logFile;
+  };
+  std::vector<Run> runs;
+  bool OpenUrl(const std::string&) override { return true; }
+  bool Start(const std::vector<std::string>& argv, const std::string& dir, const std::string& log) override {
+    runs.push_back({argv, dir, log});
+    return SystemShell::Start(argv, dir, log);
   }
-  batch::Started StartBatch(const std::string& file, const std::string& dir) override {
-    runs.emplace_back(file, dir);
-    return batch::StartBatchFile(file, dir);
+  process::Child StartWatched(const std::vector<std::string>& argv, const std::string& dir, const std::string& log,
+                              int* error) override {
+    runs.push_back({argv, dir, log});
+    return SystemShell::StartWatched(argv, dir, log, error);
   }
 };
 
@@ -50,7 +56,7 @@ inline std::vector<std::uint8_t> RealPackage(const std::string& dir) {
   fs::WriteFileReplacing(dir + "real.pkg", std::string("&EN\r\n#{\"Test\"},(0x101F75EC),1,03,0\r\n"
                                                        "(0x101F6F88), 0, 0, 0, {\"Series60ProductID\"}\r\n"
                                                        "\"a.txt\"-\"e:\\a.txt\",FF\r\n"));
-  process::Child tool = process::StartSequence({{fs::ExeDir() + "makesis", "real.pkg", "real.sis"}}, dir, dir + "real.log");
+  process::Child tool = process::Spawn({fs::ExeDir() + "makesis", "real.pkg", "real.sis"}, dir, dir + "real.log");
   while (tool.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   if (tool.ExitCode() != 0 || !fs::IsFile(dir + "real.sis")) return {};
   return fs::ReadFile(dir + "real.sis");

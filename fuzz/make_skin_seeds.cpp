@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "export/description.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "import/player_files.h"
 #include "import/sheet_png.h"
 #include "platform/fs.h"
@@ -44,14 +44,12 @@ Data Package(const std::string& scratch, const std::vector<std::pair<std::string
 
 // The sheet and description of a skin, composed in memory.
 std::pair<Data, Data> Pair(const SkinValue& v) {
-  Bitmap sheet(SheetWidth, SheetHeight);
-  SkinState state = v.state;
-  ComposeSheet(sheet, state, [&](Asset asset, bool transparent) {
+  const Bitmap sheet = ComposeSheet(v.state, [&](Asset asset, bool transparent) {
     Bitmap b = DecodeBmp(*v.files[IndexOf(asset)]);
     b.transparent = transparent;
     return b;
   });
-  const std::string text = SkinDescriptionText(state);
+  const std::string text = SkinDescriptionText(v.state);
   return {EncodeSheetPng(sheet), Text(text)};
 }
 
@@ -114,13 +112,48 @@ int main(int argc, char** argv) {
   SkinValue moved = stock;
   moved.state.ObjectLeft[PlayButton] = 100, moved.state.ObjectTop[PlayButton] = 40;
   moved.state.ObjectLeft[StopButton] = 1, moved.state.ObjectTop[StopButton] = 22;
-  moved.state.SkinStyle[6] = 255, moved.state.SkinStyle[9] = 128;
+  moved.state.SetColour(StyleColour::Text, 0, {255, 0, 0});
+  moved.state.SetColour(StyleColour::Timer, 0, {0, 128, 0});
   moved.state.DistinctButtons = 0;
   Write(pair + "moved_shared", joined(Pair(moved), false));
   Write(pair + "moved_shared_pixels", joined(Pair(moved), true));
   const auto skin = Pair(stock);
-  Write(pkg + "skin.SIS", Package(s, {{"siemens_iw.png", skin.first}, {"siemens_iw.txt", skin.second}}, header,
-                                  "\"@/siemens_iw.png\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png\",FF\r\n"
-                                  "\"@/siemens_iw.txt\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.txt\",FF\r\n"));
+  const Data skinPackage = Package(s, {{"siemens_iw.png", skin.first}, {"siemens_iw.txt", skin.second}}, header,
+                                   "\"@/siemens_iw.png\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.png\",FF\r\n"
+                                   "\"@/siemens_iw.txt\"-\"e:\\system\\apps\\Mp3Player\\skins\\siemens_iw.txt\",FF\r\n");
+  Write(pkg + "skin.SIS", skinPackage);
+
+  // fuzz_skin_file: byte 0 also says which file is opened (fuzz/skin_checks.h). Those that open,
+  // and descriptions at each of the reader's limits, named "refused_" for the replay.
+  const std::string file = corpus + "skin_file/";
+  fs::CreateDir(file);
+  auto opening = [&](const std::pair<Data, Data>& p, bool pixels, int kind) {
+    Data d = joined(p, pixels);
+    d[0] = std::uint8_t(d[0] | kind << 1);
+    return d;
+  };
+  Write(file + "description_stock", opening(Pair(stock), false, 0));
+  Write(file + "sheet_moved_shared_pixels", opening(Pair(moved), true, 1));
+  Data package{4};
+  package.insert(package.end(), skinPackage.begin(), skinPackage.end());
+  Write(file + "package_stock", package);
+  auto described = [&](const std::string& from, const std::string& to) {
+    std::pair<Data, Data> p = Pair(stock);
+    std::string text(p.second.begin(), p.second.end());
+    text.replace(text.find(from), from.size(), to);
+    p.second = Text(text);
+    return opening(p, false, 0);
+  };
+  std::string crOnly(skin.second.begin(), skin.second.end());
+  crOnly.erase(std::remove(crOnly.begin(), crOnly.end(), '\n'), crOnly.end());
+  Write(file + "description_cr_only", opening({skin.first, Text(crOnly)}, false, 0));
+  const std::string time = "time: 44 81 117 89";
+  Write(file + "refused_largest_numbers", described(time, "time: 2147483647 2147483647 2147483647 2147483647"));
+  Write(file + "refused_number_out_of_range", described(time, "time: 2147483648 81 117 89"));
+  Write(file + "refused_smallest_number", described(time, "time: -2147483648 81 -2147483575 89"));
+  Write(file + "refused_lone_minus", described(time, "time: - 81 117 89"));
+  Write(file + "refused_nine_numbers", described(time, "time: 44 81 117 89 1 2 3 4 5"));
+  Write(file + "refused_colour_over_255", described("tracknamecolour: 0 0 0", "tracknamecolour: 0 256 0"));
+  Write(file + "refused_colour_below_0", described("tracktimecolour: 0 0 0", "tracktimecolour: 0 0 -1"));
   return 0;
 }

@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "raster/bitmap.h"
 
 namespace tw::fuzzing {

@@ -1,5 +1,5 @@
 #pragma once
-// What the package reader and the skin pair fuzz targets ask of one input, shared with the
+// What the package reader, skin pair and skin file fuzz targets ask of one input, shared with the
 // GoogleTest that replays their committed inputs (import/fuzz_inputs_test.cpp).
 #include <cstdint>
 #include <cstring>
@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "export/description.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "import/player_files.h"
+#include "import/sheet_png.h"
 #include "import/sis_package.h"
 #include "platform/error.h"
+#include "platform/fs.h"
 #include "raster/bmp.h"
 #include "skin/skin_import.h"
 
@@ -77,19 +79,9 @@ inline bool SplitPair(std::span<const std::uint8_t> in, std::vector<std::uint8_t
   return true;
 }
 
-// A pair is refused with tw::Error, or opened into a skin that keeps every rule (positions inside
-// the play area without overlaps, every picture a BMP of its asset's size) and whose own export
-// opens again.
-inline bool SkinPairHolds(std::span<const std::uint8_t> in) {
-  std::vector<std::uint8_t> png;
-  std::span<const std::uint8_t> txt;
-  if (!SplitPair(in, png, txt)) return true;
-  ImportedSkin s;
-  try {
-    s = DecodeSkinPair(png, txt);
-  } catch (const Error&) {
-    return true;
-  }
+// An opened skin keeps every rule (positions inside the play area without overlaps, every picture
+// a BMP of its asset's size), and its own export opens again.
+inline bool OpenedSkinHolds(const ImportedSkin& s) {
   if (!PositionsValid(s.value.state)) return false;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
     if (!s.value.files[i]) return false;
@@ -100,6 +92,71 @@ inline bool SkinPairHolds(std::span<const std::uint8_t> in) {
   const std::string text = SkinDescriptionText(s.value.state);
   const ImportedSkin again = DecodeSkinPair(EncodeSheetPng(s.sheet), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   return again.value.state.ObjectLeft == s.value.state.ObjectLeft && again.value.state.ObjectTop == s.value.state.ObjectTop;
+}
+
+// A pair is refused with tw::Error, or opened into a skin that holds (OpenedSkinHolds).
+inline bool SkinPairHolds(std::span<const std::uint8_t> in) {
+  std::vector<std::uint8_t> png;
+  std::span<const std::uint8_t> txt;
+  if (!SplitPair(in, png, txt)) return true;
+  ImportedSkin s;
+  try {
+    s = DecodeSkinPair(png, txt);
+  } catch (const Error&) {
+    return true;
+  }
+  return OpenedSkinHolds(s);
+}
+
+// "Открыть скин..." on files: byte 0, bits 1 and 2, says what is opened: 0 the description with
+// the sheet beside it, 1 the sheet with the description beside it (the rest of the input as for
+// SplitPair, byte 0 included), 2 or 3 a package (the input past byte 0). The files are written as
+// siemens_iw.png, siemens_iw.txt and skin.SIS into `folder`, which ReadSkin is given.
+enum class SkinFile { Description, Sheet, Package };
+inline SkinFile OpenedFile(std::span<const std::uint8_t> in) {
+  const int kind = in.empty() ? 0 : (in[0] >> 1) & 3;
+  return kind == 0 ? SkinFile::Description : kind == 1 ? SkinFile::Sheet : SkinFile::Package;
+}
+
+// Refused with tw::Error, or opened into a skin that holds; a pair opened from the disk is the
+// pair read from memory.
+inline bool SkinFileHolds(std::span<const std::uint8_t> in, const std::string& folder) {
+  if (in.empty()) return true;
+  const SkinFile kind = OpenedFile(in);
+  std::vector<std::uint8_t> png;
+  std::span<const std::uint8_t> txt;
+  std::string path;
+  fs::RemoveFile(folder + "siemens_iw.png");
+  fs::RemoveFile(folder + "siemens_iw.txt");
+  fs::RemoveFile(folder + "skin.SIS");
+  if (kind == SkinFile::Package) {
+    path = folder + "skin.SIS";
+    fs::ReplaceFile(path, std::vector<std::uint8_t>(in.begin() + 1, in.end()), fs::Durability::Scratch);
+  } else {
+    if (!SplitPair(in, png, txt)) return true;
+    fs::ReplaceFile(folder + "siemens_iw.png", png, fs::Durability::Scratch);
+    fs::ReplaceFile(folder + "siemens_iw.txt", std::vector<std::uint8_t>(txt.begin(), txt.end()), fs::Durability::Scratch);
+    path = folder + (kind == SkinFile::Sheet ? "siemens_iw.png" : "siemens_iw.txt");
+  }
+  ImportedSkin s;
+  try {
+    s = ReadSkin(path);
+  } catch (const Error&) {
+    return true;
+  }
+  if (!OpenedSkinHolds(s)) return false;
+  // The file opened is read for what its content is: the pair in memory only where it is one.
+  const std::span<const std::uint8_t> opened = kind == SkinFile::Sheet ? std::span<const std::uint8_t>(png) : txt;
+  if (kind == SkinFile::Package || LooksLikePackage(opened) || (kind == SkinFile::Description && LooksLikePng(opened))) {
+    return true;
+  }
+  if (kind == SkinFile::Sheet && !LooksLikePng(png)) return true;
+  try {
+    const ImportedSkin m = DecodeSkinPair(png, txt);
+    return m.value == s.value && m.sheet == s.sheet;
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 }  // namespace tw::fuzzing

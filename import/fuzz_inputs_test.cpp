@@ -1,6 +1,7 @@
-// Replays the committed inputs of fuzz_sis_package and fuzz_skin_pair (fuzz/corpus/<target>/ and
-// any fuzz/regressions/<target>/) through the checks the fuzzers make (fuzz/skin_checks.h). The
-// named seeds are whole packages and pairs (fuzz/make_skin_seeds.cpp), so they must also open.
+// Replays the committed inputs of fuzz_sis_package, fuzz_skin_pair and fuzz_skin_file
+// (fuzz/corpus/<target>/ and any fuzz/regressions/<target>/) through the checks the fuzzers make
+// (fuzz/skin_checks.h). The named seeds are whole packages and pairs (fuzz/make_skin_seeds.cpp),
+// so they must also open, but for the descriptions at the reader's limits, which must be refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "fuzz/replay.h"
 #include "fuzz/skin_checks.h"
+#include "platform/test_support.h"
 
 namespace tw {
 namespace {
@@ -46,6 +48,32 @@ TEST(FuzzInputs, SkinPairInputsHoldAndTheSeedsOpen) {
     }
     return fuzzing::SkinPairHolds(bytes);
   });
+}
+
+TEST(FuzzInputs, SkinFileInputsHoldAndTheSeedsOpenOrAreRefused) {
+  testing::TempDir folder;
+  int refused = 0;
+  fuzzing::ReplayCommittedInputs("skin_file", [&](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (NamedSeed(path, "skin_file")) {
+      const bool mustFail = path.find("/refused_") != std::string::npos;
+      fuzzing::SkinFileHolds(bytes, folder.path());  // writes the files
+      const std::string opened = fuzzing::OpenedFile(bytes) == fuzzing::SkinFile::Package ? "skin.SIS"
+                                 : fuzzing::OpenedFile(bytes) == fuzzing::SkinFile::Sheet ? "siemens_iw.png"
+                                                                                          : "siemens_iw.txt";
+      const std::string error = testing::ErrorOf([&] {
+        const ImportedSkin s = ReadSkin(folder.path() + opened);
+        EXPECT_EQ(SheetDifference(s.value, s.sheet), 0);
+      });
+      if (mustFail) {
+        ++refused;
+        EXPECT_EQ(error.find("Описание скина \"siemens_iw.txt\" не подходит: "), 0u) << error;
+      } else {
+        EXPECT_EQ(error, "");
+      }
+    }
+    return fuzzing::SkinFileHolds(bytes, folder.path());
+  });
+  EXPECT_GE(refused, 7);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(TakePlayer, FilesComeBackByteForByteAndThePackageBuildWorksAtOnce) {
   ComposeSkin(document);
   testing::ScriptedSave save;
   save.answers = {dir.path() + "Skin"};
-  testing::BatchShell shell;
+  testing::SpawningShell shell;
   testing::PollingWaiter waiter;
   testing::RecordingPanel panel;
   BuildSkinPackage(document, save, shell, waiter, panel, 20000);

@@ -54,8 +54,11 @@ struct Package {
 };
 
 // Checks the header (UIDs, their checksum) and every record; Error naming `name` otherwise. A
-// package of Symbian OS 9, which this phone does not install, is refused as such.
+// package of Symbian OS 9, which this phone does not install, is refused as such. The package
+// refers to `bytes`, which must outlive it.
 Package ReadPackage(std::span<const std::uint8_t> bytes, const std::string& name);
+// A temporary's bytes would be gone before the package is used.
+Package ReadPackage(std::vector<std::uint8_t>&& bytes, const std::string& name) = delete;
 
 // Copy `copy` of a record, as stored.
 PackageFile FileCopy(const Package& package, std::size_t record, std::uint32_t copy);

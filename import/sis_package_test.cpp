@@ -166,7 +166,7 @@ TEST(PackageRefusals, NameTheFileAndWhatIsWrong) {
   fs::WriteFileReplacing(dir.path() + "s9.sis", symbian9);
   const std::string opened = Refusal([&] { ReadSkin(dir.path() + "s9.sis"); });
   EXPECT_TRUE(Contains(opened, "Symbian OS 9")) << opened;
-  EXPECT_TRUE(Contains(opened, "\"" + dir.path() + "s9.sis\"")) << opened;
+  EXPECT_TRUE(Contains(opened, "Пакет \"s9.sis\"")) << opened;  // named as the skin opener names its files
 }
 
 // The player's files inside an embedded package: the refusal says where they are.

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "export/description.h"
-#include "export/png.h"
+#include "export/sheet_png_writer.h"
 #include "import/sheet_png.h"
 #include "import/test_packages.h"
 #include "platform/error.h"
@@ -244,6 +244,85 @@ TEST_F(SkinOpen, WhatTheSheetCannotGiveIsSaid) {
   EXPECT_NE(other.notes.back().find("не может составить так же, 1;"), std::string::npos) << other.notes.back();
 }
 
+// Six Play icons of the sheet's own over a button of its own: each comes back from its own state
+// sprite, the play area's Play button shows its pause icon again, and the notes name all six.
+TEST_F(SkinOpen, OwnPlayIconsComeBackEachFromItsOwnSprite) {
+  for (const int distinct : {1, 0}) {
+    SCOPED_TRACE(distinct ? "each button its own picture" : "one picture for all four");
+    SkinValue v = DefaultSkin();
+    Put(v, Asset::Picture, Photo(PictureWidth, PictureHeight, 2));
+    v.state.DistinctButtons = distinct;
+    for (int k = 0; k <= 4; ++k) Put(v, ButtonFiles[k], Photo(ButtonSize, ButtonSize, 20 + k));
+    std::array<Bitmap, 6> icons;
+    for (int n = 0; n < 6; ++n) {
+      // Six shapes, no two alike, none of them a stock icon; white is the transparent colour.
+      icons[n] = Bitmap(10, 9, kWhite);
+      for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 10; ++x) {
+          if ((x + y * (n + 1)) % (n + 2) == 0) icons[n].SetPixel(x, y, Rgb{std::uint8_t(40 * n), 10, 200});
+        }
+      }
+      // With one picture for all four, a pixel all six cover in one colour: the picture under it
+      // shows only beside the Back and Forward icons. (With a picture of its own, nothing tells
+      // such a pixel from the button's.)
+      if (!distinct) icons[n].SetPixel(2, 0, Rgb{250, 160, 150});
+      icons[n].SetPixel(0, 8, kWhite);
+      Put(v, PlayStateIconFiles[n], icons[n]);
+    }
+    const Exported first = Export(v);
+    const ImportedSkin opened = DecodeSkinPair(first.png, first.txt);
+    EXPECT_EQ(SheetDifference(opened.value, first.sheet), 0);
+    std::string notes;
+    for (const std::string& n : opened.notes) notes += n + "\n";
+    for (int n = 0; n < 6; ++n) {
+      const Asset name = PlayStateIconFiles[n];
+      EXPECT_EQ(DecodeBmp(*opened.value.files[FileIndex(name)]), icons[n]) << FileName(name);
+      EXPECT_NE(notes.find("\"" + std::string(FileName(name)) + "\""), std::string::npos) << FileName(name) << "\n" << notes;
+    }
+  }
+}
+
+// A made-up button's stroke that the background around it cannot have is not taken for
+// background: moved, the button leaves the flat colour behind.
+TEST_F(SkinOpen, AStrokeOnAButtonIsNotTakenForBackground) {
+  const Rgb flat{30, 60, 200};
+  SkinValue v = DefaultSkin();
+  Put(v, Asset::Picture, Bitmap(PictureWidth, PictureHeight, flat));
+  v.state.DistinctButtons = 0;
+  Bitmap round(ButtonSize, ButtonSize, kWhite);  // white corners: transparent
+  for (int y = 0; y < ButtonSize; ++y) {
+    for (int x = 0; x < ButtonSize; ++x) {
+      const int dx = 2 * x - 27, dy = 2 * y - 27;
+      if (dx * dx + dy * dy < 27 * 27) round.SetPixel(x, y, Rgb{200, 200, 60});
+    }
+  }
+  Put(v, Asset::Buttonall, round);
+  Exported first = Export(v);
+  // By hand, a black diagonal across the Forward button, past its round edge, in the play area.
+  const int fx = v.state.ObjectLeft[ForwardButton], fy = v.state.ObjectTop[ForwardButton];
+  for (int i = 0; i < ButtonSize; ++i) first.sheet.SetPixel(fx + i, fy + ButtonSize - 1 - i, kBlack);
+  first.png = EncodeSheetPng(first.sheet);
+
+  const ImportedSkin opened = DecodeSkinPair(first.png, first.txt);
+  const Bitmap picture = DecodeBmp(*opened.value.files[FileIndex(Asset::Picture)]);
+  int stray = 0;
+  for (int y = 0; y < PictureHeight; ++y) {
+    for (int x = 0; x < PictureWidth; ++x) stray += picture.Pixel(x, y) != flat;
+  }
+  EXPECT_EQ(stray, 0);
+
+  SkinValue moved = opened.value;
+  moved.state.ObjectLeft[ForwardButton] = 100, moved.state.ObjectTop[ForwardButton] = 40;
+  ASSERT_TRUE(PositionsValid(moved.state));
+  PutSkin(document, moved);
+  const Bitmap& after = document.sheet.Picture();
+  int black = 0;
+  for (int y = fy; y < fy + ButtonSize; ++y) {
+    for (int x = fx; x < fx + ButtonSize; ++x) black += after.Pixel(x, y) != flat;
+  }
+  EXPECT_EQ(black, 0);
+}
+
 // The rectangles are a fixed function of one position per object: any other description is refused.
 TEST(SkinDescription, RectanglesMustComeFromOnePositionEach) {
   std::string stock;
@@ -292,6 +371,75 @@ TEST(SkinDescription, RectanglesMustComeFromOnePositionEach) {
   EXPECT_EQ(c.state.SkinStyle[11], 3);
   // A fixed line the program cannot keep is said, not refused.
   EXPECT_EQ(ParseSkinDescription(replace("size: 14", "size: 16")).notes.size(), 1u);
+}
+
+// Numbers as the reader takes them, line ends of every kind, and what its messages quote.
+TEST(SkinDescription, NumbersLineEndsAndMessages) {
+  std::string stock;
+  for (const std::string& line : SkinDescriptionLines(DefaultSkin().state)) stock += line + "\r\n";
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string s = stock;
+    const auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? s : s.replace(at, from.size(), to);
+  };
+  const std::string time = "time: 44 81 117 89";
+  const std::string longLine = "trackname: " + std::string(60000, '7');
+  struct Refused {
+    const char* what;
+    std::string text;
+    const char* said;  // in the message, after the file's name
+  };
+  const Refused refused[] = {
+      // 2147483647 + 73 is past 32 bits: taken in a wider type, and refused as no position.
+      {"the largest 32-bit numbers", with(time, "time: 2147483647 2147483647 2147483647 2147483647"), "не соответствует"},
+      {"the largest number as a left edge", with(time, "time: 2147483647 81 -2147483576 89"), "не соответствует"},
+      {"the smallest 32-bit number is a number", with(time, "time: -2147483648 81 -2147483575 89"), "выходит за игровое поле"},
+      {"one past 32 bits", with(time, "time: 2147483648 81 117 89"), "вне допустимых пределов"},
+      {"one below 32 bits", with(time, "time: -2147483649 81 117 89"), "вне допустимых пределов"},
+      {"a lone minus", with(time, "time: - 81 117 89"), "не число"},
+      {"a minus inside a number", with(time, "time: 4-4 81 117 89"), "не число"},
+      {"more than eight numbers", with(time, "time: 1 2 3 4 5 6 7 8 9"), "слишком много чисел"},
+      {"a colour over 255", with("tracknamecolour: 0 0 0", "tracknamecolour: 0 0 256"), "цвет вне 0..255"},
+      {"a colour below 0", with("tracktimecolour: 0 0 0", "tracktimecolour: -1 0 0"), "цвет вне 0..255"},
+      {"a line of 60000 characters", with("trackname: 10 112 160 124", longLine), "\"trackname: 777"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    try {
+      ParseSkinDescription(r.text, "\"x/siemens_iw.txt\"");
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      const std::string m = e.what();
+      EXPECT_EQ(m.find("Описание скина \"x/siemens_iw.txt\" не подходит: "), 0u) << m;
+      EXPECT_NE(m.find(r.said), std::string::npos) << m;
+      EXPECT_LT(m.size(), 400u);  // a line is quoted to 200 characters
+    }
+  }
+  // The long line is cut with an ellipsis.
+  try {
+    ParseSkinDescription(with("trackname: 10 112 160 124", longLine));
+    ADD_FAILURE() << "accepted";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(std::string(189, '7') + "…\""), std::string::npos) << e.what();
+  }
+
+  // CR LF, LF and CR alone all end lines, mixed too; each gives the same skin.
+  auto ends = [&](const char* end) {
+    std::string s;
+    for (const std::string& line : SkinDescriptionLines(DefaultSkin().state)) s += line + end;
+    return s;
+  };
+  std::string mixed;
+  int k = 0;
+  for (const std::string& line : SkinDescriptionLines(DefaultSkin().state)) mixed += line + (k++ % 3 == 0 ? "\r" : k % 3 ? "\n" : "\r\n");
+  for (const std::string& text : {ends("\r\n"), ends("\n"), ends("\r"), mixed, ends("\r").substr(0, ends("\r").size() - 1)}) {
+    SCOPED_TRACE(::testing::PrintToString(text.substr(0, 40)));
+    const SkinDescription d = ParseSkinDescription(text);
+    EXPECT_EQ(d.state.ObjectLeft, DefaultSkin().state.ObjectLeft);
+    EXPECT_EQ(d.state.ObjectTop, DefaultSkin().state.ObjectTop);
+    EXPECT_TRUE(d.notes.empty());
+  }
 }
 
 // Anything that is not a skin: the error box in Russian, and the open changes nothing.
@@ -343,6 +491,44 @@ TEST_F(DamagedSkins, AreRefusedAndChangeNothing) {
       ADD_FAILURE() << "opened";
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find_first_of("\xD0\xD1"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\"siemens_iw."), std::string::npos) << e.what();  // names the file
+    }
+  }
+}
+
+// What is not a description is called so, by its name, and never quoted as it is.
+TEST_F(DamagedSkins, AFileThatIsNoSkinIsCalledSoByName) {
+  const Exported good = Export(DefaultSkin());
+  std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01};
+  jpeg.resize(4000, 0x5A);
+  jpeg.insert(jpeg.end(), {0x0A, 0x3A, 0x20, 0xFF, 0xD9});
+  std::vector<std::uint8_t> big(kMaxDescriptionSize + 1, 'a');
+  struct Case {
+    const char* what;
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"a JPEG", "photo.jpg", jpeg},
+      {"text with a NUL in it", "notes.txt", Bytes(std::string("buttonright: 140 13 175 91\0\r\n", 29))},
+      {"text larger than any description", "long.txt", big},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir.path() + "nonskin/";
+    DeleteTree(folder);
+    fs::CreateDir(folder);
+    fs::WriteFileReplacing(folder + c.name, c.bytes);
+    fs::WriteFileReplacing(folder + std::string(c.name).substr(0, std::string(c.name).rfind('.')) + ".png", good.png);
+    try {
+      ReadSkin(folder + c.name);
+      ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("это не описание скина"), std::string::npos) << m;
+      EXPECT_NE(m.find(std::string("\"") + c.name + "\""), std::string::npos) << m;
+      EXPECT_LT(m.size(), 300u) << m;
+      EXPECT_EQ(std::count_if(m.begin(), m.end(), [](char ch) { return static_cast<unsigned char>(ch) < 32; }), 0) << m;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+
+#include "platform/error.h"
+#include "platform/fs.h"
 
 namespace tw::process {
 
@@ -40,6 +44,27 @@ std::string FindProgram(const std::string& name, const std::vector<std::string>&
     if (Executable(dir + name)) return dir + name;
   }
   return "";
+}
+
+std::vector<std::string> ToolFolders(const std::string& workDir) {
+  // Our own tools are built beside the program, or installed in a private folder of their own.
+  std::vector<std::string> dirs{fs::WithSlash(workDir), fs::ExeDir()};
+  const std::string tools = TALIWEN_TOOLS_DIR;
+  if (!tools.empty() && fs::WithSlash(tools) != dirs[1]) dirs.push_back(fs::WithSlash(tools));
+  return dirs;
+}
+
+std::string FindTool(const std::string& name, const std::string& workDir) {
+  const std::vector<std::string> dirs = ToolFolders(workDir);
+  std::string found = FindProgram(name, dirs);
+  if (found.empty() && name.size() > 4 && ::strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0) found = FindProgram(name.substr(0, name.size() - 4), dirs);
+  return found;
+}
+
+std::string ToolNotFoundText(const std::string& name, const std::string& workDir) {
+  std::string where;
+  for (const std::string& d : ToolFolders(workDir)) where += d + ", ";
+  return "Программа " + name + " не найдена. Где искали: " + where + "папки из PATH";
 }
 
 Child::Child(Child&& o) noexcept : pid_(o.pid_), ended_(o.ended_), exitCode_(o.exitCode_) { o.pid_ = -1; }
@@ -195,26 +220,26 @@ void PutAt(int fd, int to) {
   }
 }
 
-// Forks the runner of the commands. In the runner: a session of its own, standard input from
-// /dev/null, then the commands one after another. A detached runner is a grandchild that nobody
-// waits for, its commands' output appended to the log; otherwise the runner is our child, `pid`
-// names it, and the output comes to it through a pipe (Tail). Returns the errno of a failed start
-// of the first command (0 when it started).
-int Spawn(const std::vector<std::vector<std::string>>& commands, const std::string& workDir,
-          const std::string& logFile, bool detached, pid_t& pid) {
+// Starts argv. The first fork makes a session of its own, with standard input from /dev/null. A
+// detached program is a grandchild that nobody waits for, its output going to the log. A watched
+// program is a child of the runner, which is our child (`pid` names it) and takes the program's
+// output through a pipe (Tail). Returns the errno of a failed start (0 when it started).
+int Launch(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile, bool detached,
+           pid_t& pid) {
   pid = -1;
-  if (commands.empty()) return EINVAL;
+  if (argv.empty() || argv[0].empty()) return EINVAL;
   // Everything the children need is made before fork: after it only async-signal-safe calls.
-  std::vector<std::vector<char*>> argvs;
-  for (const auto& argv : commands) {
-    if (argv.empty()) return EINVAL;
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    argvs.push_back(std::move(args));
-  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   const char* log = logFile.empty() ? "/dev/null" : logFile.c_str();
   const char* dir = workDir.empty() ? nullptr : workDir.c_str();
+  // A fresh log for each start: what an earlier run wrote must not pass for this one's.
+  if (!logFile.empty()) {
+    const int fd = ::open(log, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    ::close(fd);
+  }
   std::vector<char> ring;
   int output[2] = {-1, -1};
   if (!detached) {
@@ -228,7 +253,7 @@ int Spawn(const std::vector<std::vector<std::string>>& commands, const std::stri
     if (output[1] >= 0) ::close(output[1]);
   };
 
-  // The first command reports a failed start through this pipe; a successful exec closes it.
+  // The program reports a failed start through this pipe; a successful exec closes it.
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
     const int err = errno;
@@ -247,7 +272,7 @@ int Spawn(const std::vector<std::vector<std::string>>& commands, const std::stri
     ::close(report[0]);
     // The runner never execs, so close-on-exec takes nothing from it: without this it would keep
     // every descriptor of ours, the working folders' lock among them, for as long as the
-    // commands run, after we have ended too.
+    // program runs, after we have ended too.
     // Kept: the start report and the output pipe.
     int keep[3] = {report[1], output[0], output[1]};
     for (int a = 0; a < 3; ++a) {
@@ -267,10 +292,9 @@ int Spawn(const std::vector<std::vector<std::string>>& commands, const std::stri
       const pid_t runner = ::fork();
       if (runner != 0) ::_exit(runner < 0 ? 1 : 0);
     }
-    // Opened close-on-exec and closed once in place: the commands get them as 0, 1 and 2 only.
+    // Opened close-on-exec and closed once in place: the program gets them as 0, 1 and 2 only.
     const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const int out = detached ? ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)
-                             : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int out = detached ? ::open(log, O_WRONLY | O_APPEND | O_CLOEXEC) : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (in >= 0) PutAt(in, 0);
     if (out >= 0) {
       PutAt(out, 1);
@@ -284,39 +308,30 @@ int Spawn(const std::vector<std::vector<std::string>>& commands, const std::stri
       [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
       ::_exit(127);
     }
-    Tail tail{ring.data()};
-    int last = 0;
-    for (std::size_t i = 0; i < argvs.size(); ++i) {
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        if (!detached) {
-          ::dup2(output[1], 1);
-          ::dup2(output[1], 2);
-        }
-        ::execv(argvs[i][0], argvs[i].data());
-        err = errno;
-        if (i == 0) {
-          [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
-        }
-        ::_exit(127);
-      }
-      if (i == 0) {
-        if (pid < 0) {
-          err = errno;
-          [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
-        }
-        ::close(report[1]);
-      }
-      last = -1;
-      if (pid > 0 && detached) {
-        while (::waitpid(pid, &last, 0) < 0 && errno == EINTR) {
-        }
-      } else if (pid > 0) {
-        last = WatchCommand(pid, output[0], tail);
-      }
+    if (detached) {
+      ::execv(args[0], args.data());
+      err = errno;
+      [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
+      ::_exit(127);
     }
-    if (!detached) tail.WriteTo(log);
-    EndAs(last);
+    Tail tail{ring.data()};
+    const pid_t program = ::fork();
+    if (program == 0) {
+      ::dup2(output[1], 1);
+      ::dup2(output[1], 2);
+      ::execv(args[0], args.data());
+      err = errno;
+      [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
+      ::_exit(127);
+    }
+    if (program < 0) {
+      err = errno;
+      [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
+    }
+    ::close(report[1]);
+    const int status = program > 0 ? WatchCommand(program, output[0], tail) : -1;
+    tail.WriteTo(log);
+    EndAs(status);
   }
   ::close(report[1]);
   closeOutput();
@@ -336,7 +351,7 @@ int Spawn(const std::vector<std::vector<std::string>>& commands, const std::stri
   if (!detached) {
     pid = child;
     if (failed) {
-      // Nothing of the batch is wanted once its first program failed to start.
+      // The runner has nothing left to watch once its program failed to start.
       ::kill(-child, SIGKILL);
       int status = 0;
       while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -350,21 +365,48 @@ int Spawn(const std::vector<std::vector<std::string>>& commands, const std::stri
 }  // namespace
 
 bool StartDetached(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile) {
-  return StartDetachedSequence({argv}, workDir, logFile);
-}
-
-bool StartDetachedSequence(const std::vector<std::vector<std::string>>& commands, const std::string& workDir,
-                           const std::string& logFile) {
   pid_t unused;
-  return Spawn(commands, workDir, logFile, true, unused) == 0;
+  return Launch(argv, workDir, logFile, true, unused) == 0;
 }
 
-Child StartSequence(const std::vector<std::vector<std::string>>& commands, const std::string& workDir,
-                    const std::string& logFile, int* error) {
+Child Spawn(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile,
+            int* error) {
   pid_t pid;
-  const int err = Spawn(commands, workDir, logFile, false, pid);
+  const int err = Launch(argv, workDir, logFile, false, pid);
   if (error) *error = err;
   return err ? Child() : Child(pid);
+}
+
+std::string LogTail(const std::string& logFile, std::size_t maxChars) {
+  // A little more than asked is read, for the line start.
+  std::string text;
+  try {
+    const fs::Fd fd = fs::OpenRegularFile(logFile);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return "";
+    const std::size_t size = std::size_t(st.st_size);
+    const std::size_t want = std::min(size, maxChars + 256);
+    text.resize(want);
+    std::size_t got = 0;
+    while (got < want) {
+      const ssize_t n = ::pread(fd.get(), text.data() + got, want - got, off_t(size - want + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += std::size_t(n);
+    }
+    text.resize(got);
+  } catch (const Error&) {
+    return "";
+  }
+  if (text.size() > maxChars) {
+    std::size_t from = text.size() - maxChars;
+    const std::size_t line = text.find('\n', from);
+    if (line != std::string::npos && line + 1 < text.size()) from = line + 1;
+    text = "…" + text.substr(from);
+  }
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
 }  // namespace tw::process

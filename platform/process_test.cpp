@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -35,6 +36,36 @@ TEST(Process, FindsProgramsInTheGivenFoldersBeforePath) {
   EXPECT_EQ(process::FindProgram("no-such-program-here"), "");
 }
 
+// Our own tools: the working folder first, then the program's own folder, then PATH; "x.exe" is
+// also found as "x"; a tool found nowhere is named with every place that was looked at.
+TEST(Process, FindsToolsInTheWorkingFolderFirstAndSaysWhereItLooked) {
+  testing::TempDir dir;
+  const std::string work = dir.path() + "work/";
+  fs::CreateDir(work);
+  const auto tool = [](const std::string& path) {
+    fs::WriteFileReplacing(path, std::string("#!/bin/sh\n"));
+    ::chmod(path.c_str(), 0755);
+  };
+  tool(work + "makesis");
+  EXPECT_EQ(process::FindTool("makesis.exe", work), work + "makesis");
+  EXPECT_EQ(process::FindTool("makesis", work), work + "makesis");
+  tool(work + "other.EXE");
+  EXPECT_EQ(process::FindTool("other.EXE", work), work + "other.EXE");
+  // Not in the working folder: the one built beside this test.
+  EXPECT_EQ(process::FindTool("makesis.exe", dir.path()), fs::ExeDir() + "makesis");
+  EXPECT_EQ(process::FindTool("sh", work), process::FindProgram("sh"));
+  EXPECT_EQ(process::FindTool("no-such-tool.exe", work), "");
+
+  const std::vector<std::string> folders = process::ToolFolders(work);
+  ASSERT_GE(folders.size(), 2u);
+  EXPECT_EQ(folders[0], work);
+  EXPECT_EQ(folders[1], fs::ExeDir());
+  const std::string text = process::ToolNotFoundText("no-such-tool.exe", work);
+  for (const std::string& part : {std::string("Программа no-such-tool.exe не найдена"), work, fs::ExeDir(), std::string("PATH")}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  }
+}
+
 TEST(Process, StartsDetachedInTheFolderWithArgumentsUntouchedByAShell) {
   testing::TempDir dir;
   const std::string log = dir.path() + "log.txt";
@@ -55,7 +86,7 @@ TEST(Process, StartedProgramsKeepNoLockOfOurs) {
   FileLock ours;
   ASSERT_EQ(ours.TryTake(dir.path() + "run.lock"), FileLock::Outcome::Taken);
   // Back from the start, the runner has forked the command and dropped what it does not need.
-  process::Child running = process::StartSequence({{process::FindProgram("sleep"), "60"}}, dir.path(), "");
+  process::Child running = process::Spawn({process::FindProgram("sleep"), "60"}, dir.path(), "");
   ASSERT_TRUE(running.Started());
   ours.Release();
   FileLock next;
@@ -90,7 +121,7 @@ TEST(Process, StartedProgramsGetNullInputAsTheirInputOnly) {
     if (detached) {
       ASSERT_TRUE(process::StartDetached({sh, "-c", script}, dir.path(), dir.path() + "log"));
     } else {
-      watched = process::StartSequence({{sh, "-c", script}}, dir.path(), dir.path() + "log");
+      watched = process::Spawn({sh, "-c", script}, dir.path(), dir.path() + "log");
       ASSERT_TRUE(watched.Started());
     }
     ASSERT_TRUE(AppearsWithin(dir.path() + "fds.txt", 500));
@@ -100,16 +131,46 @@ TEST(Process, StartedProgramsGetNullInputAsTheirInputOnly) {
   }
 }
 
+// Each start empties its log: what an earlier run wrote must not pass for this one's.
+TEST(Process, EachStartBeginsAFreshLog) {
+  testing::TempDir dir;
+  const std::string sh = process::FindProgram("sh");
+  for (const bool detached : {true, false}) {
+    SCOPED_TRACE(detached ? "detached" : "watched");
+    const std::string log = dir.path() + (detached ? "detached.log" : "watched.log");
+    fs::WriteFileReplacing(log, std::string("an earlier run's words\n"));
+    // The watched one is still running when its log is looked at.
+    const std::string script = "echo new; : > " + log + ".started; sleep 30";
+    process::Child watched;
+    if (detached) {
+      ASSERT_TRUE(process::StartDetached({sh, "-c", "echo new; : > " + log + ".started"}, dir.path(), log));
+    } else {
+      watched = process::Spawn({sh, "-c", script}, dir.path(), log);
+      ASSERT_TRUE(watched.Started());
+    }
+    ASSERT_TRUE(AppearsWithin(log + ".started", 500));
+    const auto text = fs::ReadFile(log);
+    EXPECT_EQ(std::string(text.begin(), text.end()), detached ? "new\n" : "");
+  }
+}
+
 TEST(Process, ReportsWhatCannotStart) {
   testing::TempDir dir;
   EXPECT_FALSE(process::StartDetached({}));
   EXPECT_FALSE(process::StartDetached({dir.path() + "missing"}));
   EXPECT_FALSE(process::StartDetached({process::FindProgram("sh"), "-c", "true"}, dir.path() + "no-such-folder"));
+  int err = 0;
+  const process::Child missing = process::Spawn({dir.path() + "missing"}, dir.path(), "", &err);
+  EXPECT_FALSE(missing.Started());
+  EXPECT_EQ(err, ENOENT);
+  const process::Child nowhere = process::Spawn({process::FindProgram("sh"), "-c", "true"}, dir.path() + "no-such-folder", "", &err);
+  EXPECT_FALSE(nowhere.Started());
+  EXPECT_EQ(err, ENOENT);
 }
 
-// Runs sh -c script as a watched sequence in dir and waits for its end.
+// Runs sh -c script as a watched program in dir and waits for its end.
 process::Child RunToEnd(const std::string& dir, const std::string& script) {
-  process::Child c = process::StartSequence({{process::FindProgram("sh"), "-c", script}}, dir, dir + "log");
+  process::Child c = process::Spawn({process::FindProgram("sh"), "-c", script}, dir, dir + "log");
   EXPECT_TRUE(c.Started());
   while (c.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return c;
@@ -120,7 +181,7 @@ std::string Text(const std::string& path) {
   return {b.begin(), b.end()};
 }
 
-TEST(WatchedSequence, TellsAnExitCodeFromASignal) {
+TEST(WatchedProgram, TellsAnExitCodeFromASignal) {
   testing::TempDir dir;
   const struct {
     const char* script;
@@ -142,7 +203,7 @@ TEST(WatchedSequence, TellsAnExitCodeFromASignal) {
 }
 
 // What the program started and left running ends with it, and cannot touch its files later.
-TEST(WatchedSequence, WhatTheProgramLeftRunningEndsWithIt) {
+TEST(WatchedProgram, WhatTheProgramLeftRunningEndsWithIt) {
   testing::TempDir dir;
   RunToEnd(dir.path(), "sleep 30 & echo $! > pid.tmp; mv pid.tmp pid; exit 0");
   ASSERT_TRUE(fs::IsFile(dir.path() + "pid"));
@@ -157,7 +218,7 @@ TEST(WatchedSequence, WhatTheProgramLeftRunningEndsWithIt) {
 }
 
 // A program that prints without end: its log keeps the last part, and the end of it is there.
-TEST(WatchedSequence, TheLogKeepsOnlyTheEndOfTheOutput) {
+TEST(WatchedProgram, TheLogKeepsOnlyTheEndOfTheOutput) {
   testing::TempDir dir;
   const process::Child c =
       RunToEnd(dir.path(), "head -c 67108864 /dev/zero | tr '\\0' x; echo; echo the last line >&2; exit 1");
@@ -169,6 +230,21 @@ TEST(WatchedSequence, TheLogKeepsOnlyTheEndOfTheOutput) {
   const std::string log = Text(dir.path() + "log");
   EXPECT_EQ(log.substr(log.size() - 14), "the last line\n");
   EXPECT_EQ(log.find_first_not_of('x'), log.size() - 15);
+}
+
+// The tail of a log for a message: both outputs, in the order written, trimmed; a long one cut at
+// a line start.
+TEST(WatchedProgram, ItsLogsEndIsReadBack) {
+  testing::TempDir dir;
+  const process::Child c = RunToEnd(dir.path(), "echo one; echo two >&2; exit 4");
+  EXPECT_EQ(c.ExitCode(), 4);
+  EXPECT_EQ(process::LogTail(dir.path() + "log"), "one\ntwo");
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "line " + std::to_string(i) + "\n";
+  fs::WriteFileReplacing(dir.path() + "long.log", lines + "\n\n");
+  const std::string tail = process::LogTail(dir.path() + "long.log", 30);
+  EXPECT_EQ(tail, "…line 97\nline 98\nline 99");
+  EXPECT_EQ(process::LogTail(dir.path() + "no-such.log"), "");
 }
 
 }  // namespace

@@ -67,4 +67,15 @@ int ExifOrientation(std::span<const std::uint8_t> app1) {
   }
 }
 
+int TiffOrientation(std::span<const std::uint8_t> tiff) {
+  if (tiff.size() >= sizeof kExifHeader && std::equal(std::begin(kExifHeader), std::end(kExifHeader), tiff.begin())) {
+    return ExifOrientation(tiff);
+  }
+  try {
+    return Orientation(tiff);
+  } catch (const Error&) {
+    return 1;
+  }
+}
+
 }  // namespace tw

@@ -11,6 +11,10 @@ namespace tw {
 // block.
 int ExifOrientation(std::span<const std::uint8_t> app1);
 
+// The same Orientation read from TIFF data itself (what PNG's eXIf and WebP's EXIF chunk hold),
+// or from such data behind the "Exif\0\0" header that some writers keep.
+int TiffOrientation(std::span<const std::uint8_t> tiff);
+
 // Orientations 5 to 8 swap the picture's width and height.
 inline bool OrientationTransposes(int orientation) { return orientation >= 5 && orientation <= 8; }
 

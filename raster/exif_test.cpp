@@ -56,5 +56,19 @@ TEST(Exif, DamagedOrMissingTagIsOrientationOne) {
   for (const auto& c : cases) EXPECT_EQ(ExifOrientation(c.block), 1) << c.name;
 }
 
+// PNG's eXIf and WebP's EXIF chunk hold the TIFF data itself, some writers still behind the
+// "Exif\0\0" header: both read, in either byte order; damaged, as stored.
+TEST(Exif, TiffDataAloneOrBehindItsHeaderGivesTheOrientation) {
+  for (const bool big : {false, true}) {
+    const Bytes block = testing::ExifBlock(7, big);
+    const Bytes tiff(block.begin() + 6, block.end());
+    EXPECT_EQ(TiffOrientation(tiff), 7) << big;
+    EXPECT_EQ(TiffOrientation(block), 7) << big;
+    EXPECT_EQ(TiffOrientation(Bytes(tiff.begin(), tiff.begin() + 20)), 1) << big;  // cut in the entries
+    EXPECT_EQ(ExifOrientation(tiff), 1) << big;  // a JPEG block needs its header
+  }
+  EXPECT_EQ(TiffOrientation({}), 1);
+}
+
 }  // namespace
 }  // namespace tw

@@ -8,7 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/checks.h"
+#include "fuzz/format_checks.h"
 #include "fuzz/replay.h"
+#include "raster/gif.h"
+#include "raster/heif.h"
+#include "raster/png_read.h"
+#include "raster/tiff.h"
+#include "raster/webp.h"
 
 namespace tw {
 namespace {
@@ -25,11 +31,33 @@ TEST(FuzzInputs, PictureImportInputsHold) {
   });
 }
 
+// The readers of the other formats, each on its committed inputs.
+TEST(FuzzInputs, PictureFormatInputsHold) {
+  const struct {
+    const char* target;
+    fuzzing::FormatLoader load;
+  } targets[] = {
+      {"png_read", LoadPngFile},
+      {"webp", LoadWebpFile},
+      {"gif", LoadGifFile},
+      {"tiff", LoadTiffFile},
+      {"heif", LoadHeifFile},
+  };
+  for (const auto& t : targets) {
+    SCOPED_TRACE(t.target);
+    fuzzing::ReplayCommittedInputs(t.target, [&](const std::string& path, const std::vector<std::uint8_t>&) {
+      return fuzzing::FormatReaderHolds(t.load, path);
+    });
+  }
+}
+
 // A new target's inputs must get a replay of their own (project: skin/fuzz_regressions_test.cpp;
-// sis_package, skin_pair: import/fuzz_inputs_test.cpp).
+// sis_package, skin_pair, skin_file: import/fuzz_inputs_test.cpp).
 TEST(FuzzInputs, EveryTargetWithInputsIsReplayed) {
-  const std::vector<std::string> replayed = {"bmp",     "makesis",         "package_check", "picture_import", "png_roundtrip",
-                                             "project", "project_archive", "project_state", "sis_package",    "skin_pair"};
+  const std::vector<std::string> replayed = {"bmp",           "gif",           "heif",        "makesis",
+                                             "package_check", "picture_import", "png_read",   "png_roundtrip",
+                                             "project",       "project_archive", "project_state", "sis_package",
+                                             "skin_file",     "skin_pair",     "tiff",        "webp"};
   EXPECT_EQ(fuzzing::TargetsWithInputs(), replayed);
 }
 

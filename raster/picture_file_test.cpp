@@ -23,6 +23,10 @@ namespace {
 
 using testing::TempDir;
 
+std::string NotAPicture(const std::string& path) {
+  return "Файл " + path + " не является картинкой JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP";
+}
+
 std::string ErrorOf(const std::string& path) {
   try {
     LoadPictureScaled(path, 176, 200);
@@ -74,7 +78,7 @@ TEST(PictureFile, WhatIsNoPictureIsAClearError) {
   TempDir dir;
   const std::string empty = dir.path() + "empty.jpg";
   fs::WriteFileReplacing(empty, std::vector<std::uint8_t>{});
-  EXPECT_EQ(ErrorOf(empty), "Файл " + empty + " не является картинкой JPEG или BMP");
+  EXPECT_EQ(ErrorOf(empty), NotAPicture(empty));
 
   std::mt19937 rng(7);
   std::vector<std::uint8_t> noise(5000);
@@ -82,12 +86,24 @@ TEST(PictureFile, WhatIsNoPictureIsAClearError) {
   noise[0] = 0x12;
   const std::string random = dir.path() + "noise.bmp";
   fs::WriteFileReplacing(random, noise);
-  EXPECT_EQ(ErrorOf(random), "Файл " + random + " не является картинкой JPEG или BMP");
+  EXPECT_EQ(ErrorOf(random), NotAPicture(random));
 
   // Two bytes of a JPEG start are not yet a JPEG.
   const std::string almost = dir.path() + "almost.jpg";
   fs::WriteFileReplacing(almost, std::vector<std::uint8_t>{0xFF, 0xD8});
-  EXPECT_EQ(ErrorOf(almost), "Файл " + almost + " не является картинкой JPEG или BMP");
+  EXPECT_EQ(ErrorOf(almost), NotAPicture(almost));
+
+  // Nor are the other kinds' starts cut short or a letter off: a PNG signature less its last
+  // byte, a RIFF file of another kind, a GIF of no version, a TIFF of no magic number, an ISO
+  // file of a video brand.
+  const std::string nearly[] = {std::string("\x89PNG\r\n\x1a", 7), std::string("RIFF\0\0\0\0WAVE", 12),
+                                "GIF88a", std::string("II\x2b\x01", 4),
+                                std::string("\0\0\0\x18" "ftypisom\0\0\0\0", 16)};
+  for (const std::string& head : nearly) {
+    const std::string path = dir.path() + "nearly.png";
+    fs::WriteFileReplacing(path, head + std::string(64, '\0'));
+    EXPECT_EQ(ErrorOf(path), NotAPicture(path)) << head;
+  }
 }
 
 TEST(PictureFile, WhatCannotBeReadIsTheOpenError) {

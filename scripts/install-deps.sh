@@ -8,7 +8,8 @@
 #   --web   only what the site's build and its browser tests need (scripts/web.sh)
 set -euo pipefail
 run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
-  libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine xdg-utils)
+  libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine xdg-utils
+  liblcms2-dev libwebp-dev libgif-dev libtiff-dev libheif-dev)
 tests=(libqt6test6 libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream lintian
   shared-mime-info libfile-mimeinfo-perl mount)

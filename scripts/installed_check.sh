@@ -121,7 +121,7 @@ opener=$("${desktop_less[@]}" xdg-mime query default application/x-taliwen-proje
 [ "$opener" = example.taliwen.Taliwen.desktop ] || fail "xdg-mime opens a project with ${opener:-nothing}"
 "${desktop_less[@]}" xvfb-run -a -s "-screen 0 800x700x24" bash -c '
   xdg-open "$1" < /dev/null > /dev/null 2>&1 & opener=$!
-  if ! wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^Taliwen .* - Skin\.taliwen\$"); then
+  if ! wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^Skin\.taliwen — Taliwen\$"); then
     kill "$opener"; exit 1
   fi
   kill -TERM "$(xdotool getwindowpid "$wid")"

@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 TALIWEN_TEMP_ROOT="$work/root" XDG_STATE_HOME="$work/state" xvfb-run -a -s "-screen 0 800x700x24" bash -c "
   build/bin/taliwen & sleep 3
   # The menu bar's height: what the window has above the 563 rows of its client area.
-  eval \$(xdotool getwindowgeometry --shell \$(xdotool search --name 'Taliwen версия' | head -1))
+  eval \$(xdotool getwindowgeometry --shell \$(xdotool search --name 'Taliwen версия| — Taliwen' | head -1))
   echo \$((HEIGHT - 563)) > '$work/menu'
   xdotool mousemove 567 \$((152 + HEIGHT - 563)) click 1; sleep 1.5
   xdotool type --delay 20 '$work/bg.jpg'; xdotool key Return; sleep 1.5

@@ -4,17 +4,17 @@
 
 namespace tw {
 
-void DrawButtonColumn(Document& e, bool fillFirst) {
-  Bitmap& canvas = e.column.Canvas();
+void DrawButtonColumn(Document& document, bool fillFirst) {
+  Bitmap& canvas = document.column.Canvas();
   if (fillFirst) {
-    e.column.brush = clBtnFace;
+    document.column.brush = clBtnFace;
     // The outline lies outside the surface, so the whole of it takes the face colour.
-    Rectangle(canvas, -1, -1, canvas.Width() + 1, canvas.Height() + 1, Resolve(e.column.brush));
+    Rectangle(canvas, -1, -1, canvas.Width() + 1, canvas.Height() + 1, Resolve(document.column.brush));
   }
-  const int d = e.state.DistinctButtons;
+  const int d = document.state.DistinctButtons;
   for (int i = 0; i < 4; ++i) {
-    Draw(canvas, 0, 35 * i, e.LoadAsset(ButtonFiles[d * (i + 1)], true));
-    Draw(canvas, 9, 35 * i + 9, e.LoadAsset(ButtonIconFiles[i], true));
+    Draw(canvas, 0, 35 * i, document.LoadAsset(ButtonFiles[d * (i + 1)], true));
+    Draw(canvas, 9, 35 * i + 9, document.LoadAsset(ButtonIconFiles[i], true));
   }
 }
 

@@ -13,40 +13,42 @@ namespace {
 
 Asset OwnButtonFile(int n) { return ButtonFiles[std::size_t(n)]; }
 
-// Read as a picture and written as a BMP file, not copied byte for byte.
-void CopySelectedToShared(Document& e) {
-  const Bitmap picture = e.LoadAsset(OwnButtonFile(e.state.SelectedButton), false);
-  SaveBmpFile(AssetPath(e.folders, ButtonFiles[0]), picture);
+// Taken as a picture and written as a BMP file, not copied byte for byte.
+void CopySelectedToShared(Document& document) {
+  document.SetPicture(ButtonFiles[0], document.LoadAsset(OwnButtonFile(document.state.SelectedButton), false));
 }
 
 }  // namespace
 
-std::optional<Bitmap> ImportButton(Document& e, OpenDialog& dialog, InfoPanel& panel) {
+std::optional<Bitmap> ImportButton(Document& document, OpenDialog& dialog, InfoPanel& panel) {
+  RequireReady(document.folders);
   std::optional<Bitmap> staged = ChoosePicture(dialog, ButtonSize, ButtonSize);
   if (!staged) return std::nullopt;
-  PlaceButton(e, *staged, panel);
+  PlaceButton(document, *staged, panel);
   return staged;
 }
 
-void PlaceButton(Document& e, const Bitmap& staged, InfoPanel& panel) {
-  SaveBmpFile(AssetPath(e.folders, OwnButtonFile(e.state.SelectedButton)), staged);
-  DrawButtonColumn(e, true);
-  ComposeSkin(e);
+void PlaceButton(Document& document, const Bitmap& staged, InfoPanel& panel) {
+  RequireReady(document.folders);
+  document.SetPicture(OwnButtonFile(document.state.SelectedButton), staged);
+  DrawButtonColumn(document, true);
+  ComposeSkin(document);
   panel.AppendLine("Кнопка загружена!");
 }
 
-void ChooseButton(Document& e, int n) {
-  RequireReady(e.folders);
-  e.state.SelectedButton = n;
-  if (e.state.DistinctButtons == 1) CopySelectedToShared(e);
+void ChooseButton(Document& document, int n) {
+  RequireReady(document.folders);
+  document.state.SelectedButton = n;
+  if (document.state.DistinctButtons == 1) CopySelectedToShared(document);
 }
 
-void SetSameButtonLook(Document& e, bool ticked) {
-  RequireReady(e.folders);
-  e.state.DistinctButtons = ticked ? 0 : 1;
-  CopySelectedToShared(e);
-  DrawButtonColumn(e, true);
-  ComposeSkin(e);
+void SetSameButtonLook(Document& document, bool ticked) {
+  RequireReady(document.folders);
+  document.state.DistinctButtons = ticked ? 0 : 1;
+  document.state.SetButtonPictures();
+  CopySelectedToShared(document);
+  DrawButtonColumn(document, true);
+  ComposeSkin(document);
 }
 
 }  // namespace tw

@@ -14,9 +14,9 @@ std::optional<Bitmap> ImportButton(Document& document, OpenDialog& dialog, InfoP
 // Its second half, for a picture read elsewhere: `staged` is already scaled to ButtonSize, opaque.
 void PlaceButton(Document& document, const Bitmap& staged, InfoPanel& panel);
 
-// RadioButton1Click to RadioButton4Click, n = 1 to 4 ("Stop", "Play", "Back", "forward"): the
-// button the next import replaces. With own pictures per button, "Buttonall.bmp" follows the
-// selected button's picture. Nothing is redrawn.
+// Chooses button n = 1 to 4 (Stop, Play, Back, Forward) as the one the next import replaces.
+// With own pictures per button, "Buttonall.bmp" follows the selected button's picture. Nothing
+// is redrawn.
 void ChooseButton(Document& document, int n);
 
 // "Одинаковый вид кнопок" changed to `ticked`: all four buttons share "Buttonall.bmp" (ticked) or

@@ -121,6 +121,7 @@ TEST_F(ButtonSetTest, WhichPictureEachButtonShows) {
     // Each case starts as a fresh run does.
     WriteAssets();
     document.state = SkinState{};
+    document.state.SetButtonPictures();
     panel.lines.clear();
     DrawButtonColumn(document, true);
     ComposeSkin(document);

@@ -1,51 +1,41 @@
 #include "skin/cmd_colors.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <cstdint>
 
 #include "skin/compose.h"
 
 namespace tw {
 
 std::array<std::int32_t, 3> ColorComponents(std::int32_t colour) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%0x", static_cast<unsigned>(colour));
-  std::string hex = digits;
-  while (hex.size() < 6) hex.insert(hex.begin(), '0');
-  auto pair = [&](std::size_t first) {
-    return std::int32_t(std::strtol(hex.substr(first, 2).c_str(), nullptr, 16));
-  };
-  // Digits 5 and 6 are red, 3 and 4 green, 1 and 2 blue.
-  return {pair(4), pair(2), pair(0)};
+  // A colour is laid out as Windows keeps it: red in the low byte, then green, then blue.
+  const auto c = static_cast<std::uint32_t>(colour);
+  return {std::int32_t(c & 0xFF), std::int32_t((c >> 8) & 0xFF), std::int32_t((c >> 16) & 0xFF)};
 }
 
 namespace {
 
-void ChooseColour(Document& e, ColorDialog& dialog, InfoPanel& panel, int colourSlot, const char* line) {
-  RequireReady(e.folders);
-  auto& style = e.state.SkinStyle;
-  dialog.SetCurrent(e.state.DialogColour);
+void ChooseColour(Document& document, ColorDialog& dialog, InfoPanel& panel, StyleColour which, const char* line) {
+  RequireReady(document.folders);
+  dialog.SetCurrent(document.state.DialogColour);
   const std::optional<Color> chosen = dialog.Execute();
+  std::int32_t value = document.state.ColourValue(which);
   if (chosen) {
-    style[colourSlot] = std::int32_t(*chosen);
-    e.state.DialogColour = *chosen;
+    value = std::int32_t(*chosen);
+    document.state.DialogColour = *chosen;
   }
-  const auto rgb = ColorComponents(style[colourSlot]);
-  // The text colour's components go to 6, 8, 10, the timer's to 7, 9, 11.
-  for (int c = 0; c < 3; ++c) style[colourSlot + 2 + 2 * c] = rgb[c];
-  ComposeSkin(e);
+  document.state.SetColour(which, value, ColorComponents(value));
+  ComposeSkin(document);
   if (chosen) panel.AppendLine(line);
 }
 
 }  // namespace
 
-void ChooseTextColour(Document& e, ColorDialog& dialog, InfoPanel& panel) {
-  ChooseColour(e, dialog, panel, 4, "Цвет текста изменен!");
+void ChooseTextColour(Document& document, ColorDialog& dialog, InfoPanel& panel) {
+  ChooseColour(document, dialog, panel, StyleColour::Text, "Цвет текста изменен!");
 }
 
-void ChooseTimerColour(Document& e, ColorDialog& dialog, InfoPanel& panel) {
-  ChooseColour(e, dialog, panel, 5, "Цвет таймера изменен!");
+void ChooseTimerColour(Document& document, ColorDialog& dialog, InfoPanel& panel) {
+  ChooseColour(document, dialog, panel, StyleColour::Timer, "Цвет таймера изменен!");
 }
 
 }  // namespace tw

@@ -7,12 +7,10 @@
 
 namespace tw {
 
-// Red, green and blue of a COLORREF value, read from its hexadecimal text padded to six digits
-// (blue, green, red, two digits each). For a 24-bit value these are its low, second and third
-// bytes.
+// Red, green and blue of a COLORREF value: its low, second and third bytes.
 std::array<std::int32_t, 3> ColorComponents(std::int32_t colour);
 
-// "Цвет текста" (SkinStyle 4; components 6, 8, 10) and "Цвет таймера" (5; 7, 9, 11), both on the
+// "Цвет текста" and "Цвет таймера" (the style's text and timer colours), both on the
 // one shared colour dialog. A cancel keeps the colour and adds no line, but the components are
 // derived again and the sheet is recomposed all the same.
 void ChooseTextColour(Document& document, ColorDialog& dialog, InfoPanel& panel);

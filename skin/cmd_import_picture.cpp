@@ -8,12 +8,6 @@
 
 namespace tw {
 
-std::optional<Bitmap> ImportPicture(OpenDialog& dialog, int width, int height, const std::string& target) {
-  std::optional<Bitmap> picture = ChoosePicture(dialog, width, height);
-  if (picture) SaveBmpFile(target, *picture);
-  return picture;
-}
-
 std::optional<Bitmap> ChoosePicture(OpenDialog& dialog, int width, int height) {
   const std::optional<std::string> chosen = dialog.Execute();
   if (!chosen) return std::nullopt;
@@ -22,16 +16,16 @@ std::optional<Bitmap> ChoosePicture(OpenDialog& dialog, int width, int height) {
   return picture;
 }
 
-std::optional<Bitmap> ImportBackground(Document& e, OpenDialog& dialog, InfoPanel& panel) {
-  RequireReady(e.folders);
+std::optional<Bitmap> ImportBackground(Document& document, OpenDialog& dialog, InfoPanel& panel) {
+  RequireReady(document.folders);
   std::optional<Bitmap> staged = ChoosePicture(dialog, PictureWidth, PictureHeight);
   if (!staged) return std::nullopt;
-  PlaceBackground(e, *staged, panel);
+  PlaceBackground(document, *staged, panel);
   return staged;
 }
 
-void PlaceBackground(Document& e, const Bitmap& staged, InfoPanel& panel) {
-  RequireReady(e.folders);
+void PlaceBackground(Document& document, const Bitmap& staged, InfoPanel& panel) {
+  RequireReady(document.folders);
   // The watermark goes onto the freshly scaled picture, so importing again never doubles it.
   // TextOut paints only the glyphs: the text background is transparent.
   Bitmap picture = staged;
@@ -39,10 +33,11 @@ void PlaceBackground(Document& e, const Bitmap& staged, InfoPanel& panel) {
   font.size = 4;
   TextOut(picture, 159, 194, "Vantro", font);
 
-  SaveBmpFile(AssetPath(e.folders, Asset::Picture), picture);
-  Draw(e.pictureTop.Canvas(), 0, 0, picture);
+  document.SetPicture(Asset::Picture, picture);
+  Draw(document.pictureTop.Canvas(), 0, 0, picture);
+  ComposeSkin(document);
+  // Said once the whole import has gone through: never before its error.
   panel.AppendLine("Картинка загружена!");
-  ComposeSkin(e);
 }
 
 }  // namespace tw

@@ -8,13 +8,9 @@
 
 namespace tw {
 
-// Lets the user choose a JPEG or BMP file, scales it to width x height (nearest-pixel, opaque)
-// and saves that as the BMP file target; returns the scaled picture, for the window's staging
-// control. Nothing when the dialog is cancelled: then nothing is read, drawn or written. The
-// picture is decoded whole before anything is touched, so a bad file (Error) changes nothing either.
-std::optional<Bitmap> ImportPicture(OpenDialog& dialog, int width, int height, const std::string& target);
-
-// The same without saving: the chosen picture scaled to width x height, opaque.
+// Lets the user choose a picture file (raster/picture_file.h) and scales it to width x height (nearest-pixel,
+// opaque). Nothing when the dialog is cancelled: then nothing is read. The picture is decoded
+// whole before anything is touched, so a bad file (Error) changes nothing either.
 std::optional<Bitmap> ChoosePicture(OpenDialog& dialog, int width, int height);
 
 // "Загрузить картинку": a new background picture "Picture.bmp" with the "Vantro" watermark in its

@@ -132,6 +132,17 @@ TEST_F(ImportTest, Image3ShowsTheTopRowsAndTheSheetTheRest) {
   EXPECT_EQ(panel.lines, std::vector<std::string>{"Картинка загружена!"});
 }
 
+// An import that fails at its last step, the composition, says only its error: no success line
+// goes before it.
+TEST_F(ImportTest, AnImportThatFailsSaysNothingOfSuccess) {
+  const std::string input = Input("fine.bmp", EncodeBmp(PositionCoded(176, 200)));
+  // A button picture that cannot be drawn: its file was there at start-up, and is no picture.
+  document.PutPicture(IndexOf(Asset::Button1), SkinPicture::Missing("no picture"));
+  testing::ScriptedOpen dialog({input});
+  EXPECT_THROW(ImportBackground(document, dialog, panel), Error);
+  EXPECT_EQ(panel.lines, std::vector<std::string>{});
+}
+
 TEST_F(ImportTest, AJpegLoadsWhateverItsNameSays) {
   const std::vector<std::uint8_t> jpeg = testing::EncodeTestJpeg(PositionCoded(50, 60));
   for (const char* name : {"photo.jpeg", "photo.JPEG", "photo.bmp"}) {

@@ -26,16 +26,15 @@ void LightenBitmap(Bitmap& b) {
   }
 }
 
-void LightenIcons(Document& e, InfoPanel& panel) {
-  RequireReady(e.folders);
+void LightenIcons(Document& document, InfoPanel& panel) {
+  RequireReady(document.folders);
   for (const Asset name : ActionIconFiles) {
-    Bitmap icon = LoadAsset(e.folders, name);
-    icon.transparent = false;
+    Bitmap icon = document.LoadAsset(name, false);
     LightenBitmap(icon);
-    SaveBmpFile(AssetPath(e.folders, name), icon);
+    document.SetPicture(name, icon);
   }
-  DrawButtonColumn(e, false);
-  ComposeSkin(e);
+  DrawButtonColumn(document, false);
+  ComposeSkin(document);
   panel.AppendLine("Значки действия стали светлее!");
 }
 

@@ -78,6 +78,7 @@ TEST_F(LightenTest, SeventeenClicksLeaveEveryIconWhite) {
 TEST_F(LightenTest, AFailingIconStopsTheCommandThere) {
   const std::string junk = "not a picture";
   fs::WriteFileReplacing(AssetFile("PauseBlue.bmp"), junk);
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::PauseBlue));  // as after an edit in a paint program
   const Bitmap column = document.column.Picture();
   const Bitmap sheet = document.sheet.Picture();
   const int compositions = document.compositionCount;

@@ -1,21 +1,27 @@
 #pragma once
-#include <functional>
+#include <array>
 #include <string_view>
 
 #include "skin/document.h"
 
 namespace tw {
 
-// "Создать" (Button1, clicked from code): rebuilds the whole skin sheet from the asset files and
-// the state, cuts its sprites out of what it has just drawn, sets SkinStyle slots 0 to 3 and
-// redraws the object previews. A file that cannot be read ends it at that step (Error): what was
-// drawn stays, and the previews are not redrawn.
+// The skin as it shows: the sheet and each object's preview.
+struct ComposedSkin {
+  Bitmap sheet;
+  std::array<Bitmap, kObjectCount> previews;
+};
+
+// The whole skin drawn from the state and the pictures `load` hands out (marked transparent or
+// not). A picture that cannot be drawn throws (Error).
+ComposedSkin ComposeSkin(const SkinState& state, const AssetLoader& load);
+
+// Composes the document's skin and shows it, the sheet and the previews at their places. A
+// picture that cannot be drawn ends it (Error) with nothing shown changed.
 void ComposeSkin(Document& document);
 
-// The sheet's drawing alone, steps 1 to 7, with the pictures handed out by `load` (marked
-// transparent or not): what ComposeSkin draws, for a skin held in memory. Sets SkinStyle slots
-// 0 to 3 of `state`.
-using AssetLoader = std::function<Bitmap(Asset asset, bool transparent)>;
-void ComposeSheet(Bitmap& sheet, SkinState& state, const AssetLoader& load);
+// The sheet alone: a white sheet, the play area drawn from the picture, the buttons and their
+// icons, and the sprites cut out of what was just drawn, where skin/sheet_layout.h puts them.
+Bitmap ComposeSheet(const SkinState& state, const AssetLoader& load);
 
 }  // namespace tw

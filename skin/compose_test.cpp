@@ -107,24 +107,31 @@ TEST_F(Compose, DefaultSheetFollowsTheLayout) {
 
 TEST_F(Compose, SameLookButtonsUseButtonallEverywhere) {
   document.state.DistinctButtons = 0;
+  const SkinState state = document.state;
   ComposeSkin(document);
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
   for (int n = 0; n < 6; ++n) {
     const Icons icons{"StopBlue.bmp", std::string(FileName(PlayStateIconFiles[n])), "BackBlue.bmp", "ForwardBlue.bmp"};
     ExpectCut("state", 23, 18, 140, 29, 23 * n, 144, icons);
   }
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(document.state.SkinStyle[i], 0);
+  // The composition draws the state and leaves it as it is: the button slots are the command's.
+  EXPECT_EQ(document.state, state);
 }
 
-TEST_F(Compose, IsAFunctionOfFilesAndStateAndRereadsTheFiles) {
+TEST_F(Compose, IsAFunctionOfThePicturesAndTheState) {
   ComposeSkin(document);
   const Bitmap first = Sheet();
   ComposeSkin(document);
   EXPECT_EQ(Sheet(), first);
 
-  // Another program rewrites an asset: the next composition shows it.
+  // Another program rewrites an asset's file: the composition draws the picture the document
+  // holds until the file is read again, and then the new one.
   assets["Button2.bmp"] = testing::Sparse(28, 28, Rgb{9, 99, 0});
-  WriteAssets();
+  SaveBmpFile(AssetFile("Button2.bmp"), assets["Button2.bmp"]);
+  ComposeSkin(document);
+  EXPECT_EQ(Sheet(), first);
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::Button2));
+  EXPECT_FALSE(ReadPictureAgain(document, Asset::Button2));  // read once more, nothing new
   ComposeSkin(document);
   ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kBlue);
   EXPECT_NE(Sheet(), first);
@@ -162,40 +169,41 @@ TEST_F(Compose, CutsFromBeyondTheEdgesHoldWhite) {
   ExpectCut("play highlight", 36, 50, 144, 103, 72, 162, {"StopBlue.bmp", "PauseRed.bmp", "BackBlue.bmp", "ForwardBlue.bmp"});
 }
 
-TEST_F(Compose, MissingMarkStopsAfterTheMarkBackgrounds) {
+// A picture that cannot be drawn ends the composition with nothing shown changed: no half sheet
+// for an export to take, the previews at their old places.
+TEST_F(Compose, AMissingMarkLeavesTheSheetAndPreviewsAsTheyWere) {
   ComposeSkin(document);
+  const Bitmap sheet = Sheet();
   const std::optional<SheetPoint> previewAt = document.previews[ShuffleMark].place;
   ASSERT_TRUE(previewAt.has_value());
   const Bitmap preview = document.previews[PlayButton].picture.Picture();
 
   document.state.ObjectTop[ShuffleMark] = 100;
   fs::RemoveFile(AssetFile("Shuffle.bmp"));
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::Shuffle));  // as after an edit in a paint program
   try {
     ComposeSkin(document);
     FAIL() << "composition went on without Shuffle.bmp";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("huffle.bmp"), std::string::npos) << e.what();
   }
-  // The play area still shows the red icons, the mark background is new, no mark is drawn.
-  ExpectCut("play area", SheetWidth, PlayAreaHeight, 0, 0, 0, 0, kRed);
-  ExpectCut("shuffle background", 30, 11, 4, 100, 0, 212, kRed);
-  // Previews keep their old look and place.
+  EXPECT_EQ(Sheet(), sheet);
   EXPECT_EQ(document.previews[ShuffleMark].place, previewAt);
   EXPECT_EQ(document.previews[PlayButton].picture.Picture(), preview);
 }
 
-TEST_F(Compose, InvalidButtonPictureStopsAtTheButtons) {
+TEST_F(Compose, AnInvalidButtonPictureLeavesTheStateAsItWas) {
+  const SkinState state = document.state;
   fs::WriteFileReplacing(AssetFile("Button3.bmp"), std::string("BM not really"));
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::Button3));
   try {
     ComposeSkin(document);
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), kInvalidBitmap);
   }
-  // Slots set before the failing button keep their new values.
-  EXPECT_EQ(document.state.SkinStyle[0], 1);
-  EXPECT_EQ(document.state.SkinStyle[1], 2);
-  EXPECT_EQ(document.state.SkinStyle[2], 0);
+  EXPECT_EQ(document.state, state);
+  EXPECT_FALSE(document.sheetComposed);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ inline constexpr std::string_view kCoordinatesAtRest = "Координаты\rо
 // Label2 during a drag, with the object's sheet position.
 std::string CoordinatesText(int x, int y);
 
-// Image4MouseDown, Image4MouseMove and Image4MouseUp. `object` is the pressed control's Tag;
-// x and y are in that control's own coordinates (the mouse is captured, so they may lie outside
+// The press, the moves and the release of a drag. `object` is the pressed preview's object;
+// x and y are in that preview's own coordinates (the mouse is captured, so they may lie outside
 // it). While dragging, a focus rectangle follows the mouse inside the play area and nothing else
 // changes; the release stores the new place and recomposes, or refuses an overlapping drop.
 // Objects are dragged from where their previews were drawn: one whose preview has no place on the

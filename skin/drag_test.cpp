@@ -215,13 +215,14 @@ TEST(DragBeforeComposition, AnObjectWithoutAPlaceIsNotDragged) {
   testing::CountingOverlay overlay;
   testing::RecordingPanel panel;
   ObjectDrag drag{fx.document, overlay, label, panel};
+  const SkinState before = fx.document.state;
   drag.MouseDown(StopButton, MouseButton::Left, 5, 5);
   drag.MouseMove(StopButton, 9, 7);
   drag.MouseUp(StopButton, MouseButton::Left, 9, 7);
   EXPECT_FALSE(drag.Dragging);
   EXPECT_TRUE(overlay.order.empty());
   EXPECT_EQ(label.sets, 0);
-  EXPECT_EQ(fx.document.state, SkinState{});
+  EXPECT_EQ(fx.document.state, before);
   EXPECT_EQ(fx.document.compositionCount, 0);
 
 }

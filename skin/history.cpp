@@ -1,24 +1,26 @@
 #include "skin/history.h"
 
+#include <set>
+
 #include "platform/error.h"
 
 namespace tw {
 
-bool History::Record(std::string_view name, const SkinValue& before, const SkinValue& after, std::string_view run,
+bool History::Record(std::string_view name, const SkinSnapshot& before, const SkinSnapshot& after, std::string_view run,
                      const StepDocuments& documents) {
-  if (before == after && documents.before == documents.after) return false;
+  if (SameSkin(before, after) && documents.before == documents.after) return false;
   redo_.clear();
   if (runOpen_ && !run.empty() && !undo_.empty() && undo_.back().run == run &&
       documents.before == documents.after && undo_.back().documents.after == documents.after) {
     Step& top = undo_.back();
     top.after = after.state;
     for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-      if (before.files[i] == after.files[i]) continue;
+      if (SameFile(before.pictures[i], after.pictures[i])) continue;
       bool known = false;
-      for (FileChange& f : top.files) {
-        if (f.index == i) f.after = after.files[i], known = true;
+      for (PictureChange& f : top.pictures) {
+        if (f.index == i) f.after = after.pictures[i], known = true;
       }
-      if (!known) top.files.push_back({i, before.files[i], after.files[i]});
+      if (!known) top.pictures.push_back({i, before.pictures[i], after.pictures[i]});
     }
     top.revision = nextRevision_++;
     return true;
@@ -28,7 +30,7 @@ bool History::Record(std::string_view name, const SkinValue& before, const SkinV
   s.before = before.state;
   s.after = after.state;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    if (before.files[i] != after.files[i]) s.files.push_back({i, before.files[i], after.files[i]});
+    if (!SameFile(before.pictures[i], after.pictures[i])) s.pictures.push_back({i, before.pictures[i], after.pictures[i]});
   }
   s.revision = nextRevision_++;
   s.run = std::string(run);
@@ -42,63 +44,68 @@ bool History::Record(std::string_view name, const SkinValue& before, const SkinV
   return true;
 }
 
-void History::Apply(Document& e, const Step& s, bool forward) {
+void History::Apply(Document& document, const Step& s, bool forward) {
   // A failed write leaves the skin as the step found it.
-  WriteSkinFiles(e, s.files, forward);
-  e.state = forward ? s.after : s.before;
+  PutPictures(document, s.pictures, forward);
+  document.state = forward ? s.after : s.before;
 }
 
-std::uint64_t History::Undo(Document& e) {
+std::uint64_t History::Undo(Document& document) {
   if (!CanUndo()) return 0;
   runOpen_ = false;
-  Apply(e, undo_.back(), false);
-  const std::uint64_t document = undo_.back().documents.before;
+  Apply(document, undo_.back(), false);
+  const std::uint64_t id = undo_.back().documents.before;
   redo_.push_back(std::move(undo_.back()));
   undo_.pop_back();
   // The skin is back; a picture that no longer draws (broken by hand) shows as an error.
-  Recompose(e);
-  return document;
+  Recompose(document);
+  return id;
 }
 
-std::uint64_t History::Redo(Document& e) {
+std::uint64_t History::Redo(Document& document) {
   if (!CanRedo()) return 0;
   runOpen_ = false;
-  Apply(e, redo_.back(), true);
-  const std::uint64_t document = redo_.back().documents.after;
+  Apply(document, redo_.back(), true);
+  const std::uint64_t id = redo_.back().documents.after;
   undo_.push_back(std::move(redo_.back()));
   redo_.pop_back();
-  Recompose(e);
-  return document;
+  Recompose(document);
+  return id;
 }
 
 std::size_t History::HeldBytes() const {
   std::size_t n = 0;
-  auto count = [&n](const Step& s) {
-    n += sizeof(Step);
-    for (const FileChange& f : s.files) n += (f.before ? f.before->size() : 0) + (f.after ? f.after->size() : 0);
+  std::set<const SkinPicture*> counted;
+  auto picture = [&](const SharedPicture& p) {
+    if (!p || !counted.insert(p.get()).second) return;
+    if (p->file) n += p->file->size();
+  };
+  auto count = [&](const Step& s) {
+    n += sizeof(Step) + s.pictures.size() * sizeof(PictureChange);
+    for (const PictureChange& f : s.pictures) picture(f.before), picture(f.after);
   };
   for (const Step& s : undo_) count(s);
   for (const Step& s : redo_) count(s);
   return n;
 }
 
-void RunAsStep(Document& e, History& h, std::string_view name, const std::function<void()>& command,
+void RunAsStep(Document& document, History& h, std::string_view name, const std::function<void()>& command,
                std::string_view run, const StepDocuments& documents) {
-  const SkinValue before = TakeSkin(e);
+  const SkinSnapshot before = Snapshot(document);
   try {
     command();
   } catch (...) {
     // What the user sees and what a save would write must not part: the skin goes back whole.
-    if (TakeSkin(e) != before) {
+    if (!SameSkin(Snapshot(document), before)) {
       try {
-        PutSkin(e, before);
+        PutSnapshot(document, before);
       } catch (...) {
       }
-      h.Record(name, before, TakeSkin(e), run);
+      h.Record(name, before, Snapshot(document), run);
     }
     throw;
   }
-  h.Record(name, before, TakeSkin(e), run, documents);
+  h.Record(name, before, Snapshot(document), run, documents);
 }
 
 }  // namespace tw

@@ -1,6 +1,6 @@
 #pragma once
 // Undo and redo: a list of steps, each holding only what it changed (the state before and after,
-// and both versions of each asset file that differs). The information panel is a log, not part of
+// and both versions of each picture that differs, shared with the document and the other steps). The information panel is a log, not part of
 // the skin: taking a step back adds no line and removes none.
 #include <cstdint>
 #include <deque>
@@ -32,6 +32,7 @@ inline constexpr std::string_view Move = "перемещение";
 inline constexpr std::string_view Lighten = "осветление значков";
 inline constexpr std::string_view TextColour = "цвет текста";
 inline constexpr std::string_view TimerColour = "цвет таймера";
+inline constexpr std::string_view EditedPicture = "правку картинки";
 inline constexpr std::string_view OpenProject = "открытие проекта";
 inline constexpr std::string_view OpenSkin = "открытие скина";
 inline constexpr std::string_view NewProject = "новый проект";
@@ -47,7 +48,7 @@ class History {
   // step drops the steps that were undone. Steps recorded one after the other with the same
   // non-empty `run` (the nudges of one object) make one step, until EndRun or any other step.
   // A step that changes only the document (an open of a project equal to the skin) is a step too.
-  bool Record(std::string_view name, const SkinValue& before, const SkinValue& after, std::string_view run = {},
+  bool Record(std::string_view name, const SkinSnapshot& before, const SkinSnapshot& after, std::string_view run = {},
               const StepDocuments& documents = {});
   void EndRun() { runOpen_ = false; }
 
@@ -57,7 +58,8 @@ class History {
   std::string RedoName() const { return CanRedo() ? redo_.back().name : std::string(); }
 
   // Bring back the skin before (Undo) or after (Redo) the step and recompose; return the document
-  // that skin belongs to. A file that cannot be written throws; the step then stays where it was.
+  // that skin belongs to. Only the pictures the step changed are written through to their files;
+  // one that cannot be written throws, and the step then stays where it was.
   std::uint64_t Undo(Document& document);
   std::uint64_t Redo(Document& document);
 
@@ -65,14 +67,15 @@ class History {
   std::uint64_t Revision() const { return undo_.empty() ? baseRevision_ : undo_.back().revision; }
   std::size_t UndoCount() const { return undo_.size(); }
   std::size_t RedoCount() const { return redo_.size(); }
-  // Bytes the steps hold, for the memory's sake.
+  // The file bytes of the pictures the steps hold, for the memory's sake: each picture once,
+  // however many steps share it (its decoded copy is about as large again).
   std::size_t HeldBytes() const;
 
  private:
   struct Step {
     std::string name;
     SkinState before, after;
-    std::vector<FileChange> files;
+    std::vector<PictureChange> pictures;
     std::uint64_t revision = 0;
     std::string run;
     StepDocuments documents;
@@ -87,8 +90,9 @@ class History {
   bool runOpen_ = false;
 };
 
-// Runs `command` as one step named `name`: the skin is taken before and after it. A command that
-// fails part-way is taken back whole (files and state as before, recomposed) and records nothing;
+// Runs `command` as one step named `name`: the skin is taken before and after it (the state and
+// the pictures held, no file read). A command that fails part-way is taken back whole (pictures,
+// their files and the state as before, recomposed) and records nothing;
 // only what could not be put back is recorded, so that it can still be undone. The error is then
 // thrown on.
 void RunAsStep(Document& document, History& history, std::string_view name, const std::function<void()>& command,

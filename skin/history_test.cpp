@@ -232,6 +232,7 @@ TEST_F(HistoryTest, PuttingASkinThatFailsPartWayPutsBackTheFilesWritten) {
 TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
   // Lightening stops at the broken icon, after the icons before it were written.
   fs::WriteFileReplacing(AssetFile("PauseBlue.bmp"), std::string("not a picture"));
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::PauseBlue));  // as after an edit in a paint program
   const SkinValue broken = TakeSkin(document);
   EXPECT_THROW(Step(step::Lighten, [&] { LightenIcons(document, panel); }), Error);
   EXPECT_TRUE(TakeSkin(document) == broken);
@@ -240,6 +241,8 @@ TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
   // The same for a state change whose composition fails.
   fs::WriteFileReplacing(AssetFile("PauseBlue.bmp"), EncodeBmp(LoadBuiltinBitmap("PauseBlue")));
   fs::WriteFileReplacing(AssetFile("Button1.bmp"), std::string("not a picture"));  // copied over Buttonall.bmp
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::PauseBlue));
+  ASSERT_TRUE(ReadPictureAgain(document, Asset::Button1));
   const SkinValue before = TakeSkin(document);
   EXPECT_THROW(Step(step::ButtonLook, [&] { SetSameButtonLook(document, true); }), Error);
   EXPECT_EQ(document.state.DistinctButtons, 1);
@@ -247,18 +250,74 @@ TEST_F(HistoryTest, ACommandThatFailsPartWayChangesNothing) {
   EXPECT_FALSE(history.CanUndo());
 }
 
-// A picture the user made unreadable is no missing picture: a step must not record it as one, or
-// its undo would delete the file.
+// A picture the user made unreadable is no missing picture: reading it back after an edit must
+// not take it for one, or the undo of that step would delete the file.
 TEST_F(HistoryTest, AnUnreadableFileIsNotTakenForAMissingOne) {
-  SaveBmpFile(dir.path() + "photo.bmp", Bitmap(40, 30, Rgb{1, 2, 3}));
+  HandOutPicture(document, Asset::Shuffle);
   testing::AsUnprivilegedUser({dir.path()}, [&] {
-    ASSERT_EQ(::chmod(AssetFile("Picture.bmp").c_str(), 0), 0);
-    ASSERT_THROW(fs::ReadFile(AssetFile("Picture.bmp")), Error);  // the case is real
-    testing::ScriptedOpen open({dir.path() + "photo.bmp"});
-    EXPECT_THROW(Step(step::Picture, [&] { ImportBackground(document, open, panel); }), Error);
+    ASSERT_EQ(::chmod(AssetFile("Shuffle.bmp").c_str(), 0), 0);
+    ASSERT_THROW(fs::ReadFile(AssetFile("Shuffle.bmp")), Error);  // the case is real
+    const SkinValue before = TakeSkin(document);
+    EXPECT_THROW(Step(step::EditedPicture, [&] { TakeBackEditedPictures(document); }), Error);
     EXPECT_FALSE(history.CanUndo());
-    EXPECT_EQ(fs::KindOf(AssetFile("Picture.bmp")), fs::Kind::File);
+    EXPECT_TRUE(TakeSkin(document) == before);
+    EXPECT_EQ(fs::KindOf(AssetFile("Shuffle.bmp")), fs::Kind::File);
   });
+}
+
+// One step's after is the next one's before: the steps and the document share those pictures,
+// so three lightenings hold four versions of each icon, not six.
+TEST_F(HistoryTest, StepsShareThePicturesTheyHaveInCommon) {
+  std::size_t icons = 0;
+  for (const Asset n : ActionIconFiles) icons += fs::ReadFile(AssetFile(n)).size();
+  History steps;
+  for (int i = 0; i < 3; ++i) RunAsStep(document, steps, step::Lighten, [&] { LightenIcons(document, panel); });
+  ASSERT_EQ(steps.UndoCount(), 3u);
+  EXPECT_LT(steps.HeldBytes(), 4 * icons + 3 * 1024);
+}
+
+// The document holds its pictures: a nudge and its undo and redo open no file. The working folder
+// is taken away after start-up, so any read or write of it would fail the step.
+TEST_F(HistoryTest, ANudgeAndItsUndoTouchNoFile) {
+  const Shown start = Screen();
+  testing::RemoveTreeForTests(document.folders.ButtonsDir);
+  Step(step::Move, [&] { ASSERT_EQ(NudgeObject(document, label, panel, StopButton, 1, 0), NudgeResult::Moved); }, "nudge 0");
+  ASSERT_EQ(history.UndoCount(), 1u);
+  EXPECT_EQ(document.state.ObjectLeft[StopButton], kDefaultLeft[StopButton] + 1);
+  const Shown moved = Screen();
+  EXPECT_FALSE(moved.sheet == start.sheet);
+  history.Undo(document);
+  EXPECT_EQ(document.state.ObjectLeft[StopButton], kDefaultLeft[StopButton]);
+  EXPECT_TRUE(Screen() == start);
+  history.Redo(document);
+  EXPECT_TRUE(Screen() == moved);
+  EXPECT_EQ(fs::KindOf(document.folders.ButtonsDir), fs::Kind::Missing);  // nothing wrote there either
+}
+
+// A picture changed by a command is written through to its file, where the paint program and the
+// package build find it; an undo writes back the file it changed, and only that one.
+TEST_F(HistoryTest, AChangedPictureIsWrittenThroughAndReadBackOnlyWhenHandedOut) {
+  const Bytes shuffle = fs::ReadFile(AssetFile("Shuffle.bmp"));
+  Step(step::Lighten, [&] { LightenIcons(document, panel); });
+  for (const Asset n : ActionIconFiles) {
+    EXPECT_EQ(fs::ReadFile(AssetFile(n)), *TakeSkin(document).files[IndexOf(n)]) << FileName(n);
+  }
+  // Files the document did not hand out are never read back; the one it did is.
+  SaveBmpFile(AssetFile("Repeat.bmp"), Bitmap(30, 11, Rgb{1, 2, 3}));
+  Bitmap edited(30, 11, Rgb{250, 0, 0});
+  SaveBmpFile(AssetFile("Shuffle.bmp"), edited);
+  EXPECT_FALSE(TakeBackEditedPictures(document));
+  HandOutPicture(document, Asset::Shuffle);
+  const Bitmap sheet = document.sheet.Picture();
+  Step(step::EditedPicture, [&] { EXPECT_TRUE(TakeBackEditedPictures(document)); });
+  EXPECT_EQ(history.UndoName(), step::EditedPicture);
+  EXPECT_EQ(document.LoadAsset(Asset::Shuffle, false), edited);
+  EXPECT_EQ(TakeSkin(document).files[IndexOf(Asset::Repeat)], EncodeBmp(assets.at("Repeat.bmp")));
+  EXPECT_NE(document.sheet.Picture(), sheet);
+  history.Undo(document);
+  EXPECT_EQ(fs::ReadFile(AssetFile("Shuffle.bmp")), shuffle);
+  EXPECT_EQ(document.sheet.Picture(), sheet);
+  EXPECT_EQ(LoadBmpFile(AssetFile("Repeat.bmp")), Bitmap(30, 11, Rgb{1, 2, 3}));  // not the undo's file
 }
 
 }  // namespace

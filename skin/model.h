@@ -48,10 +48,14 @@ constexpr std::array<std::int32_t, kObjectCount> kDefaultTop{25, 25, 53, 53, 92,
 // FileInfo keeps its place; every other object can be dragged.
 constexpr bool IsDraggable(int object) { return object != FileInfo; }
 
+// The two colours of the style: the track name's and the timer's.
+enum class StyleColour { Text = 0, Timer = 1 };
+
 struct SkinState {
   std::array<std::int32_t, kObjectCount> ObjectLeft = kDefaultLeft;
   std::array<std::int32_t, kObjectCount> ObjectTop = kDefaultTop;
-  // 0-3 ButtonFiles index of each button; 4, 5 text and timer colours (COLORREF);
+  // The twelve integers a project stores under "SkinStyle", read and written through the
+  // accessors below: 0-3 ButtonFiles index of each button; 4, 5 text and timer colours (COLORREF);
   // 6, 8, 10 text red, green, blue; 7, 9, 11 timer red, green, blue.
   std::array<std::int32_t, 12> SkinStyle{};
   std::int32_t DistinctButtons = 1;  // 1: own pictures; 0: all share "Buttonall.bmp"
@@ -59,6 +63,26 @@ struct SkinState {
   // The colour the shared colour dialog opens on: the last one confirmed in it (black at first).
   Color DialogColour = clBlack;
   friend bool operator==(const SkinState&, const SkinState&) = default;
+
+  // The ButtonFiles index button 0 to 3 shows.
+  std::int32_t ButtonPicture(int button) const { return SkinStyle[std::size_t(button)]; }
+  // Sets the four from DistinctButtons: each its own picture, or all the shared one.
+  void SetButtonPictures() {
+    for (int i = 0; i < 4; ++i) SkinStyle[std::size_t(i)] = (i + 1) * DistinctButtons;
+  }
+
+  // A colour as a COLORREF value, and its red, green and blue as the description writes them.
+  std::int32_t ColourValue(StyleColour c) const { return SkinStyle[4 + std::size_t(c)]; }
+  std::array<std::int32_t, 3> ColourParts(StyleColour c) const {
+    const std::size_t red = 6 + std::size_t(c);
+    return {SkinStyle[red], SkinStyle[red + 2], SkinStyle[red + 4]};
+  }
+  void SetColour(StyleColour c, std::int32_t value, const std::array<std::int32_t, 3>& parts) {
+    SkinStyle[4 + std::size_t(c)] = value;
+    for (std::size_t i = 0; i < 3; ++i) SkinStyle[6 + std::size_t(c) + 2 * i] = parts[i];
+  }
+  Color TextColour() const { return Color(ColourValue(StyleColour::Text)); }
+  Color TimerColour() const { return Color(ColourValue(StyleColour::Timer)); }
 };
 
 // The button pictures: 0 the shared one, 1 to 4 each button's own.

@@ -6,10 +6,10 @@
 
 namespace tw {
 
-NudgeResult NudgeObject(Document& e, TextLabel& label, InfoPanel& panel, int object, int dx, int dy) {
+NudgeResult NudgeObject(Document& document, TextLabel& label, InfoPanel& panel, int object, int dx, int dy) {
   if (!IsDraggable(object)) return NudgeResult::OutsidePlayArea;
-  auto left = e.state.ObjectLeft;
-  auto top = e.state.ObjectTop;
+  auto left = document.state.ObjectLeft;
+  auto top = document.state.ObjectTop;
   left[object] += dx;
   top[object] += dy;
   if (!InsidePlayArea(object, left[object], top[object])) return NudgeResult::OutsidePlayArea;
@@ -17,11 +17,11 @@ NudgeResult NudgeObject(Document& e, TextLabel& label, InfoPanel& panel, int obj
     panel.AppendLine("Нельзя так близко друг к другу!");
     return NudgeResult::TooClose;
   }
-  e.state.ObjectLeft = left;
-  e.state.ObjectTop = top;
+  document.state.ObjectLeft = left;
+  document.state.ObjectTop = top;
   label.SetText(CoordinatesText(left[object], top[object]));
-  DrawObjectPreviews(e);
-  ComposeSkin(e);
+  DrawObjectPreviews(document);
+  ComposeSkin(document);
   return NudgeResult::Moved;
 }
 

@@ -5,8 +5,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/batch.h"
+#include "platform/process.h"
 #include "raster/color.h"
 
 namespace tw {
@@ -80,15 +81,20 @@ struct ColorDialog {
   virtual std::optional<Color> Execute() = 0;
 };
 
-// Starting outside programs, detached, with no shell.
+// Starting outside programs from their argument lists: argv[0] is the program's full path and
+// every argument reaches it as it is, with no shell or command line between.
 struct Shell {
   virtual ~Shell() = default;
-  // Opens an address in the user's browser; the result is not examined.
-  virtual void OpenUrl(const std::string& url) = 0;
-  // Runs a batch file of the working folder and lets it go; true when its program could be started.
-  virtual bool RunBatch(const std::string& batchFile, const std::string& workDir) = 0;
-  // Runs a batch file of the working folder as a process we watch to its end.
-  virtual batch::Started StartBatch(const std::string& batchFile, const std::string& workDir) = 0;
+  // Opens an address in the user's browser (a file:// one in the file manager); false when no
+  // program to open it could be started.
+  virtual bool OpenUrl(const std::string& url) = 0;
+  // Starts a program in workDir, its output to logFile, and lets it go; true when it started.
+  virtual bool Start(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile) = 0;
+  // Starts a program in workDir as a child we watch to its end (process::Spawn): the last
+  // process::kLogKeptBytes of its output go to logFile. Not started, and *error the errno, when
+  // it cannot be started.
+  virtual process::Child StartWatched(const std::vector<std::string>& argv, const std::string& workDir,
+                                      const std::string& logFile, int* error) = 0;
 };
 
 enum class WaitResult { Done, TimedOut, Cancelled };

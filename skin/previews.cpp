@@ -7,31 +7,42 @@
 
 namespace tw {
 
-void DrawObjectPreviews(Document& e) {
-  const auto& L = e.state.ObjectLeft;
-  const auto& T = e.state.ObjectTop;
+std::array<Bitmap, kObjectCount> DrawPreviews(const SkinState& s, const AssetLoader& load) {
+  const auto& L = s.ObjectLeft;
+  const auto& T = s.ObjectTop;
+  std::array<Bitmap, kObjectCount> out;
+  const Bitmap picture = load(Asset::Picture, false);
   for (int i = 0; i < kObjectCount; ++i) {
-    ObjectPreview& preview = e.previews[i];
-    preview.place = SheetPoint{L[i], T[i]};
-    Surface& control = preview.picture;
-    Bitmap& canvas = control.Canvas();
-    if (i <= TrackTime) Draw(canvas, -L[i], -PictureOffset - T[i], e.loadedPicture);
+    Bitmap canvas(kObjectSizes[i].w, kObjectSizes[i].h, kWhite);
+    if (i <= TrackTime) Draw(canvas, -L[i], -PictureOffset - T[i], picture);
     if (i <= ForwardButton) {
-      Draw(canvas, 0, 0, e.LoadAsset(ButtonFiles[e.state.SkinStyle[i]], true));
-      Draw(canvas, 9, 9, e.LoadAsset(ButtonIconFiles[i], true));
+      Draw(canvas, 0, 0, load(ButtonFiles[std::size_t((i + 1) * s.DistinctButtons)], true));
+      Draw(canvas, 9, 9, load(ButtonIconFiles[i], true));
     } else if (i <= ListDownArrow) {
-      Draw(canvas, 0, 0, e.LoadAsset(MarkFile(i), true));
+      Draw(canvas, 0, 0, load(MarkFile(i), true));
     } else if (i <= TrackTime) {
-      control.font.size = 7;
-      control.font.bold = true;
-      control.font.color = Color(e.state.SkinStyle[i == TrackTime ? 5 : 4]);
-      TextOut(canvas, 0, -2, ObjectCaptions[i - TrackName], control.font);
-      control.font.bold = false;
-      control.font.size = 8;
+      Font font;
+      font.size = 7;
+      font.bold = true;
+      font.color = i == TrackTime ? s.TimerColour() : s.TextColour();
+      TextOut(canvas, 0, -2, ObjectCaptions[i - TrackName], font);
     } else {
-      Draw(canvas, 0, 0, e.LoadAsset(Asset::Column, false));
+      Draw(canvas, 0, 0, load(Asset::Column, false));
     }
+    out[i] = std::move(canvas);
   }
+  return out;
+}
+
+void ShowObjectPreviews(Document& document, std::array<Bitmap, kObjectCount> previews) {
+  for (int i = 0; i < kObjectCount; ++i) {
+    document.previews[i].picture.SetPicture(std::move(previews[i]));
+    document.previews[i].place = SheetPoint{document.state.ObjectLeft[i], document.state.ObjectTop[i]};
+  }
+}
+
+void DrawObjectPreviews(Document& document) {
+  ShowObjectPreviews(document, DrawPreviews(document.state, document.Loader()));
 }
 
 }  // namespace tw

@@ -196,14 +196,11 @@ void CheckState(const SkinState& s) {
   if (s.DistinctButtons != 0 && s.DistinctButtons != 1) Damaged("DistinctButtons");
   if (s.SelectedButton < 1 || s.SelectedButton > 4) Damaged("SelectedButton");
   for (int i = 0; i < 4; ++i) {
-    if (s.SkinStyle[i] < 0 || s.SkinStyle[i] >= int(ButtonFiles.size())) Damaged("SkinStyle");
+    if (s.ButtonPicture(i) < 0 || s.ButtonPicture(i) >= int(ButtonFiles.size())) Damaged("SkinStyle");
   }
-  for (int slot = 4; slot <= 5; ++slot) {
-    if (s.SkinStyle[slot] < 0 || s.SkinStyle[slot] > 0xFFFFFF) Damaged("SkinStyle");
-    const auto rgb = ColorComponents(s.SkinStyle[slot]);
-    for (int c = 0; c < 3; ++c) {
-      if (s.SkinStyle[slot + 2 + 2 * c] != rgb[c]) Damaged("SkinStyle");
-    }
+  for (const StyleColour c : {StyleColour::Text, StyleColour::Timer}) {
+    if (s.ColourValue(c) < 0 || s.ColourValue(c) > 0xFFFFFF) Damaged("SkinStyle");
+    if (s.ColourParts(c) != ColorComponents(s.ColourValue(c))) Damaged("SkinStyle");
   }
   if (s.DialogColour > 0xFFFFFF) Damaged("DialogColour");
   if (!PositionsValid(s)) Damaged("объекты вне экрана или друг на друге");
@@ -451,11 +448,11 @@ SkinValue LoadProjectFile(const std::string& path, std::string* projectFile, std
                        projectFile, autosaveName);
 }
 
-void OpenProject(Document& e, const std::string& path) {
+void OpenProject(Document& document, const std::string& path) {
   const SkinValue v = LoadProjectFile(path);
-  PutSkin(e, v);
+  PutSkin(document, v);
 }
 
-void NewProject(Document& e) { PutSkin(e, DefaultSkin()); }
+void NewProject(Document& document) { PutSkin(document, DefaultSkin()); }
 
 }  // namespace tw

@@ -93,8 +93,8 @@ struct ProjectTest : ::testing::Test, testing::DocumentFixture {
     document.state.ObjectLeft[TrackName] = 20;
     document.state.ObjectTop[TrackName] = 120;
     document.state.DistinctButtons = 0;
-    document.state.SkinStyle[4] = int(MakeColor(1, 2, 3));
-    document.state.SkinStyle[6] = 1, document.state.SkinStyle[8] = 2, document.state.SkinStyle[10] = 3;
+    document.state.SetButtonPictures();
+    document.state.SetColour(StyleColour::Text, int(MakeColor(1, 2, 3)), {1, 2, 3});
     document.state.DialogColour = MakeColor(1, 2, 3);
     LightenIcons(document, panel);
     SkinValue v = TakeSkin(document);

@@ -72,14 +72,20 @@ std::uint64_t Session::NewDocument(std::string path) {
 
 void Session::StartUp(const std::string& exeDir, const std::string& documentsDir, TextLabel& label) {
   documentsDir_ = documentsDir;
+  // Each run starts with each button its own picture and the import on Stop.
+  document_.state.DistinctButtons = 1;
+  document_.state.SelectedButton = 1;
   try {
     PrepareWorkFolders(document_.folders, exeDir, documentsDir);
-    const Bitmap picture = LoadBmpFile(AssetPath(document_.folders, Asset::Picture));
+    // The one time the pictures are read: from here on the document holds them.
+    ReadPictures(document_);
+    const Bitmap picture = document_.LoadAsset(Asset::Picture, false);
     Draw(document_.sheet.Canvas(), 0, -PictureOffset, picture);
     Draw(document_.pictureTop.Canvas(), 0, 0, picture);
     if (ports_.panel) ports_.panel->Clear();
     DrawButtonColumn(document_, true);
     label.SetText(std::string(kCoordinatesAtRest));
+    document_.state.SetButtonPictures();
     ComposeSkin(document_);
   } catch (const std::exception& e) {
     // Whatever step failed, the commands refuse to work on what start-up left behind.
@@ -151,6 +157,14 @@ void Session::OfferRecovery() {
     WriteAutosave();
     // One skin at a time: the others wait for the next start.
     break;
+  }
+}
+
+void Session::Do(const Command& command) {
+  if (command.IsStep()) {
+    Step(command.step, command.run, command.merge);
+  } else {
+    command.run();
   }
 }
 
@@ -371,14 +385,15 @@ bool Session::ConfirmDiscard() {
 
 bool Session::Unsaved() const { return Current().savedRevision != history_.Revision(); }
 
-std::string Session::Title(std::string_view caption) const {
-  std::string t(caption);
+std::string Session::Title(std::string_view caption, std::string_view program) const {
+  std::string name;
   if (!ProjectPath().empty()) {
-    t += " - " + FileName(ProjectPath());
+    name = FileName(ProjectPath());
   } else if (Unsaved()) {
-    t += " - без имени";
+    name = "без имени";
   }
-  if (Unsaved()) t += "*";
+  // The document first, as desktop programs name their windows; the caption alone with none.
+  std::string t = name.empty() ? std::string(caption) : name + (Unsaved() ? "*" : "") + " — " + std::string(program);
   if (!autosaveProblem_.empty()) t += " (автосохранение не работает)";
   return t;
 }

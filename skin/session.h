@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "skin/autosave.h"
+#include "skin/commands.h"
 #include "skin/document.h"
 #include "skin/history.h"
 #include "skin/ports.h"
@@ -52,9 +53,9 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Start-up from the working folders on: prepares them, draws the background into the sheet and
-  // above it, empties the information panel, draws the button column, sets `label` to rest and
-  // composes. Throws at the first step that fails; the project commands then refuse.
+  // Start-up from the working folders on: the button settings start over, prepares the folders
+  // and reads the pictures from them, draws the background into the sheet and above it, empties
+  // the information panel, draws the button column, sets `label` to rest and composes. Throws at the first step that fails; the project commands then refuse.
   void StartUp(const std::string& exeDir, const std::string& documentsDir, TextLabel& label);
   // After start-up: takes this run's autosave and offers those that ended runs left, newest first.
   void OfferRecovery();
@@ -62,8 +63,12 @@ class Session {
   // Throws unless start-up has run to its end: nothing may write through unprepared folders.
   void RequireReady() const;
 
+  // Runs a command as it declares itself: an undo step (see RunAsStep), merged into the run it
+  // names, or no step at all.
+  void Do(const Command& command);
   // A command that changes the skin, as one undo step (see RunAsStep).
   void Step(std::string_view name, const std::function<void()>& command, std::string_view run = {});
+  // The selection changed: the next nudges are a step of their own.
   void EndRun() { history_.EndRun(); }
   void Undo();
   void Redo();
@@ -109,9 +114,10 @@ class Session {
   // What the autosave cannot do now; empty while it works.
   const std::string& AutosaveProblem() const { return autosaveProblem_; }
   const std::string& AutosavePath() const { return slot_.Path(); }
-  // The window's title: the caption, the project's file name (or "без имени" for unsaved
-  // changes of none), "*" for unsaved changes, and a word when the autosave fails.
-  std::string Title(std::string_view caption) const;
+  // The window's title: "name* — program", the project's file name (or "без имени" for unsaved
+  // changes of none) with "*" for unsaved changes; the caption when there is neither; and a word
+  // when the autosave fails.
+  std::string Title(std::string_view caption, std::string_view program) const;
 
  private:
   struct DocumentFile {

@@ -18,6 +18,7 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
+#include "skin/commands.h"
 #include "skin/compose.h"
 #include "skin/project_file.h"
 #include "skin/autosave.h"
@@ -228,6 +229,7 @@ TEST_F(SessionTest, NothingUnsavedNothingAsked) {
 TEST_F(SessionTest, UndoPastAnOpenNeverSavesOneProjectIntoAnother) {
   Copy& r = Started();
   const std::string a = dir.path() + "a.taliwen", b = dir.path() + "b.taliwen";
+  EXPECT_EQ(r.session->Title("T", "P"), "T");  // no project, nothing unsaved: the caption alone
   r.Move(5);
   r.save.answers = {a};
   ASSERT_TRUE(r.session->Save());
@@ -237,13 +239,13 @@ TEST_F(SessionTest, UndoPastAnOpenNeverSavesOneProjectIntoAnother) {
   r.question.answers = {Answer::No};
   r.open.answers = {b};
   ASSERT_TRUE(r.session->OpenProject());
-  EXPECT_EQ(r.session->Title("T"), "T - b.taliwen");
+  EXPECT_EQ(r.session->Title("T", "P"), "b.taliwen — P");
 
   r.session->Undo();
   EXPECT_EQ(r.Left(), 20);
   EXPECT_EQ(r.session->ProjectPath(), a);
   EXPECT_TRUE(r.session->Unsaved());
-  EXPECT_EQ(r.session->Title("T"), "T - a.taliwen*");
+  EXPECT_EQ(r.session->Title("T", "P"), "a.taliwen* — P");
   ASSERT_TRUE(r.session->Save());
   EXPECT_EQ(LoadProjectFile(a).state.ObjectLeft[TrackName], 20);
   EXPECT_EQ(fs::ReadFile(b), bBytes);
@@ -295,7 +297,7 @@ TEST_F(SessionTest, AnotherDocumentSavedAsTheSameFileTakesTheSavedMark) {
     EXPECT_EQ(r.Left(), 15);
     EXPECT_EQ(r.session->ProjectPath(), a);
     EXPECT_TRUE(r.session->Unsaved());
-    EXPECT_EQ(r.session->Title("T"), "T - a.taliwen*");
+    EXPECT_EQ(r.session->Title("T", "P"), "a.taliwen* — P");
     r.session->Redo();
     r.session->Redo();
     EXPECT_FALSE(r.session->Unsaved());
@@ -815,7 +817,7 @@ TEST_F(SessionTest, AutosaveTroubleIsToldOnceAndItsEndToo) {
   r.Move(-3);
   r.Wait(2000);
   EXPECT_EQ(r.panel.lines.size(), 1u);
-  EXPECT_EQ(r.session->Title("T"), "T - без имени* (автосохранение не работает)");
+  EXPECT_EQ(r.session->Title("T", "P"), "без имени* — P (автосохранение не работает)");
   EXPECT_TRUE(r.errors.shown.empty());
 
   fs::RemoveFile(dir.path() + "state/taliwen");
@@ -823,7 +825,7 @@ TEST_F(SessionTest, AutosaveTroubleIsToldOnceAndItsEndToo) {
   r.Wait(2000);
   ASSERT_EQ(r.panel.lines.size(), 2u);
   EXPECT_EQ(r.panel.lines[1], "Автосохранение снова работает.");
-  EXPECT_EQ(r.session->Title("T"), "T - без имени*");
+  EXPECT_EQ(r.session->Title("T", "P"), "без имени* — P");
   EXPECT_EQ(LoadProjectFile(Autosaves(state)[0]).state.ObjectLeft[TrackName], 17);
 }
 
@@ -941,7 +943,7 @@ TEST_P(RecoveryAnswers, OnlyAnAnswerTakesTheFileAway) {
   if (c.restored) {
     // The project's file name comes back with it; its skin is now in this run's autosave.
     EXPECT_EQ(r.session->ProjectPath(), dir.path() + "mine.taliwen");
-    EXPECT_EQ(r.session->Title("T"), "T - mine.taliwen*");
+    EXPECT_EQ(r.session->Title("T", "P"), "mine.taliwen* — P");
     std::string project;
     EXPECT_EQ(LoadProjectFile(r.session->AutosavePath(), &project).state.ObjectLeft[TrackName], 15);
     EXPECT_EQ(project, dir.path() + "mine.taliwen");
@@ -1059,6 +1061,90 @@ TEST_F(SessionTest, LeftoversOfEndedRunsAreSweptAndLiveOnesKept) {
     return v;
   }();
   EXPECT_EQ(Files(state), expected);
+}
+
+// Each command says whether it is an undo step and under which name; the session only runs it,
+// and records one step for each that is one, none for the others.
+TEST_F(SessionTest, EachCommandDeclaresWhetherItIsAStep) {
+  Copy& r = Started();
+  Document& d = r.document;
+  const Bitmap background(PictureWidth, PictureHeight, Rgb{10, 120, 30}), button(ButtonSize, ButtonSize, Rgb{9, 8, 7});
+  testing::ScriptedColor colour;
+  colour.answers = {MakeColor(1, 2, 3), MakeColor(4, 5, 6)};
+  testing::CountingOverlay overlay;
+  ObjectDrag drag(d, overlay, r.label, r.panel);
+  int staged = 0;
+  const struct {
+    const char* what;
+    std::function<Command()> make;
+    std::string_view step;
+  } cases[] = {
+      {"compose", [&] { return ComposeCommand(d); }, {}},
+      {"place a picture", [&] { return PlaceBackgroundCommand(d, background, r.panel, [&](const Bitmap&) { ++staged; }); }, step::Picture},
+      {"place a button", [&] { return PlaceButtonCommand(d, button, r.panel, [&](const Bitmap&) { ++staged; }); }, step::Button},
+      {"choose a button", [&] { return ChooseButtonCommand(d, 3); }, step::ButtonChoice},
+      {"same look", [&] { return SameButtonLookCommand(d, true); }, step::ButtonLook},
+      {"lighten", [&] { return LightenCommand(d, r.panel); }, step::Lighten},
+      {"text colour", [&] { return TextColourCommand(d, colour, r.panel); }, step::TextColour},
+      {"timer colour", [&] { return TimerColourCommand(d, colour, r.panel); }, step::TimerColour},
+      {"nudge", [&] { return NudgeCommand(d, r.label, r.panel, TrackName, 1, 0); }, step::Move},
+      {"a release that ends no drag", [&] { return DropCommand(drag, TrackName, MouseButton::Left, 5, 5); }, {}},
+      {"a release that ends a drag",
+       [&] {
+         drag.MouseDown(TrackBar, MouseButton::Left, 5, 5);
+         drag.MouseMove(TrackBar, 5, 4);
+         return DropCommand(drag, TrackBar, MouseButton::Left, 5, 4);
+       },
+       step::Move},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t steps = r.session->history().UndoCount();
+    const Command command = c.make();
+    EXPECT_EQ(command.step, c.step);
+    r.session->Do(command);
+    // A command that is no step is none even where it ran; one that is, is one.
+    EXPECT_EQ(r.session->history().UndoCount(), steps + (c.step.empty() ? 0 : 1));
+    if (!c.step.empty()) {
+      EXPECT_EQ(r.session->history().UndoName(), c.step);
+    }
+  }
+  EXPECT_EQ(staged, 2);
+  EXPECT_EQ(d.state.DistinctButtons, 0);
+  EXPECT_EQ(d.state.ObjectTop[TrackBar], kDefaultTop[TrackBar] - 1);
+}
+
+// The nudges of one object in a row are one step, until another object is nudged, another step
+// comes, or the selection changes.
+TEST_F(SessionTest, NudgesOfOneObjectMakeOneStep) {
+  Copy& r = Started();
+  auto nudge = [&](int object, int dx) { r.session->Do(NudgeCommand(r.document, r.label, r.panel, object, dx, 0)); };
+  for (int i = 0; i < 3; ++i) nudge(TrackName, 1);
+  EXPECT_EQ(r.session->history().UndoCount(), 1u);
+  nudge(TrackBar, 1);
+  EXPECT_EQ(r.session->history().UndoCount(), 2u);
+  r.session->Do(ChooseButtonCommand(r.document, 2));
+  nudge(TrackBar, 1);
+  EXPECT_EQ(r.session->history().UndoCount(), 4u);
+  r.session->EndRun();
+  nudge(TrackBar, 1);
+  EXPECT_EQ(r.session->history().UndoCount(), 5u);
+  nudge(TrackBar, 1);
+  EXPECT_EQ(r.session->history().UndoCount(), 5u);
+  while (r.session->history().CanUndo()) r.session->Undo();
+  EXPECT_EQ(r.document.state.ObjectLeft, kDefaultLeft);
+}
+
+// Each start-up begins with the button settings of a fresh run, whatever the document held.
+TEST_F(SessionTest, StartUpStartsTheButtonSettingsOver) {
+  Copy& r = NewRun();
+  r.document.state.DistinctButtons = 0;
+  r.document.state.SelectedButton = 3;
+  r.document.state.SkinStyle = {};
+  r.Start();
+  EXPECT_EQ(r.document.state.DistinctButtons, 1);
+  EXPECT_EQ(r.document.state.SelectedButton, 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(r.document.state.ButtonPicture(i), i + 1);
 }
 
 }  // namespace

@@ -1,715 +1,13 @@
 #include "skin/skin_import.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <map>
-#include <mutex>
 #include <optional>
 
 #include "import/sheet_png.h"
 #include "import/sis_package.h"
-#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/fs.h"
-#include "raster/bmp.h"
-#include "skin/cmd_lighten.h"
-#include "skin/compose.h"
 
 namespace tw {
-
-namespace {
-
-// ---------------------------------------------------------------------------------------------
-// The description.
-
-[[noreturn]] void BadDescription(const std::string& why) { throw Error("Описание скина не подходит: " + why); }
-
-struct DescriptionLine {
-  std::string_view key;
-  std::size_t count;     // how many numbers it carries
-  const char* literal;   // the whole line the program writes, for a line with no position in it
-};
-
-constexpr std::array<DescriptionLine, 22> kLines{{
-    {"buttonright", 4, nullptr},          {"buttonleft", 4, nullptr},
-    {"buttonstate", 4, "buttonstate: 0 0 23 18"}, {"buttonhighlight", 4, "buttonhighlight: 0 0 36 50"},
-    {"time", 4, nullptr},                 {"trackname", 4, nullptr},
-    {"info", 4, "info: 1 131 174 142"},   {"trackbar", 4, nullptr},
-    {"size", 1, "size: 14"},              {"listup", 4, nullptr},
-    {"listdown", 4, nullptr},             {"playlist", 4, "playlist: 57 41 119 69"},
-    {"shuffle", 4, nullptr},              {"repeat", 4, nullptr},
-    {"staterect", 4, nullptr},            {"seekright", 4, nullptr},
-    {"highlightright", 4, nullptr},       {"seekleft", 4, nullptr},
-    {"tracknamecolour", 3, nullptr},      {"tracktimecolour", 3, nullptr},
-    {"tracknamefont", 1, "tracknamefont: 3"}, {"tracktimefont", 1, "tracktimefont: 19"},
-}};
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-std::string Quoted(std::string_view line) {
-  std::string s;
-  for (char c : line.substr(0, 60)) s += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
-  return "\"" + s + (line.size() > 60 ? "...\"" : "\"");
-}
-
-std::vector<int> Numbers(std::string_view rest, std::string_view line) {
-  std::vector<int> n;
-  while (true) {
-    rest = Trim(rest);
-    if (rest.empty()) break;
-    std::size_t end = 0;
-    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
-    const std::string_view word = rest.substr(0, end);
-    int value = 0;
-    const bool digits = word.size() <= 10 && std::all_of(word.begin() + (word[0] == '-'), word.end(),
-                                                         [](char c) { return c >= '0' && c <= '9'; });
-    const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (!digits || word == "-" || ec != std::errc() || p != word.data() + word.size()) {
-      BadDescription("в строке " + Quoted(line) + " не число");
-    }
-    if (n.size() == 8) BadDescription("в строке " + Quoted(line) + " слишком много чисел");
-    n.push_back(value);
-    rest.remove_prefix(end);
-  }
-  return n;
-}
-
-}  // namespace
-
-SkinDescription ParseSkinDescription(std::string_view text) {
-  if (text.size() > kMaxDescriptionSize) BadDescription("слишком большой файл");
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::map<std::string, std::pair<std::vector<int>, std::string>> lines;
-  SkinDescription d;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const std::string_view line = Trim(raw);
-    if (line.empty()) continue;
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) BadDescription("строка " + Quoted(line) + " не вида \"ключ: числа\"");
-    const std::string key = AsciiLower(Trim(line.substr(0, colon)));
-    const auto known = std::find_if(kLines.begin(), kLines.end(), [&](const DescriptionLine& l) { return l.key == key; });
-    if (known == kLines.end()) {
-      d.notes.push_back("Строка описания " + Quoted(line) + " программе не известна и не сохраняется.");
-      continue;
-    }
-    std::vector<int> numbers = Numbers(line.substr(colon + 1), line);
-    if (numbers.size() != known->count) {
-      BadDescription("в строке " + Quoted(line) + " " + std::to_string(numbers.size()) + " чисел вместо " +
-                     std::to_string(known->count));
-    }
-    if (!lines.emplace(key, std::make_pair(std::move(numbers), std::string(line))).second) {
-      BadDescription("строка \"" + key + ":\" дважды");
-    }
-  }
-  for (const DescriptionLine& l : kLines) {
-    const auto it = lines.find(std::string(l.key));
-    if (it == lines.end()) BadDescription("нет строки \"" + std::string(l.key) + ":\"");
-    if (l.literal) {
-      std::string written = std::string(l.key) + ":";
-      // Two appends: GCC 12 at -O2 takes " " + std::to_string(n) for an overlapping copy.
-      for (int n : it->second.first) {
-        written += ' ';
-        written += std::to_string(n);
-      }
-      if (written != l.literal) {
-        d.notes.push_back("Строка " + Quoted(it->second.second) + " не сохраняется: программа всегда пишет \"" +
-                          l.literal + "\".");
-      }
-    }
-  }
-  auto N = [&](std::string_view key) -> const std::vector<int>& { return lines.at(std::string(key)).first; };
-
-  SkinState& s = d.state;
-  auto& L = s.ObjectLeft;
-  auto& T = s.ObjectTop;
-  // Each rectangle is a fixed function of one position; a rectangle that is not gives none.
-  auto place = [&](int object, int left, int top) {
-    L[object] = left;
-    T[object] = top;
-  };
-  auto need = [&](bool ok, const char* key) {
-    if (!ok) BadDescription("прямоугольник \"" + std::string(key) + ":\" не соответствует ни одному положению объекта");
-  };
-  {
-    const auto& a = N("buttonright");
-    const auto& b = N("staterect");
-    const auto& c = N("highlightright");
-    need(a[2] == 175 && a[3] == 91, "buttonright");
-    need(b[2] == 163 && b[3] == 47, "staterect");
-    need(c[2] == 176 && c[3] == 79, "highlightright");
-    need(b[0] == a[0] && b[1] == a[1] + 16, "staterect");
-    need(c[0] == a[0] && c[1] == a[1], "highlightright");
-    place(PlayButton, a[0] + 3, a[1] + 12);
-  }
-  {
-    const auto& a = N("buttonleft");
-    need(a[2] == 35 && a[3] == 91, "buttonleft");
-    place(StopButton, a[0] + 5, a[1] + 12);
-    const auto& b = N("seekleft");
-    need(b[2] == 40 && b[3] == 91, "seekleft");
-    place(BackButton, b[0] + 4, b[1] + 13);
-    const auto& c = N("seekright");
-    need(c[2] == 176 && c[3] == 91, "seekright");
-    place(ForwardButton, c[0] + 3, c[1] + 12);
-  }
-  struct Box {
-    const char* key;
-    int object, dx0, dy0, dx1, dy1;  // the rectangle is (x + dx0, y + dy0, x + dx1, y + dy1)
-  };
-  const Box boxes[] = {
-      {"time", TrackTime, 0, -9, 73, -1},  {"trackname", TrackName, 0, -2, 150, 10},
-      {"trackbar", TrackBar, 0, 0, 64, 7}, {"listup", ListUpArrow, 0, 0, 12, 6},
-      {"listdown", ListDownArrow, 0, 0, 12, 6}, {"shuffle", ShuffleMark, 0, 0, 30, 10},
-      {"repeat", RepeatMark, 0, 0, 29, 10},
-  };
-  for (const Box& b : boxes) {
-    const auto& n = N(b.key);
-    const int x = n[0] - b.dx0, y = n[1] - b.dy0;
-    need(n[2] == x + b.dx1 && n[3] == y + b.dy1, b.key);
-    place(b.object, x, y);
-  }
-  for (int i = 0; i < kObjectCount; ++i) {
-    if (!InsidePlayArea(i, L[i], T[i])) BadDescription("объект " + std::to_string(i) + " выходит за игровое поле");
-  }
-  if (AnyOverlap(L, T)) BadDescription("объекты накладываются друг на друга");
-
-  const auto& name = N("tracknamecolour");
-  const auto& timer = N("tracktimecolour");
-  for (int i = 0; i < 3; ++i) {
-    if (name[i] < 0 || name[i] > 255 || timer[i] < 0 || timer[i] > 255) BadDescription("цвет вне 0..255");
-  }
-  s.SkinStyle[4] = std::int32_t(MakeColor(std::uint8_t(name[0]), std::uint8_t(name[1]), std::uint8_t(name[2])));
-  s.SkinStyle[5] = std::int32_t(MakeColor(std::uint8_t(timer[0]), std::uint8_t(timer[1]), std::uint8_t(timer[2])));
-  for (int i = 0; i < 3; ++i) {
-    s.SkinStyle[6 + 2 * i] = name[i];
-    s.SkinStyle[7 + 2 * i] = timer[i];
-  }
-  return d;
-}
-
-namespace {
-
-// ---------------------------------------------------------------------------------------------
-// The sheet.
-
-constexpr int kIconX = 9, kIconY = 9, kIconW = 10, kIconH = 9;
-
-bool InIcon(int x, int y) { return x >= kIconX && x < kIconX + kIconW && y >= kIconY && y < kIconY + kIconH; }
-
-Rgb Key(const Bitmap& b) { return b.Pixel(0, b.Height() - 1); }
-bool Opaque(const Bitmap& b, int x, int y) { return b.Pixel(x, y) != Key(b); }
-
-// A picture from what shows of it: `opaque` pixels take their colour, the others the key, a colour
-// none of the opaque ones has. The bottom-left pixel is always the key, as the drawing rule makes it.
-Bitmap PictureOf(int w, int h, const std::vector<bool>& opaque, const std::vector<Rgb>& colour) {
-  auto used = [&](Rgb c) {
-    for (int i = 0; i < w * h; ++i) {
-      if (opaque[i] && colour[i] == c && i != (h - 1) * w) return true;
-    }
-    return false;
-  };
-  Rgb key = kWhite;
-  for (int step = 0; used(key); ++step) key = Rgb{255, std::uint8_t(255 - step / 256), std::uint8_t(255 - step % 256)};
-  Bitmap b(w, h, key);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (opaque[y * w + x] && !(x == 0 && y == h - 1)) b.SetPixel(x, y, colour[y * w + x]);
-    }
-  }
-  return b;
-}
-
-const Bitmap& Stock(Asset file) {
-  // Decoded once: the built-in pictures never change. Skins may be read on several threads at
-  // once (the window lets a called-off reading run to its end); a map's entries stay where they
-  // are as others are added.
-  static std::mutex mutex;
-  static std::map<Asset, Bitmap> decoded;
-  const std::lock_guard<std::mutex> lock(mutex);
-  const auto found = decoded.find(file);
-  if (found != decoded.end()) return found->second;
-  return decoded[file] = LoadBuiltinBitmap(ResourceName(file));
-}
-
-std::string Quoted(Asset file) {
-  std::string q(1, '"');
-  q += FileName(file);
-  q += '"';
-  return q;
-}
-
-// The stock icon and its lightened versions, palest last: lightening may have been pressed any
-// number of times.
-const std::vector<Bitmap>& IconCandidates(Asset file) {
-  static std::mutex mutex;
-  static std::map<Asset, std::vector<Bitmap>> made;
-  const std::lock_guard<std::mutex> lock(mutex);
-  const auto found = made.find(file);
-  if (found != made.end()) return found->second;
-  std::vector<Bitmap> c{Stock(file)};
-  for (int k = 0; k < 40; ++k) {
-    Bitmap next = c.back();
-    LightenBitmap(next);
-    if (next == c.back()) break;
-    c.push_back(std::move(next));
-  }
-  return made[file] = std::move(c);
-}
-
-struct Recovery {
-  Recovery(const Bitmap& sheet, const SkinState& state) : S(sheet), st(state) {}
-  const Bitmap& S;
-  const SkinState& st;
-  std::map<Asset, Bitmap> files;
-  std::vector<std::string> notes;
-  // The background picture and which of its pixels the sheet shows.
-  Bitmap picture{PictureWidth, PictureHeight};
-  std::vector<bool> known = std::vector<bool>(std::size_t(PictureWidth) * PictureHeight, false);
-
-  Rgb At(int x, int y) const { return S.Contains(x, y) ? S.Pixel(x, y) : kWhite; }
-  int L(int i) const { return st.ObjectLeft[i]; }
-  int T(int i) const { return st.ObjectTop[i]; }
-
-  // Button i as the sheet shows it at the end (blue icons), in its highlight (red icons) and, for
-  // Play, in state sprite n.
-  Rgb Play(int i, int x, int y) const { return At(L(i) + x, T(i) + y); }
-  Rgb Highlight(int i, int x, int y) const {
-    static constexpr int dest[4] = {108, 72, 36, 0}, off[4] = {5, 3, 4, 3};
-    return At(dest[i] + off[i] + x, 162 + 12 + y);
-  }
-  Rgb State(int n, int x, int y) const { return At(23 * n + 3 + x, 144 + y - 4); }
-
-  // Stock picture c explains button i where it is opaque, the icons left aside.
-  bool Explains(const Bitmap& c, int i) const {
-    for (int y = 0; y < ButtonSize; ++y) {
-      for (int x = 0; x < ButtonSize; ++x) {
-        if (!InIcon(x, y) && Opaque(c, x, y) && Play(i, x, y) != c.Pixel(x, y)) return false;
-      }
-    }
-    return true;
-  }
-
-  void Run() {
-    for (int y = PictureOffset; y < PictureHeight; ++y) {
-      for (int x = 0; x < PictureWidth; ++x) {
-        picture.SetPixel(x, y, S.Pixel(x, y - PictureOffset));
-        known[std::size_t(y) * PictureWidth + x] = true;
-      }
-    }
-    Buttons();
-    Marks();
-    Background();
-  }
-
-  // Button pictures and their icons.
-  void Buttons() {
-    std::array<Bitmap, 5> stock;
-    for (int k = 0; k < 5; ++k) stock[k] = Stock(ButtonFiles[k]);
-    bool d1 = true, d0 = true;
-    for (int i = 0; i < 4; ++i) {
-      d1 = d1 && Explains(stock[i + 1], i);
-      d0 = d0 && Explains(stock[0], i);
-    }
-    int d = 1;
-    std::array<std::optional<Bitmap>, 4> button;  // known pictures; nothing while still to be made
-    std::array<bool, 4> generic{};
-    if (d1) {
-      for (int i = 0; i < 4; ++i) button[i] = stock[i + 1];
-    } else if (d0) {
-      d = 0;
-      for (int i = 0; i < 4; ++i) button[i] = stock[0];
-    } else if (SharedLook()) {
-      d = 0;
-      const Bitmap shared = SharedPicture();
-      for (int i = 0; i < 4; ++i) button[i] = shared;
-      notes.push_back("У всех четырёх кнопок одна картинка (\"Одинаковый вид кнопок\"): она собрана из четырёх кнопок, "
-                      "прозрачны те её точки, где кнопки на листе различаются.");
-    } else {
-      for (int i = 0; i < 4; ++i) {
-        if (Explains(stock[i + 1], i)) {
-          button[i] = stock[i + 1];
-          continue;
-        }
-        generic[i] = true;
-        std::vector<bool> opaque(ButtonSize * ButtonSize, true);
-        std::vector<Rgb> colour(ButtonSize * ButtonSize);
-        for (int y = 0; y < ButtonSize; ++y) {
-          for (int x = 0; x < ButtonSize; ++x) colour[y * ButtonSize + x] = Play(i, x, y);
-        }
-        button[i] = PictureOf(ButtonSize, ButtonSize, opaque, colour);
-      }
-    }
-    stateOfDistinct = d;
-
-    // The icons, over their buttons. A made-up button's pixels under its icon come from the views
-    // where no icon covers them; for a made-up shared picture, what one button's icons cover
-    // another's may show.
-    const bool sharedMade = d == 0 && !d0;
-    if (sharedMade) generic = {true, true, true, true};
-    PlayIcons(*button[1], generic[1]);
-    IconsOf(0, Asset::StopBlue, Asset::StopRed, *button[0], generic[0]);
-    IconsOf(2, Asset::BackBlue, Asset::Backred, *button[2], generic[2]);
-    IconsOf(3, Asset::ForwardBlue, Asset::ForwardRed, *button[3], generic[3]);
-    if (sharedMade) {
-      Bitmap shared = *button[1];
-      for (int y = 0; y < kIconH; ++y) {
-        for (int x = 0; x < kIconW; ++x) {
-          if (!iconCover[1][y * kIconW + x]) continue;
-          for (int i : {0, 2, 3}) {
-            if (!iconCover[i][y * kIconW + x]) {
-              shared.SetPixel(kIconX + x, kIconY + y, button[i]->Pixel(kIconX + x, kIconY + y));
-              break;
-            }
-          }
-        }
-      }
-      for (int i = 0; i < 4; ++i) button[i] = shared;
-      generic = {};
-    } else if (d == 0) {
-      for (int i = 0; i < 4; ++i) button[i] = *button[1];
-    }
-
-    // The background under every opaque pixel of a button or of an icon that covers it.
-    for (int i = 0; i < 4; ++i) {
-      const Bitmap& b = *button[i];
-      for (int y = 0; y < ButtonSize; ++y) {
-        for (int x = 0; x < ButtonSize; ++x) {
-          if (Opaque(b, x, y) || (InIcon(x, y) && iconCover[i][(y - kIconY) * kIconW + (x - kIconX)])) {
-            Hide(L(i) + x, T(i) + y);
-          }
-        }
-      }
-    }
-    if (d == 1) {
-      for (int i = 0; i < 4; ++i) files[ButtonFiles[i + 1]] = *button[i];
-      notes.push_back("Картинка \"Buttonall.bmp\" в листе не участвует (у каждой кнопки свой вид): взята стандартная.");
-    } else {
-      files[ButtonFiles[0]] = *button[0];
-      notes.push_back("Картинки \"Button1.bmp\" - \"Button4.bmp\" в листе не участвуют (у кнопок одинаковый вид): "
-                      "взяты стандартные.");
-    }
-    for (int i = 0; i < 4; ++i) {
-      if (generic[i] && d == 1) {
-        notes.push_back("Кнопка " + Quoted(ButtonFiles[i + 1]) +
-                        " не стандартная, и какие её точки прозрачны, по листу не узнать (под ними виден тот же фон): "
-                        "она взята непрозрачной, кроме левой нижней точки.");
-      }
-    }
-  }
-
-  // All four buttons show one picture where they are opaque: most of their pixels agree.
-  bool SharedLook() const {
-    int agree = 0, total = 0;
-    for (int y = 0; y < ButtonSize; ++y) {
-      for (int x = 0; x < ButtonSize; ++x) {
-        if (InIcon(x, y)) continue;
-        ++total;
-        const Rgb c = Play(0, x, y);
-        if (Play(1, x, y) == c && Play(2, x, y) == c && Play(3, x, y) == c) ++agree;
-      }
-    }
-    return agree * 4 >= total * 3;
-  }
-  Bitmap SharedPicture() const {
-    std::vector<bool> opaque(ButtonSize * ButtonSize, true);
-    std::vector<Rgb> colour(ButtonSize * ButtonSize);
-    for (int y = 0; y < ButtonSize; ++y) {
-      for (int x = 0; x < ButtonSize; ++x) {
-        const Rgb c = Play(1, x, y);
-        colour[y * ButtonSize + x] = c;
-        if (!InIcon(x, y)) {
-          for (int i = 0; i < 4; ++i) {
-            if (Play(i, x, y) != c) opaque[y * ButtonSize + x] = false;
-          }
-        }
-      }
-    }
-    return PictureOf(ButtonSize, ButtonSize, opaque, colour);
-  }
-
-  int stateOfDistinct = 1;
-  // Per button, the icon pixels some icon covers.
-  std::array<std::vector<bool>, 4> iconCover;
-
-  // Stop, Back, Forward: the blue icon lies over the red one at the end; the highlight shows the
-  // red one over the blue.
-  void IconsOf(int i, Asset blueFile, Asset redFile, Bitmap& button, bool generic) {
-    const std::vector<Bitmap>&blues = IconCandidates(blueFile), &reds = IconCandidates(redFile);
-    auto beneath = [&](int x, int y) { return button.Pixel(kIconX + x, kIconY + y); };
-    auto buttonOpaque = [&](int x, int y) { return Opaque(button, kIconX + x, kIconY + y); };
-    std::optional<std::pair<Bitmap, Bitmap>> found;
-    for (std::size_t k = 0; k < blues.size() && k < reds.size() && !found; ++k) {
-      const Bitmap &blue = blues[k], &red = reds[k];
-      bool ok = true;
-      for (int y = 0; y < kIconH && ok; ++y) {
-        for (int x = 0; x < kIconW && ok; ++x) {
-          const bool bo = Opaque(blue, x, y), ro = Opaque(red, x, y);
-          const Rgb p = Play(i, kIconX + x, kIconY + y), h = Highlight(i, kIconX + x, kIconY + y);
-          if (bo || ro) {
-            ok = p == (bo ? blue.Pixel(x, y) : red.Pixel(x, y)) && h == (ro ? red.Pixel(x, y) : blue.Pixel(x, y));
-          } else {
-            ok = p == h && (generic || !buttonOpaque(x, y) || p == beneath(x, y));
-          }
-        }
-      }
-      if (ok) found.emplace(blue, red);
-    }
-    std::vector<bool> cover(kIconW * kIconH, false);
-    if (found) {
-      files[blueFile] = found->first;
-      files[redFile] = found->second;
-      for (int y = 0; y < kIconH; ++y) {
-        for (int x = 0; x < kIconW; ++x) {
-          cover[y * kIconW + x] = Opaque(found->first, x, y) || Opaque(found->second, x, y);
-          if (generic && !cover[y * kIconW + x]) button.SetPixel(kIconX + x, kIconY + y, Play(i, kIconX + x, kIconY + y));
-        }
-      }
-    } else {
-      // Where the two views differ both icons are opaque; where they agree on something other
-      // than the button, that colour is both icons'.
-      std::vector<bool> bo(kIconW * kIconH), ro(kIconW * kIconH);
-      std::vector<Rgb> bc(kIconW * kIconH), rc(kIconW * kIconH);
-      for (int y = 0; y < kIconH; ++y) {
-        for (int x = 0; x < kIconW; ++x) {
-          const int n = y * kIconW + x;
-          const Rgb p = Play(i, kIconX + x, kIconY + y), h = Highlight(i, kIconX + x, kIconY + y);
-          bc[n] = p;
-          rc[n] = h;
-          const bool under = p == h && (generic || !buttonOpaque(x, y) || p == beneath(x, y));
-          bo[n] = ro[n] = !under;
-          cover[n] = bo[n];
-          if (generic && under) button.SetPixel(kIconX + x, kIconY + y, p);
-        }
-      }
-      files[blueFile] = PictureOf(kIconW, kIconH, bo, bc);
-      files[redFile] = PictureOf(kIconW, kIconH, ro, rc);
-      notes.push_back("Значки " + Quoted(blueFile) + " и " + Quoted(redFile) +
-                      " не стандартные: собраны по тем точкам, где лист показывает их над кнопкой.");
-    }
-    if (generic) FillCovered(button, cover);
-    iconCover[i] = cover;
-  }
-
-  // Play: state sprite n shows the button under state icon n alone. A button that is not a stock
-  // picture shows its own pixels there wherever one of the six icons leaves them uncovered.
-  void PlayIcons(Bitmap& button, bool generic) {
-    std::array<std::optional<Bitmap>, 6> icon;
-    bool allStock = true;
-    for (int n = 0; n < 6; ++n) {
-      for (const Bitmap& c : IconCandidates(PlayStateIconFiles[n])) {
-        bool ok = true;
-        for (int y = 0; y < kIconH && ok; ++y) {
-          for (int x = 0; x < kIconW && ok; ++x) {
-            const Rgb v = State(n, kIconX + x, kIconY + y);
-            if (Opaque(c, x, y)) ok = v == c.Pixel(x, y);
-            else if (!generic) ok = v == button.Pixel(kIconX + x, kIconY + y);
-          }
-        }
-        if (ok) {
-          icon[n] = c;
-          break;
-        }
-      }
-      allStock = allStock && icon[n];
-    }
-    std::vector<bool> hidden(ButtonSize * ButtonSize, false);
-    if (generic) {
-      for (int y = 0; y < kIconH; ++y) {
-        for (int x = 0; x < kIconW; ++x) {
-          int shown = -1;
-          for (int n = 0; n < 6 && shown < 0; ++n) {
-            if (icon[n] && !Opaque(*icon[n], x, y)) shown = n;
-          }
-          if (shown >= 0) button.SetPixel(kIconX + x, kIconY + y, State(shown, kIconX + x, kIconY + y));
-          else hidden[(kIconY + y) * ButtonSize + kIconX + x] = true;
-        }
-      }
-    }
-    std::vector<bool> cover(kIconW * kIconH, false);
-    for (int n = 0; n < 6; ++n) {
-      if (!icon[n]) {
-        std::vector<bool> o(kIconW * kIconH);
-        std::vector<Rgb> c(kIconW * kIconH);
-        for (int y = 0; y < kIconH; ++y) {
-          for (int x = 0; x < kIconW; ++x) {
-            c[y * kIconW + x] = State(n, kIconX + x, kIconY + y);
-            o[y * kIconW + x] = hidden[(kIconY + y) * ButtonSize + kIconX + x] ||
-                                c[y * kIconW + x] != button.Pixel(kIconX + x, kIconY + y);
-          }
-        }
-        icon[n] = PictureOf(kIconW, kIconH, o, c);
-      }
-      for (int y = 0; y < kIconH; ++y) {
-        for (int x = 0; x < kIconW; ++x) cover[y * kIconW + x] = cover[y * kIconW + x] || Opaque(*icon[n], x, y);
-      }
-      files[PlayStateIconFiles[n]] = *icon[n];
-    }
-    if (generic) Inpaint(button, hidden);
-    if (!allStock) notes.push_back("Значки кнопки Play не стандартные: собраны по шести спрайтам её состояний.");
-    iconCover[1] = cover;
-  }
-
-  // Pixels of a made-up button that every icon covers: no sheet shows them; they take the colour
-  // of the nearest pixels that show.
-  static void FillCovered(Bitmap& button, const std::vector<bool>& cover) {
-    std::vector<bool> hidden(ButtonSize * ButtonSize, false);
-    for (int y = 0; y < kIconH; ++y) {
-      for (int x = 0; x < kIconW; ++x) hidden[(kIconY + y) * ButtonSize + kIconX + x] = cover[y * kIconW + x];
-    }
-    Inpaint(button, hidden);
-  }
-
-  void Hide(int sheetX, int sheetY) {
-    const int y = sheetY + PictureOffset;
-    if (sheetX >= 0 && sheetX < PictureWidth && y >= 0 && y < PictureHeight) known[std::size_t(y) * PictureWidth + sheetX] = false;
-  }
-
-  // Shuffle and repeat marks stand on their own background; the list arrows one column left of it.
-  void Marks() {
-    struct Mark {
-      Asset file;
-      int object, x, w, h, shift;  // shift: the background cut stands this many columns right
-    };
-    const Mark marks[] = {{MarkFile(ShuffleMark), ShuffleMark, 0, 30, 11, 0},
-                          {MarkFile(RepeatMark), RepeatMark, 30, 30, 11, 0},
-                          {MarkFile(ListUpArrow), ListUpArrow, 60, 12, 7, 1},
-                          {MarkFile(ListDownArrow), ListDownArrow, 73, 12, 7, 1}};
-    for (const Mark& m : marks) {
-      auto under = [&](int x, int y) {
-        const int bx = x - m.shift;
-        return bx < 0 ? kWhite : picture.Pixel(L(m.object) + bx, T(m.object) + y + PictureOffset);
-      };
-      const Bitmap& stock = Stock(m.file);
-      bool ok = true;
-      for (int y = 0; y < m.h && ok; ++y) {
-        for (int x = 0; x < m.w && ok; ++x) ok = At(m.x + x, 212 + y) == (Opaque(stock, x, y) ? stock.Pixel(x, y) : under(x, y));
-      }
-      if (ok) {
-        files[m.file] = stock;
-        continue;
-      }
-      std::vector<bool> o(std::size_t(m.w) * m.h);
-      std::vector<Rgb> c(std::size_t(m.w) * m.h);
-      for (int y = 0; y < m.h; ++y) {
-        for (int x = 0; x < m.w; ++x) {
-          c[y * m.w + x] = At(m.x + x, 212 + y);
-          o[y * m.w + x] = c[y * m.w + x] != under(x, y);
-        }
-      }
-      files[m.file] = PictureOf(m.w, m.h, o, c);
-      notes.push_back("Картинка " + Quoted(m.file) +
-                      " не стандартная: прозрачны те её точки, где полоса значков показывает фон.");
-    }
-  }
-
-  void Background() {
-    int hidden = 0;
-    for (int y = PictureOffset; y < PictureHeight; ++y) {
-      for (int x = 0; x < PictureWidth; ++x) hidden += !known[std::size_t(y) * PictureWidth + x];
-    }
-    std::vector<bool> fill(known.size());
-    for (std::size_t i = 0; i < known.size(); ++i) fill[i] = !known[i] && i >= std::size_t(PictureOffset) * PictureWidth;
-    Inpaint(picture, fill);
-    // No sheet holds the picture's top rows: they repeat the first row that it does hold.
-    for (int y = 0; y < PictureOffset; ++y) {
-      for (int x = 0; x < PictureWidth; ++x) picture.SetPixel(x, y, picture.Pixel(x, PictureOffset));
-    }
-    files[Asset::Picture] = picture;
-    notes.push_back("Строки 0-55 фоновой картинки (видны над листом) в лист скина не входят: они заполнены повтором строки 56.");
-    if (hidden) {
-      notes.push_back("Под непрозрачными точками кнопок и их значков фон не виден ни в одной части листа: "
-                      "он заполнен по соседним точкам (точек: " + std::to_string(hidden) + ").");
-    }
-    notes.push_back("Полоса прогресса (\"Column.bmp\") в лист не входит: взята стандартная.");
-  }
-
-  // Fills the marked pixels from their neighbours, ring by ring from the edge of each hole: each
-  // takes the average of the neighbours already known.
-  static void Inpaint(Bitmap& b, std::vector<bool> hole) {
-    const int w = b.Width(), h = b.Height();
-    bool any = std::find(hole.begin(), hole.end(), true) != hole.end();
-    if (any && std::find(hole.begin(), hole.end(), false) == hole.end()) {
-      b.Fill(kWhite);  // nothing to take from
-      return;
-    }
-    while (any) {
-      any = false;
-      std::vector<std::pair<int, Rgb>> ring;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          if (!hole[y * w + x]) continue;
-          int r = 0, g = 0, bl = 0, n = 0;
-          for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-              const int nx = x + dx, ny = y + dy;
-              if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h && !hole[ny * w + nx]) {
-                const Rgb c = b.Pixel(nx, ny);
-                r += c.r, g += c.g, bl += c.b, ++n;
-              }
-            }
-          }
-          if (n) ring.emplace_back(y * w + x, Rgb{std::uint8_t(r / n), std::uint8_t(g / n), std::uint8_t(bl / n)});
-          else any = true;
-        }
-      }
-      for (const auto& [at, c] : ring) {
-        b.SetPixel(at % w, at / w, c);
-        hole[at] = false;
-      }
-      if (ring.empty()) break;
-    }
-  }
-};
-
-}  // namespace
-
-ImportedSkin RecoverSkin(const Bitmap& sheet, const SkinDescription& description) {
-  if (sheet.Width() != SheetWidth || sheet.Height() != SheetHeight) throw Error("Лист скина должен быть 176 x 229 точек");
-  Recovery r(sheet, description.state);
-  r.Run();
-  ImportedSkin out;
-  out.sheet = sheet;
-  out.value = DefaultSkin();
-  out.value.state = description.state;
-  out.value.state.DistinctButtons = r.stateOfDistinct;
-  for (int i = 0; i < 4; ++i) out.value.state.SkinStyle[i] = (i + 1) * r.stateOfDistinct;
-  for (const auto& [asset, bitmap] : r.files) out.value.files[IndexOf(asset)] = EncodeBmp(bitmap);
-  out.notes = description.notes;
-  out.notes.insert(out.notes.end(), r.notes.begin(), r.notes.end());
-  const int differ = SheetDifference(out.value, sheet);
-  if (differ) {
-    out.notes.push_back("Лист сделан не этой программой или изменён после: точек, которые она не может составить так же, " +
-                        std::to_string(differ) + "; после сохранения они будут другими.");
-  }
-  return out;
-}
-
-int SheetDifference(const SkinValue& value, const Bitmap& sheet) {
-  std::array<Bitmap, kSkinFileCount> pictures;
-  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    pictures[i] = value.files[i] ? DecodeBmp(*value.files[i]) : LoadBuiltinBitmap(ResourceName(AssetAt(i)));
-  }
-  Bitmap composed(SheetWidth, SheetHeight);
-  SkinState state = value.state;
-  ComposeSheet(composed, state, [&](Asset asset, bool transparent) {
-    Bitmap b = pictures[IndexOf(asset)];
-    b.transparent = transparent;
-    return b;
-  });
-  int differ = 0;
-  for (int y = 0; y < SheetHeight; ++y) {
-    for (int x = 0; x < SheetWidth; ++x) differ += composed.Pixel(x, y) != sheet.Pixel(x, y);
-  }
-  return differ;
-}
 
 ImportedSkin DecodeSkinPair(std::span<const std::uint8_t> png, std::span<const std::uint8_t> txt) {
   const SkinDescription description =
@@ -723,46 +21,70 @@ std::string Folder(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
-std::string Stem(const std::string& path) {
+std::string NameOf(const std::string& path) {
   const auto slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+std::string Stem(const std::string& path) {
+  const std::string name = NameOf(path);
   const auto dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
+std::string_view AsText(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
-std::vector<std::uint8_t> Beside(const std::string& path, const char* extension, std::size_t limit, const char* what) {
-  const std::string dir = Folder(path);
-  const std::string name = fs::ResolveName(dir, Stem(path) + extension);
-  if (!fs::IsFile(dir + name)) {
-    throw Error("Рядом с файлом нет " + std::string(what) + " \"" + Stem(path) + extension + "\": скин - это пара siemens_iw.png и siemens_iw.txt");
+// The sheet's errors, naming the file it came from (`file` quoted, as in a message).
+Bitmap SheetOf(std::span<const std::uint8_t> png, const std::string& file) {
+  try {
+    return DecodeSheetPng(png);
+  } catch (const Error& e) {
+    throw Error("Лист скина " + file + ": " + e.what());
   }
-  return fs::ReadFileAtMost(dir + name, limit, std::string("Файл \"") + name + "\" слишком велик для скина");
+}
+
+std::vector<std::uint8_t> Beside(const std::string& path, const char* extension, std::size_t limit, const char* what,
+                                 std::string& name) {
+  const std::string dir = Folder(path);
+  name = fs::ResolveName(dir, Stem(path) + extension);
+  if (!fs::IsFile(dir + name)) {
+    throw Error("Рядом с файлом \"" + NameOf(path) + "\" нет " + what + " \"" + Stem(path) + extension +
+                "\": скин - это пара siemens_iw.png и siemens_iw.txt");
+  }
+  return fs::ReadFileAtMost(dir + name, limit, "Файл \"" + name + "\" слишком велик для скина");
 }
 
 }  // namespace
 
 ImportedSkin ReadSkin(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = fs::ReadFileAtMost(path, kMaxPackageSize, "Файл слишком велик для скина");
+  const std::string name = NameOf(path);
+  const std::vector<std::uint8_t> bytes =
+      fs::ReadFileAtMost(path, kMaxPackageSize, "Файл \"" + name + "\" слишком велик для скина");
   if (LooksLikePackage(bytes)) {
-    const Package package = ReadPackage(bytes, path);
-    const auto png = FindPackageFile(package, "\\skins\\siemens_iw.png");
-    const auto txt = FindPackageFile(package, "\\skins\\siemens_iw.txt");
-    if (!png || !txt) throw Error("В пакете \"" + path + "\" нет скина: пары siemens_iw.png и siemens_iw.txt в папке skins");
-    if (png->size > kMaxSheetPngSize || txt->size > kMaxDescriptionSize) throw Error("Скин в пакете \"" + path + "\" слишком велик");
-    return DecodeSkinPair(PackageFileData(package, *png), PackageFileData(package, *txt));
+    // The reader's refusals name the package.
+    const Package package = ReadPackage(bytes, name);
+    const std::optional<PackageFile> png = FindPackageFile(package, "\\skins\\siemens_iw.png");
+    const std::optional<PackageFile> txt = FindPackageFile(package, "\\skins\\siemens_iw.txt");
+    if (!png || !txt) throw Error("В пакете \"" + name + "\" нет скина: пары siemens_iw.png и siemens_iw.txt в папке skins");
+    if (png->size > kMaxSheetPngSize || txt->size > kMaxDescriptionSize) throw Error("Скин в пакете \"" + name + "\" слишком велик");
+    const std::vector<std::uint8_t> text = PackageFileData(package, *txt);
+    const SkinDescription description = ParseSkinDescription(AsText(text), "\"siemens_iw.txt\" из пакета \"" + name + "\"");
+    return RecoverSkin(SheetOf(PackageFileData(package, *png), "\"siemens_iw.png\" из пакета \"" + name + "\""), description);
   }
   if (LooksLikePng(bytes)) {
-    if (bytes.size() > kMaxSheetPngSize) throw Error("Картинка PNG слишком велика для листа скина");
     // The picture is checked before its description is looked for.
-    const Bitmap sheet = DecodeSheetPng(bytes);
-    const std::vector<std::uint8_t> txt = Beside(path, ".txt", kMaxDescriptionSize, "описания");
-    return RecoverSkin(sheet, ParseSkinDescription(std::string_view(reinterpret_cast<const char*>(txt.data()), txt.size())));
+    const Bitmap sheet = SheetOf(bytes, "\"" + name + "\"");
+    std::string txtName;
+    const std::vector<std::uint8_t> txt = Beside(path, ".txt", kMaxDescriptionSize, "описания", txtName);
+    return RecoverSkin(sheet, ParseSkinDescription(AsText(txt), "\"" + txtName + "\""));
   }
-  if (bytes.size() > kMaxDescriptionSize) throw Error("Файл не скин: ни картинка PNG, ни описание, ни пакет .SIS");
-  const SkinDescription description =
-      ParseSkinDescription(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  const std::vector<std::uint8_t> png = Beside(path, ".png", kMaxSheetPngSize, "картинки");
-  return RecoverSkin(DecodeSheetPng(png), description);
+  if (bytes.size() > kMaxDescriptionSize || !LooksLikeText(bytes)) {
+    throw Error("Файл \"" + name + "\" не открыть как скин: это не описание скина, не картинка PNG и не пакет .SIS");
+  }
+  const SkinDescription description = ParseSkinDescription(AsText(bytes), "\"" + name + "\"");
+  std::string pngName;
+  const std::vector<std::uint8_t> png = Beside(path, ".png", kMaxSheetPngSize, "картинки", pngName);
+  return RecoverSkin(SheetOf(png, "\"" + pngName + "\""), description);
 }
 
 }  // namespace tw

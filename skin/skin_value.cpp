@@ -1,7 +1,6 @@
 #include "skin/skin_value.h"
 
 #include "platform/error.h"
-#include "platform/fs.h"
 #include "raster/bmp.h"
 #include "raster/draw.h"
 #include "skin/button_column.h"
@@ -9,19 +8,12 @@
 
 namespace tw {
 
-namespace {
-
-std::optional<Bytes> ReadIfThere(const std::string& path) {
-  if (fs::KindOf(path) == fs::Kind::Missing) return std::nullopt;
-  return fs::ReadFile(path);
-}
-
-}  // namespace
-
-SkinValue TakeSkin(const Document& e) {
+SkinValue TakeSkin(const Document& document) {
   SkinValue v;
-  v.state = e.state;
-  for (std::size_t i = 0; i < kSkinFileCount; ++i) v.files[i] = ReadIfThere(AssetPath(e.folders, AssetAt(i)));
+  v.state = document.state;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    if (document.pictures[i]) v.files[i] = document.pictures[i]->file;
+  }
   return v;
 }
 
@@ -29,39 +21,47 @@ SkinValue DefaultSkin() {
   static const SkinValue stock = [] {
     SkinValue v;
     for (std::size_t i = 0; i < kSkinFileCount; ++i) v.files[i] = EncodeBmp(LoadBuiltinBitmap(ResourceName(AssetAt(i))));
-    // As the first composition after start-up leaves it.
-    for (int i = 0; i < 4; ++i) v.state.SkinStyle[i] = i + 1;
+    v.state.SetButtonPictures();
     return v;
   }();
   return stock;
 }
 
-void PutSkinFile(Document& e, std::size_t index, const std::optional<Bytes>& bytes) {
-  const std::string path = AssetPath(e.folders, AssetAt(index));
-  if (bytes) {
-    fs::ReplaceFile(path, *bytes, fs::Durability::Scratch);
-  } else {
-    fs::RemoveFile(path);
+namespace {
+
+SharedPicture PictureOf(const std::optional<Bytes>& bytes) { return bytes ? SkinPicture::FromFile(*bytes) : nullptr; }
+
+}  // namespace
+
+void PutSkinFile(Document& document, std::size_t index, const std::optional<Bytes>& bytes) { document.PutPicture(index, PictureOf(bytes)); }
+
+SkinSnapshot Snapshot(const Document& document) { return {document.state, document.pictures}; }
+
+bool SameSkin(const SkinSnapshot& a, const SkinSnapshot& b) {
+  if (!(a.state == b.state)) return false;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    if (!SameFile(a.pictures[i], b.pictures[i])) return false;
   }
+  return true;
 }
 
-void Recompose(Document& e) {
-  Draw(e.pictureTop.Canvas(), 0, 0, e.LoadAsset(Asset::Picture, false));
-  DrawButtonColumn(e, true);
-  ComposeSkin(e);
+void Recompose(Document& document) {
+  Draw(document.pictureTop.Canvas(), 0, 0, document.LoadAsset(Asset::Picture, false));
+  DrawButtonColumn(document, true);
+  ComposeSkin(document);
 }
 
-void WriteSkinFiles(Document& e, const std::vector<FileChange>& changes, bool forward) {
-  std::size_t written = 0;
+void PutPictures(Document& document, const std::vector<PictureChange>& changes, bool forward) {
+  std::size_t put = 0;
   try {
-    for (; written < changes.size(); ++written) {
-      const FileChange& c = changes[written];
-      PutSkinFile(e, c.index, forward ? c.after : c.before);
+    for (; put < changes.size(); ++put) {
+      const PictureChange& c = changes[put];
+      document.PutPicture(c.index, forward ? c.after : c.before);
     }
   } catch (...) {
-    for (std::size_t i = 0; i < written; ++i) {
+    for (std::size_t i = 0; i < put; ++i) {
       try {
-        PutSkinFile(e, changes[i].index, forward ? changes[i].before : changes[i].after);
+        document.PutPicture(changes[i].index, forward ? changes[i].before : changes[i].after);
       } catch (const Error&) {
       }
     }
@@ -69,15 +69,47 @@ void WriteSkinFiles(Document& e, const std::vector<FileChange>& changes, bool fo
   }
 }
 
-void PutSkin(Document& e, const SkinValue& value) {
-  const SkinValue before = TakeSkin(e);
-  std::vector<FileChange> changes;
+namespace {
+
+std::vector<PictureChange> ChangesTo(const Document& document, const SkinPictures& target) {
+  std::vector<PictureChange> changes;
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    if (before.files[i] != value.files[i]) changes.push_back({i, before.files[i], value.files[i]});
+    if (!SameFile(document.pictures[i], target[i])) changes.push_back({i, document.pictures[i], target[i]});
   }
-  WriteSkinFiles(e, changes);
-  e.state = value.state;
-  Recompose(e);
+  return changes;
+}
+
+}  // namespace
+
+void PutSnapshot(Document& document, const SkinSnapshot& snapshot) {
+  PutPictures(document, ChangesTo(document, snapshot.pictures));
+  document.state = snapshot.state;
+  Recompose(document);
+}
+
+bool TakeBackEditedPictures(Document& document) {
+  bool changed = false;
+  try {
+    for (const Asset a : document.handedOut) changed = ReadPictureAgain(document, a) || changed;
+  } catch (...) {
+    if (changed) Recompose(document);
+    throw;
+  }
+  if (changed) Recompose(document);
+  return changed;
+}
+
+void PutSkin(Document& document, const SkinValue& value) {
+  SkinPictures target = document.pictures;
+  for (std::size_t i = 0; i < kSkinFileCount; ++i) {
+    const SharedPicture& held = document.pictures[i];
+    const bool same = held && held->file == value.files[i];
+    if (!same) target[i] = PictureOf(value.files[i]);
+  }
+  PutPictures(document, ChangesTo(document, target));
+  document.state = value.state;
+  document.state.SetButtonPictures();
+  Recompose(document);
 }
 
 }  // namespace tw

@@ -78,8 +78,10 @@ struct DocumentFixture {
     fs::CreateDir(f.ExeDir);
     WriteAssets();
   }
+  // Writes the pictures into the working folder and reads them into the document, as start-up does.
   void WriteAssets() {
     for (const auto& [name, picture] : assets) SaveBmpFile(document.folders.ButtonsDir + name, picture);
+    ReadPictures(document);
   }
   std::string AssetFile(const std::string& name) const { return document.folders.ButtonsDir + name; }
   std::string AssetFile(tw::Asset a) const { return AssetFile(std::string(FileName(a))); }

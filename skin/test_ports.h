@@ -1,5 +1,6 @@
 #pragma once
 // Scripted and recording stand-ins for the window's dialogs, panel, label and overlay.
+#include <cerrno>
 #include <deque>
 #include <map>
 #include <optional>
@@ -123,19 +124,28 @@ struct RecordingErrors : ErrorBox {
 
 // Records what it is asked to start; starts nothing.
 struct RecordingShell : Shell {
+  struct Run {
+    std::vector<std::string> argv;
+    std::string workDir;
+  };
   std::vector<std::string> urls;
-  std::vector<std::pair<std::string, std::string>> batches;
+  std::vector<Run> runs;
   bool startable = true;
-  void OpenUrl(const std::string& url) override { urls.push_back(url); }
-  bool RunBatch(const std::string& file, const std::string& dir) override {
-    batches.emplace_back(file, dir);
+  bool openable = true;  // whether a program to open an address is there
+  bool OpenUrl(const std::string& url) override {
+    urls.push_back(url);
+    return openable;
+  }
+  bool Start(const std::vector<std::string>& argv, const std::string& dir, const std::string&) override {
+    runs.push_back({argv, dir});
     return startable;
   }
-  batch::Started StartBatch(const std::string& file, const std::string& dir) override {
-    batches.emplace_back(file, dir);
-    batch::Started s;
-    s.error = "not started";
-    return s;
+  // Stands for a program that cannot be executed.
+  process::Child StartWatched(const std::vector<std::string>& argv, const std::string& dir, const std::string&,
+                              int* error) override {
+    runs.push_back({argv, dir});
+    if (error) *error = EACCES;
+    return {};
   }
 };
 

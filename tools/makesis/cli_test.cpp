@@ -1,5 +1,6 @@
 // Runs the built executable as the program does: in the package folder, on "MP3.pkg".
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -29,10 +31,12 @@ std::string Slurp(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// `env` is added to the test's own environment, NAME=value each.
-Ran RunMakesis(const std::vector<std::string>& args, const std::string& cwd, const std::vector<std::string>& env = {}) {
-  testing::TempDir logs;
-  const std::string outPath = logs.path() + "out", errPath = logs.path() + "err";
+// Starts the executable in `cwd` with its output and errors going to the given files. `env` is
+// added to the test's own environment, NAME=value each; `inChild` runs in the child just before
+// the program starts.
+pid_t StartMakesis(const std::vector<std::string>& args, const std::string& cwd, const std::string& outPath,
+                   const std::string& errPath, const std::vector<std::string>& env = {},
+                   const std::function<void()>& inChild = {}) {
   std::vector<std::string> argv = {MAKESIS_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
@@ -49,9 +53,18 @@ Ran RunMakesis(const std::vector<std::string>& args, const std::string& cwd, con
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    if (inChild) inChild();
     execve(cargv[0], cargv.data(), cenv.data());
     _exit(127);
   }
+  return pid;
+}
+
+Ran RunMakesis(const std::vector<std::string>& args, const std::string& cwd, const std::vector<std::string>& env = {},
+               const std::function<void()>& inChild = {}) {
+  testing::TempDir logs;
+  const std::string outPath = logs.path() + "out", errPath = logs.path() + "err";
+  const pid_t pid = StartMakesis(args, cwd, outPath, errPath, env, inChild);
   Ran r;
   int wstatus = 0;
   struct rusage usage {};
@@ -148,6 +161,90 @@ TEST(MakesisCommand, FailingRunLeavesNoFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("MP3.pkg:7:1: source file not found: siemens_iw.png", 0), 0u) << r.err;
   EXPECT_EQ(sistest::Names(dir.path()), before);
+}
+
+// Noise, so that zlib cannot make it small: `size` bytes of it in `path`.
+void WriteNoise(const std::string& path, std::size_t size) {
+  std::vector<std::uint8_t> data(size);
+  std::uint64_t x = 88172645463325252ull;
+  for (auto& b : data) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    b = std::uint8_t(x >> 32);
+  }
+  fs::WriteFileReplacing(path, data);
+}
+
+const std::string kNoiseScript = "#{\"big\"},(0x10000001),1,0,0\n\"noise.bin\"-\"e:\\noise.bin\"\n";
+
+// A write that fails part way (here at the file-size limit) leaves no file beside the package,
+// and an earlier package as it was.
+TEST(MakesisCommand, AWriteThatFailsMidwayLeavesNothing) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier package" : "no earlier package");
+    testing::TempDir dir;
+    WriteNoise(dir.path() + "noise.bin", 1 << 20);
+    sistest::WriteText(dir.path() + "MP3.pkg", kNoiseScript);
+    if (earlier) sistest::WriteText(dir.path() + "MP3.SIS", "earlier");
+    const auto before = sistest::Names(dir.path());
+
+    const Ran r = RunMakesis({"MP3.pkg"}, dir.path(), {}, [] {
+      const rlimit limit{256 << 10, 256 << 10};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);  // so that the write fails rather than the process
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write the package: "), std::string::npos) << r.err;
+    EXPECT_EQ(sistest::Names(dir.path()), before);
+    if (earlier) {
+      EXPECT_EQ(Slurp(dir.path() + "MP3.SIS"), "earlier");
+    }
+  }
+}
+
+// A run killed while it writes the package: nothing of it is left, and the signal ends it as
+// it would end any program.
+TEST(MakesisCommand, AKilledRunLeavesNothing) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier package" : "no earlier package");
+    testing::TempDir dir, logs;
+    // Large enough that compressing it takes a good part of a second, in which the run is caught.
+    WriteNoise(dir.path() + "noise.bin", 48 << 20);
+    sistest::WriteText(dir.path() + "MP3.pkg", kNoiseScript);
+    if (earlier) sistest::WriteText(dir.path() + "MP3.SIS", "earlier");
+    const auto before = sistest::Names(dir.path());
+
+    const pid_t pid = StartMakesis({"MP3.pkg"}, dir.path(), logs.path() + "out", logs.path() + "err");
+    ASSERT_GT(pid, 0);
+    // The package is open once the child holds a file of the folder that is neither input.
+    const auto writing = [&] {
+      const std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(fds, ec)) {
+        const std::string to = std::filesystem::read_symlink(e.path(), ec).string();
+        if (!ec && to.rfind(dir.path(), 0) == 0 && to != dir.path() + "noise.bin" && to != dir.path() + "MP3.pkg")
+          return true;
+      }
+      return false;
+    };
+    bool caught = false;
+    int status = 0;
+    for (;;) {
+      if (waitpid(pid, &status, WNOHANG) == pid) break;
+      if (writing()) {
+        caught = true;
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        break;
+      }
+      usleep(200);
+    }
+    ASSERT_TRUE(caught) << "the run ended before it could be stopped: " << Slurp(logs.path() + "err");
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_EQ(sistest::Names(dir.path()), before);
+    if (earlier) {
+      EXPECT_EQ(Slurp(dir.path() + "MP3.SIS"), "earlier");
+    }
+  }
 }
 
 TEST(MakesisCommand, SearchFolderAndCodePageOptions) {

@@ -1,17 +1,15 @@
 #include "tools/makesis/makesis.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <unordered_set>
 
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "tools/makesis/script.h"
 #include "tools/makesis/sis_writer.h"
+#include "tools/makesis/temp_output.h"
 
 namespace tw::makesis {
 
@@ -29,6 +27,26 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// Refuses an output that is one of the files the script names, as cp refuses to copy a file onto
+// itself: the rename at the end would put the package in its place. The same file is the same
+// device and inode, so that another spelling, a symbolic link (followed) and a hard link all
+// count. One stat per distinct path.
+void RefuseOutputAmongSources(const Package& pkg, const std::string& output) {
+  struct stat out {};
+  if (::stat(output.c_str(), &out) != 0) return;  // nothing there (or nothing reachable) to lose
+  std::unordered_set<std::string> seen;
+  for (const Line& line : pkg.lines) {
+    if (line.kind != LineKind::File && line.kind != LineKind::LanguageFile) continue;
+    for (const Source& s : line.file.sources) {
+      if (s.localPath.empty() || !seen.insert(s.localPath).second) continue;
+      struct stat st {};
+      if (::stat(s.localPath.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino)
+        throw ScriptError(s.at, "the output would replace this source file: " + output +
+                                    (output == s.localPath ? std::string() : " is " + s.localPath));
+    }
+  }
+}
+
 const char* EncodingName(Encoding e) {
   switch (e) {
     case Encoding::Utf16Le: return "UTF-16 LE";
@@ -40,48 +58,13 @@ const char* EncodingName(Encoding e) {
   return "8-bit text";
 }
 
-// A new file beside `path`, removed again unless Keep() renames it into place.
-class TempOutput {
- public:
-  explicit TempOutput(const std::string& path) : target_(path) {
-    const auto slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    name_ = dir + "." + base + ".XXXXXX";
-    fd_ = fs::Fd(::mkstemp(name_.data()));
-    if (fd_.get() < 0) throw Error("Cannot create file \"" + path + "\". " + std::strerror(errno));
-    // mkstemp makes it private; a package is an ordinary file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_.get(), 0666 & ~mask);
-  }
-  ~TempOutput() {
-    if (!kept_) ::unlink(name_.c_str());
-  }
-  TempOutput(const TempOutput&) = delete;
-  TempOutput& operator=(const TempOutput&) = delete;
-
-  int fd() const { return fd_.get(); }
-  void Keep() {
-    if (::close(fd_.release()) != 0) throw Error("cannot write the package: " + std::string(std::strerror(errno)));
-    if (::rename(name_.c_str(), target_.c_str()) != 0)
-      throw Error("Cannot create file \"" + target_ + "\". " + std::strerror(errno));
-    kept_ = true;
-  }
-
- private:
-  std::string target_, name_;
-  fs::Fd fd_;
-  bool kept_ = false;
-};
-
 }  // namespace
 
 int MakeSis(const Options& options, std::ostream& out, std::ostream& err) {
   const std::string& script = options.script;
   const std::string output = options.output.empty() ? DefaultOutputPath(script) : options.output;
   try {
-    if (output == script || SameFile(output, script)) throw Error("the output would replace the script: " + output);
+    if (output == script || SameFile(output, script)) throw ScriptError({}, "the output would replace the script: " + output);
     CheckCodePage(options.codePage);
     if (options.verbose) out << "Reading script " << script << "\n";
     struct stat st {};
@@ -111,6 +94,7 @@ int MakeSis(const Options& options, std::ostream& out, std::ostream& err) {
       roots.baseDir = fs::WithSlash(roots.baseDir);
     }
     ResolveSources(pkg, roots, options.codePage);
+    RefuseOutputAmongSources(pkg, output);
 
     TempOutput temp(output);
     const Feed files = FileFeed(options.codePage);

@@ -25,8 +25,9 @@ struct Options {
 // Builds the package and returns the exit status: 0 on success, 1 on any failure. Faults go to
 // err as "<script>:<line>:<column>: <message>", and so do warnings (", warning: ...") of a
 // package that is built all the same; with verbose set, each step is told on out. The
-// package is written under a temporary name in the output's folder and renamed at the end, so a
-// failed run leaves no output file (an existing file of that name is left as it was).
+// package is written through a TempOutput (temp_output.h), so a failed or killed run leaves no
+// file (an existing file of the output's name is left as it was). An output that is the script
+// or one of its sources, by device and inode, is refused before anything is written.
 int MakeSis(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tw::makesis

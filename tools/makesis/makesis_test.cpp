@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "platform/test_child.h"
@@ -115,6 +117,11 @@ TEST(MakeSis, MalformedScriptsFailAtTheirPlaceAndLeaveNoFile) {
       {"IF left open", kHead + "IF Language=1\r\n" + ok, 5, 1, "expected ENDIF to close the IF of line 3"},
       {"unknown variable", kHead + "IF Colour=1 ENDIF\r\n", 3, 4, "unknown variable: Colour"},
       {"condition missing", kHead + "IF ENDIF\r\n", 3, 4, "expected a condition"},
+      {"condition too long", kHead + [] {  // 200,000 relations, the 1001st AND at column 14014
+         std::string s = "IF option1=0";
+         for (int i = 1; i < 200000; ++i) s += " AND option1=" + std::to_string(i % 2);
+         return s + "\r\n" + FileLine("a.txt", "e:\\a.txt") + "ENDIF\r\n";
+       }(), 3, 14014, "condition too long: more than 1000 ANDs and ORs"},
       {"IF too deep", kHead + [] {
          std::string s;
          for (int i = 0; i < 11; ++i) s += "IF 1 ";
@@ -188,6 +195,83 @@ TEST(MakeSis, SourceFoundIgnoringLetterCase) {
   EXPECT_EQ(sis.files[0].data, std::vector<std::uint8_t>({'a', 'p', 'p'}));
   EXPECT_EQ(sis.files[0].source, u"X:\\MKS0\\Mp3Player.app");
   EXPECT_NE(o.out.find(dir.path() + "Player/MP3PLAYER.APP"), std::string::npos) << o.out;
+}
+
+// Every file of a folder with its bytes, to show that a refused run changed none of them.
+std::map<std::string, std::vector<std::uint8_t>> Contents(const std::string& dir) {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.is_regular_file()) files[e.path().filename().string()] = fs::ReadFile(e.path().string());
+  }
+  return files;
+}
+
+// The output may not be any file the command reads, under any name: the package would take its
+// place. Each case names the output another way; the last is a copy, which is no input.
+TEST(MakeSis, RefusesAnOutputThatIsOneOfItsInputs) {
+  const std::string script =
+      "&EN,FR\r\n#{\"x\",\"y\"},(0x10000001),1,0,0\r\n"  // lines 1 and 2
+      "\"a.txt\"-\"e:\\a.txt\",FF\r\n"                  // 3
+      "\"Readme.txt\"-\"\",FT,TC\r\n"                     // 4
+      "{\"en.txt\" \"fr.txt\"}-\"e:\\lang.txt\"\r\n"      // 5
+      "@\"sub.sis\",(0x10000002)\r\n"                     // 6
+      "\"gone.txt\"-\"e:\\gone.txt\",FN\r\n"              // 7
+      "\"LETTERS.TXT\"-\"e:\\letters.txt\"\r\n";          // 8, found as letters.txt
+  const struct {
+    const char* what;
+    std::string output;  // in the script's folder
+    int line;            // of the source it is; 0: the script itself; -1: not an input
+    std::function<void(const std::string& dir)> setup = nullptr;
+  } cases[] = {
+      {"the script", "MP3.pkg", 0},
+      {"the script by a symbolic link", "link.pkg", 0, [](const std::string& d) { symlink("MP3.pkg", (d + "link.pkg").c_str()); }},
+      {"the script by a hard link", "hard.pkg", 0, [](const std::string& d) { link((d + "MP3.pkg").c_str(), (d + "hard.pkg").c_str()); }},
+      {"a file", "a.txt", 3},
+      {"a file by another spelling", "./sub/../a.txt", 3, [](const std::string& d) { fs::CreateDir(d + "sub"); }},
+      {"a file by a symbolic link", "link.txt", 3, [](const std::string& d) { symlink("a.txt", (d + "link.txt").c_str()); }},
+      {"a file by a link to a link", "link2.txt", 3,
+       [](const std::string& d) {
+         symlink("a.txt", (d + "link1.txt").c_str());
+         symlink(("" + d + "link1.txt").c_str(), (d + "link2.txt").c_str());
+       }},
+      {"a file by a hard link", "hard.txt", 3, [](const std::string& d) { link((d + "a.txt").c_str(), (d + "hard.txt").c_str()); }},
+      {"a text shown at install", "Readme.txt", 4},
+      {"the second source of a language block", "fr.txt", 5},
+      {"an embedded package", "sub.sis", 6},
+      {"a file removed on uninstall", "gone.txt", 7},
+      {"a source found ignoring letter case", "letters.txt", 8},
+      {"a copy of a source", "copy.txt", -1, [](const std::string& d) { sistest::WriteText(d + "copy.txt", "contents"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const std::string& d = dir.path();
+    for (const char* name : {"a.txt", "Readme.txt", "en.txt", "fr.txt", "gone.txt", "letters.txt"})
+      sistest::WriteText(d + name, "contents");
+    sistest::WriteText(d + "sub.pkg", "#{\"s\"},(0x10000002),1,0,0\r\n");
+    std::ostringstream subOut, subErr;
+    ASSERT_EQ(MakeSis(Options{d + "sub.pkg", d + "sub.sis"}, subOut, subErr), 0) << subErr.str();
+    sistest::WriteText(d + "MP3.pkg", script);
+    if (c.setup) c.setup(d);
+    const auto before = Contents(d);
+    const auto names = sistest::Names(d);
+
+    const Outcome o = Build(d + "MP3.pkg", d + c.output);
+    if (c.line < 0) {
+      EXPECT_EQ(o.status, 0) << o.err;
+      EXPECT_EQ(sistest::ReadSis(fs::ReadFile(d + c.output)).files.size(), 6u);
+      continue;
+    }
+    EXPECT_EQ(o.status, 1);
+    const std::string where = d + "MP3.pkg:" + (c.line ? std::to_string(c.line) + ":" : " ");
+    EXPECT_EQ(o.err.rfind(where, 0), 0u) << o.err;
+    EXPECT_NE(o.err.find(c.line ? "the output would replace this source file: " + d + c.output
+                                : "the output would replace the script: " + d + c.output),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(Contents(d), before);
+    EXPECT_EQ(sistest::Names(d), names);
+  }
 }
 
 TEST(MakeSis, ScriptAndOutputProblems) {

@@ -1,5 +1,6 @@
 #include "tools/makesis/script.h"
 
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/fs.h"
 #include "tools/makesis/sis_writer.h"
@@ -722,14 +724,14 @@ class Parser {
     Advance();
     NewLine(LineKind::If, at, depth);
     std::size_t index = pkg_.lines.size() - 1;
-    pkg_.lines[index].condition = Expression(0);
+    pkg_.lines[index].condition = TopCondition();
     Block(depth + 1);
     while (IsWord("ELSEIF")) {
       const Position elseAt = tok_.at;
       Advance();
       NewLine(LineKind::ElseIf, elseAt, depth);
       index = pkg_.lines.size() - 1;
-      pkg_.lines[index].condition = Expression(0);
+      pkg_.lines[index].condition = TopCondition();
       Block(depth + 1);
     }
     if (IsWord("ELSE")) {
@@ -742,11 +744,21 @@ class Parser {
     Advance();
   }
 
+  // Each AND or OR nests the condition one deeper, and it is read, written and freed again
+  // recursively (as the phone reads it); beyond this many the stack could run out.
+  static constexpr int kMaxJoins = 1000;
+
+  Condition TopCondition() {
+    joins_ = 0;
+    return Expression(0);
+  }
+
   // Conditions: relations joined by AND and OR, taken from left to right.
   Condition Expression(int nesting) {
     if (nesting > 100) Fail("condition nested too deep");
     Condition left = Relation(nesting);
     while (IsWord("AND") || IsWord("OR")) {
+      if (++joins_ > kMaxJoins) Fail("condition too long: more than " + std::to_string(kMaxJoins) + " ANDs and ORs");
       Condition c;
       c.type = IsWord("AND") ? Expr::And : Expr::Or;
       Advance();
@@ -873,10 +885,45 @@ class Parser {
   Package pkg_;
   Position languagesAt_, headerAt_;
   std::map<Text, int> destinations_;  // folded destination -> its line
+  int joins_ = 0;                     // ANDs and ORs of the condition being read
+};
+
+// Looks names up in folders ignoring letter case, as fs::ResolveName does, but reads each folder
+// once: a script of thousands of sources written in another case would otherwise list (and stat
+// every entry of) their folder once for each source.
+class CaseLookup {
+ public:
+  // `name` when it exists as written, else the first entry of `dir` (in the order the folder
+  // lists them) that matches it ignoring ASCII letter case, else `name`.
+  std::string Resolve(const std::string& dir, const std::string& name) {
+    if (fs::KindOf(dir + name) != fs::Kind::Missing) return name;
+    const auto [folder, added] = folders_.try_emplace(dir);
+    if (added) {
+      if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+          const std::string entry = e->d_name;
+          if (entry != "." && entry != "..") folder->second.emplace(Lower(entry), entry);
+        }
+        ::closedir(d);
+      }
+    }
+    const auto found = folder->second.find(Lower(name));
+    return found == folder->second.end() ? name : found->second;
+  }
+
+ private:
+  static std::string Lower(std::string s) {
+    for (char& c : s) {
+      if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    }
+    return s;
+  }
+
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders_;  // folded name -> entry
 };
 
 // The path with each part matched to an existing entry without regard to letter case.
-std::string FindIgnoringCase(const std::string& path) {
+std::string FindIgnoringCase(const std::string& path, CaseLookup& lookup) {
   std::string dir = path[0] == '/' ? "/" : "";
   std::size_t start = dir.size();
   while (start <= path.size()) {
@@ -884,7 +931,7 @@ std::string FindIgnoringCase(const std::string& path) {
     if (end == std::string::npos) end = path.size();
     const std::string part = path.substr(start, end - start);
     if (!part.empty()) {
-      const std::string name = (part == "." || part == "..") ? part : fs::ResolveName(dir.empty() ? "./" : dir, part);
+      const std::string name = (part == "." || part == "..") ? part : lookup.Resolve(dir.empty() ? "./" : dir, part);
       dir += name;
       if (end < path.size()) dir += '/';
     }
@@ -937,6 +984,7 @@ Package ParseScriptBytes(std::span<const std::uint8_t> bytes, const std::string&
 }
 
 void ResolveSources(Package& package, const SourceRoots& roots, const std::string& codePage) {
+  CaseLookup lookup;
   for (Line& line : package.lines) {
     if (line.kind != LineKind::File && line.kind != LineKind::LanguageFile) continue;
     FileLine& f = line.file;
@@ -957,7 +1005,7 @@ void ResolveSources(Package& package, const SourceRoots& roots, const std::strin
         }
         const int err = errno;
         if (err != ENOENT && err != ENOTDIR) fail("cannot read source file: " + place + ": " + std::strerror(err));
-        const std::string other = FindIgnoringCase(place);
+        const std::string other = FindIgnoringCase(place, lookup);
         if (other != place && ::stat(other.c_str(), &st) == 0) {
           path = other;
           break;

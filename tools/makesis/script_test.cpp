@@ -212,5 +212,19 @@ TEST(Script, DefaultOutputPath) {
   for (const auto& [script, output] : cases) EXPECT_EQ(DefaultOutputPath(script), output) << script;
 }
 
+// A thousand ANDs and ORs are read, one more is refused: each nests the condition one deeper.
+TEST(Script, ConditionsUpToAThousandJoins) {
+  const auto script = [](int joins) {
+    std::string s = "#{\"x\"},(1),1,0,0\nIF Language=1";
+    for (int i = 0; i < joins; ++i) s += i % 2 ? " OR Language=1" : " AND Language=2";
+    return s + "\nENDIF\n";
+  };
+  const Package pkg = Parse(script(1000));
+  int depth = 0;
+  for (const Condition* c = &pkg.lines.at(0).condition; c->type == Expr::And || c->type == Expr::Or; c = &c->args.at(0)) ++depth;
+  EXPECT_EQ(depth, 1000);
+  EXPECT_THROW(Parse(script(1001)), ScriptError);
+}
+
 }  // namespace
 }  // namespace tw::makesis

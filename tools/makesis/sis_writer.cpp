@@ -9,7 +9,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/error.h"
 #include "platform/fs.h"
@@ -199,12 +200,20 @@ std::vector<StoredSource> StoredOrder(const Package& package) {
   }
   // The SDK's tool first makes its UTF-16 copies of text files, then its compressed copies,
   // each in one folder under the file's own name, numbered when the name is taken.
-  std::set<Text> taken;
+  // Names are only ever added, so the lowest free number of a name never goes down: each name's
+  // search starts where its last one ended, and a package of one name used thousands of times
+  // costs no more than one of different names.
+  std::unordered_set<Text> taken;
+  std::unordered_map<Text, unsigned> nextNumber;
   const Text folder = u"X:\\MKS0\\";
   auto take = [&](const Source& s) {
-    const Text base = BaseName(s.written);
-    Text name = folder + base;
-    for (unsigned i = 0; taken.count(name); ++i) name = folder + base + FromAscii(std::to_string(i));
+    const Text base = folder + BaseName(s.written);
+    Text name = base;
+    if (taken.count(name)) {
+      unsigned& i = nextNumber[base];
+      for (name = base + FromAscii(std::to_string(i)); taken.count(name);) name = base + FromAscii(std::to_string(++i));
+      ++i;
+    }
     taken.insert(name);
     return name;
   };

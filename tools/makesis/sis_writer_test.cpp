@@ -317,6 +317,33 @@ TEST(SisWriter, TheProgramsPackageReadsBackExactly) {
 
 Package Parsed(const std::string& script) { return ParseScriptBytes(B(script), kDefaultCodePage); }
 
+// The working-copy names: the first use of a name as it is, each later one numbered with the
+// lowest number whose name is free, a name that is itself a numbered form of another included;
+// text files that are converted take theirs first. Stored order is the script's reversed.
+TEST(SisWriter, WorkingCopyNamesAreNumberedAsTheSdkToolNumbersThem) {
+  std::string script = "#{\"x\"},(1),1,0,0\n";
+  int n = 0;
+  const auto line = [&](const std::string& source, const std::string& type = "") {
+    script += "\"" + source + "\"-\"e:\\" + std::to_string(++n) + "\"" + type + "\n";
+  };
+  for (const char* source : {"a.txt", "a.txt0", "a.txt", "dir\\a.txt", "a.txt1", "a.txt"}) line(source);
+  for (int i = 0; i < 12; ++i) line("b.bin");
+  line("a.txt", ",FT,TC");  // stored first, and converted
+  Package pkg = ParseScript(FromAscii(script));
+  pkg.lines.back().file.sources.at(0).convert = true;
+
+  std::vector<Text> names;
+  for (const StoredSource& s : StoredOrder(pkg)) names.push_back(s.name);
+  std::vector<Text> expected = {u"a.txt0"};  // the text's second name: its UTF-16 copy took "a.txt"
+  for (const char* b : {"b.bin", "b.bin0", "b.bin1", "b.bin2", "b.bin3", "b.bin4", "b.bin5", "b.bin6", "b.bin7",
+                        "b.bin8", "b.bin9", "b.bin10"})
+    expected.push_back(FromAscii(b));
+  // a.txt, a.txt1 (whose own next name is a.txt10), dir\a.txt, a.txt, a.txt0, a.txt
+  for (const char* a : {"a.txt1", "a.txt10", "a.txt2", "a.txt3", "a.txt00", "a.txt4"}) expected.push_back(FromAscii(a));
+  for (Text& e : expected) e = u"X:\\MKS0\\" + e;
+  EXPECT_EQ(names, expected);
+}
+
 TEST(SisWriter, InstallDriveIsTheSharedFirstCharacterElseBang) {
   const struct {
     std::vector<std::string> destinations;
