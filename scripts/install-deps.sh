@@ -15,7 +15,7 @@ tests=(libqt6test6 libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xauth 
   shared-mime-info libfile-mimeinfo-perl mount)
 # Emscripten brings its clang, binaryen and node; dpkg-dev unpacks the libraries' source packages;
 # fonts-wine has the faces the core draws with and the window's face.
-web=(emscripten dpkg-dev cmake ninja-build python3 fonts-wine chromium)
+web=(emscripten dpkg-dev cmake ninja-build pkg-config python3 fonts-wine chromium)
 packages=("${run[@]}" "${tests[@]}")
 for arg in "$@"; do
   case "$arg" in

@@ -3,7 +3,7 @@
 # The program in the browser: the same core compiled to WebAssembly with Debian's Emscripten.
 #   bash scripts/web.sh         builds the site into build-web/site/
 #   bash scripts/web.sh serve   builds it, then serves it on http://127.0.0.1:8080/
-# The five C libraries the core needs are built for wasm32 from Debian's own source packages, the
+# The C libraries the core needs are built for wasm32 from Debian's own source packages, the
 # versions the desktop links: nothing is taken from Emscripten's ports (they download at build
 # time) and no one else's prebuilt binary is used. Everything lands in build-web/.
 set -euo pipefail
@@ -104,6 +104,8 @@ fetch libjpeg62-turbo-dev libjpeg-turbo
 fetch libpng-dev libpng1.6
 fetch libzip-dev libzip
 fetch libfreetype-dev freetype
+# The colour profiles of PNG pictures.
+fetch liblcms2-dev lcms2
 
 # --- The libraries for wasm32 -------------------------------------------------------------
 prefix=$out/prefix
@@ -141,6 +143,18 @@ lib_cmake zip "${dirs[libzip]}" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZS
   -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
 lib_cmake freetype "${dirs[freetype]}" -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+
+# Its configure knows no wasm32 host: any cross host makes it run no test program, and emcc
+# compiles for wasm32 whatever it is told.
+if [ ! -e "$out/lib-lcms2.stamp" ]; then
+  rm -rf "$out/lib-lcms2" && cp -a "${dirs[lcms2]}" "$out/lib-lcms2"
+  (cd "$out/lib-lcms2" && CFLAGS="$flags" emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" \
+    --disable-shared --enable-static --without-jpeg --without-tiff --without-zlib >"$out/lib-lcms2.log" 2>&1 &&
+    emmake make -j "$jobs" -C src >>"$out/lib-lcms2.log" 2>&1 && emmake make -C src install >>"$out/lib-lcms2.log" 2>&1 &&
+    emmake make -C include install >>"$out/lib-lcms2.log" 2>&1 && install -m 644 lcms2.pc "$prefix/lib/pkgconfig/") ||
+    { tail -20 "$out/lib-lcms2.log" >&2; exit 1; }
+  touch "$out/lib-lcms2.stamp"
+fi
 
 # --- The core and the page ------------------------------------------------------------------
 emcmake cmake -S "$root" -B "$out/taliwen" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALIWEN_WEB=ON "$emulator" \

@@ -171,6 +171,7 @@
       'Сохранить проект': saveProject,
       'Сохранить проект как...': saveProjectAs,
       'Открыть скин...': openSkin,
+      'Сохранить скин': saveSkin,
       'Выход': () => window.close(),
       'Отменить': () => run(() => app.undo()),
       'Повторить': () => run(() => app.redo()),

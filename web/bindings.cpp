@@ -298,7 +298,7 @@ class WebApp {
   // What the page shows.
   val View(const std::string& caption) {
     val v = val::object();
-    v.set("title", session_->Title(caption));
+    v.set("title", session_->Title(caption, "Taliwen"));
     v.set("label", ports_.label);
     val panel = val::array();
     for (const std::string& line : ports_.panelLines) panel.call<void>("push", line);

@@ -86,10 +86,9 @@ def main(root, out):
     layout["labels"] = labels
 
     menus = []
-    for title, body in need(re.findall(r'QMenu\* \w+ = menuBar_->addMenu\(QStringLiteral\("([^"]*)"\)\);(.*?)(?=QMenu\* \w+ = menuBar_|\Z)', menu, re.S), "menus"):
-        items = re.findall(r'(?:add\(\w+, |page\()"([^"]*)"', body)
-        items += re.findall(r'addAction\(QStringLiteral\("([^"]*)"\)\)', body)
-        menus.append({"title": title, "items": items})
+    for title, body in need(re.findall(r'QMenu\* \w+ = menuBar_->addMenu\((?:tr|QStringLiteral)\("([^"]*)"\)\);(.*?)(?=QMenu\* \w+ = menuBar_|\Z)', menu, re.S), "menus"):
+        items = re.findall(r'(?:\badd\(\w+, |\bpage\()(?:tr\()?"([^"]*)"|(?:\w+)->addAction\(QStringLiteral\("([^"]*)"\)\)', body)
+        menus.append({"title": title.replace("&", ""), "items": [a or b for a, b in items]})
     layout["menus"] = menus
 
     # A script, not a JSON file: the page fetches nothing (its policy refuses every connection).
