@@ -247,6 +247,48 @@ function makeJpeg(name, w, h) {
   return jpg;
 }
 
+// A PNG picture of its own, written by hand: an RGB gradient, filter 0 on every row.
+function makePng(name, w, h) {
+  const zlib = require('zlib');
+  const crcTable = [];
+  for (let n = 0; n < 256; ++n) {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    crcTable.push(c >>> 0);
+  }
+  const crc = (buf) => {
+    let c = 0xffffffff;
+    for (const b of buf) c = crcTable[(c ^ b) & 255] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const len = Buffer.alloc(4);
+    len.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+    const sum = Buffer.alloc(4);
+    sum.writeUInt32BE(crc(body));
+    return Buffer.concat([len, body, sum]);
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr[8] = 8;
+  ihdr[9] = 2;
+  const raw = Buffer.alloc((w * 3 + 1) * h);
+  for (let y = 0; y < h; ++y) {
+    for (let x = 0; x < w; ++x) {
+      const i = y * (w * 3 + 1) + 1 + x * 3;
+      raw[i] = (x * 3) & 255;
+      raw[i + 1] = (y * 5) & 255;
+      raw[i + 2] = (x ^ y) & 255;
+    }
+  }
+  const file = path.join(work, name + '.png');
+  fs.writeFileSync(file, Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', ihdr), chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]));
+  return file;
+}
+
 // ---- The cases ------------------------------------------------------------------------------
 let server;
 let base;
@@ -363,6 +405,18 @@ test('a JPEG import gives the pair of `taliwen new --background`; a drag, nudges
   const redone = await savePair(page, browser, path.join(work, 'dl-redone'));
   sameBytes(redone.png, edited.png, 'siemens_iw.png after redo');
   sameBytes(redone.txt, edited.txt, 'siemens_iw.txt after redo');
+  await page.close();
+});
+
+test('a PNG import gives the pair of `taliwen new --background` with the same picture', async () => {
+  const png = makePng('drawing', 500, 420);
+  const desktop = desktopPair('drawing', ['--background', png]);
+  const page = await openPage(browser, base);
+  await chooseFile(page, 'Загрузить картинку', png);
+  await page.until('document.getElementById("infopanel").value.includes("Картинка загружена!")');
+  const pair = await savePair(page, browser, path.join(work, 'dl-png'));
+  sameBytes(pair.png, desktop.png, 'siemens_iw.png');
+  sameBytes(pair.txt, desktop.txt, 'siemens_iw.txt');
   await page.close();
 });
 
