@@ -476,6 +476,56 @@ test('a reload after changes offers the recovery, and "Восстановить"
   await own.cut();
 });
 
+test('two tabs each keep their own autosave; a tab that ended is offered to the next start, a live one never', async () => {
+  const own = await serve(site);
+  const url = `http://127.0.0.1:${own.address().port}/`;
+  const stored = 'Taliwen.app.autosaveDueAt() < 0 && Taliwen.core.FS.readdir(Taliwen.app.autosaveFolder()).some((n) => n.endsWith(".taliwen"))';
+  const entries = (page) => page.eval(`new Promise((resolve) => {
+    const r = indexedDB.open('taliwen', 1);
+    r.onsuccess = () => {
+      const q = r.result.transaction('autosaves').objectStore('autosaves').getAll();
+      q.onsuccess = () => resolve(q.result.map((e) => e.run).sort());
+    };
+  })`);
+  const a = await openPage(browser, url);
+  await chooseColour(a, 'Цвет текста', '#800000');
+  await a.until(stored, 5000);
+  await a.eval('Taliwen.stored()');
+  const b = await openPage(browser, url);
+  assert.strictEqual(await b.eval('document.getElementById("messagebox").open'), false, 'a live tab\'s autosave was offered');
+  await chooseColour(b, 'Цвет таймера', '#000080');
+  await b.until(stored, 5000);
+  await b.eval('Taliwen.stored()');
+  const runs = [await a.eval('TaliwenStore.run'), await b.eval('TaliwenStore.run')].sort();
+  assert.deepStrictEqual(await entries(b), runs, 'each tab has its own entry');
+  // A's tab ends; the next start offers its autosave, and B's stays B's.
+  const aPair = await savePair(a, browser, path.join(work, 'dl-tab-a'));
+  await a.close();
+  const c = await openPage(browser, url);
+  await c.until('document.getElementById("messagebox").open', 5000);
+  await click(c, 'Восстановить');
+  const cPair = await savePair(c, browser, path.join(work, 'dl-tab-c'));
+  sameBytes(cPair.txt, aPair.txt, 'siemens_iw.txt of the ended tab');
+  const left = await entries(c);
+  assert.ok(left.includes(await b.eval('TaliwenStore.run')), 'the live tab\'s entry stays');
+  await b.close();
+  await c.close();
+  await own.cut();
+});
+
+test('a storage quota refused says so in the panel, as a failing autosave does', async () => {
+  const own = await serve(site);
+  const url = `http://127.0.0.1:${own.address().port}/`;
+  const page = await openPage(browser, url);
+  await page.send('Storage.overrideQuotaForOrigin', {origin: new URL(url).origin, quotaSize: 1});
+  await chooseColour(page, 'Цвет текста', '#123456');
+  await page.until('document.getElementById("infopanel").value.includes("Автосохранение не записано")', 8000);
+  const panel = await page.eval('document.getElementById("infopanel").value');
+  assert.match(panel, /Автосохранение не записано в хранилище браузера: нет места/);
+  await page.close();
+  await own.cut();
+});
+
 test('with the network cut after the first visit the page still starts', async () => {
   const own = await serve(site);
   const url = `http://127.0.0.1:${own.address().port}/`;
