@@ -15,21 +15,19 @@
 #include <vector>
 
 #include "assets/data_folder.h"
+#include "export/commands.h"
 #include "export/skin_export.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
 #include "raster/draw.h"
 #include "skin/autosave.h"
-#include "skin/cmd_button_set.h"
-#include "skin/cmd_colors.h"
 #include "skin/cmd_import_picture.h"
-#include "skin/cmd_lighten.h"
+#include "skin/commands.h"
 #include "skin/compose.h"
 #include "skin/document.h"
 #include "skin/drag.h"
 #include "skin/history.h"
-#include "skin/nudge.h"
 #include "skin/project_file.h"
 #include "skin/session.h"
 
@@ -164,9 +162,13 @@ class WebApp {
     return Run([&] { session_->OfferRecovery(); });
   }
 
-  // "Сохранить": the pair into Files/; the page reads the two files from there.
+  // "Сохранить": the pair into Files/; the page reads the two files from there and the browser
+  // saves them where it saves downloads.
   bool Export() {
-    return Run([&] { ExportSkin(document_); });
+    return Run([&] {
+      session_->Do(ExportCommand(document_));
+      ports_.AppendLine("Сохранено: siemens_iw.png и siemens_iw.txt");
+    });
   }
   std::string FilesFolder() const { return document_.folders.ExeDir + "Files/"; }
 
@@ -178,7 +180,7 @@ class WebApp {
       ports_.chosenFile = path;
       const std::optional<Bitmap> staged = ChoosePicture(ports_, PictureWidth, PictureHeight);
       if (!staged) return;
-      session_->Step(step::Picture, [&] { PlaceBackground(document_, *staged, ports_); });
+      session_->Do(PlaceBackgroundCommand(document_, *staged, ports_, [](const Bitmap&) {}));
     });
   }
   bool ImportButton(const std::string& path) {
@@ -187,29 +189,29 @@ class WebApp {
       ports_.chosenFile = path;
       const std::optional<Bitmap> staged = ChoosePicture(ports_, ButtonSize, ButtonSize);
       if (!staged) return;
-      session_->Step(step::Button, [&] { PlaceButton(document_, *staged, ports_); });
+      session_->Do(PlaceButtonCommand(document_, *staged, ports_, [](const Bitmap&) {}));
     });
   }
   bool ChooseButton(int n) {
-    return Run([&] { session_->Step(step::ButtonChoice, [&] { tw::ChooseButton(document_, n); }); });
+    return Run([&] { session_->Do(ChooseButtonCommand(document_, n)); });
   }
   bool SameButtonLook(bool ticked) {
-    return Run([&] { session_->Step(step::ButtonLook, [&] { SetSameButtonLook(document_, ticked); }); });
+    return Run([&] { session_->Do(SameButtonLookCommand(document_, ticked)); });
   }
   bool Lighten() {
-    return Run([&] { session_->Step(step::Lighten, [&] { LightenIcons(document_, ports_); }); });
+    return Run([&] { session_->Do(LightenCommand(document_, ports_)); });
   }
   // The colours as the colour dialog gives them: 0x00BBGGRR.
   bool TextColour(unsigned colour) {
     return Run([&] {
       ports_.chosenColour = Color(colour);
-      session_->Step(step::TextColour, [&] { ChooseTextColour(document_, colour_, ports_); });
+      session_->Do(TextColourCommand(document_, colour_, ports_));
     });
   }
   bool TimerColour(unsigned colour) {
     return Run([&] {
       ports_.chosenColour = Color(colour);
-      session_->Step(step::TimerColour, [&] { ChooseTimerColour(document_, colour_, ports_); });
+      session_->Do(TimerColourCommand(document_, colour_, ports_));
     });
   }
   unsigned CurrentColour() const { return ports_.current; }
@@ -223,24 +225,13 @@ class WebApp {
   }
   bool MouseUp(int object, int button, int x, int y) {
     return Run([&] {
-      if (drag_.Dragging) {
-        session_->Step(step::Move, [&] { drag_.MouseUp(object, ToButton(button), x, y); });
-      } else {
-        drag_.MouseUp(object, ToButton(button), x, y);
-      }
+      session_->Do(DropCommand(drag_, object, ToButton(button), x, y));
       ports_.focusRects.clear();
     });
   }
-  // The arrow keys on the selected object: one press is one step, the presses on one object
-  // one undo step together.
-  int Nudge(int object, int dx, int dy) {
-    int result = -1;
-    Run([&] {
-      session_->Step(
-          step::Move, [&] { result = int(NudgeObject(document_, ports_, ports_, object, dx, dy)); },
-          "nudge " + std::to_string(object));
-    });
-    return result;
+  // The arrow keys on the selected object: the presses on one object in a row are one step.
+  bool Nudge(int object, int dx, int dy) {
+    return Run([&] { session_->Do(NudgeCommand(document_, ports_, ports_, object, dx, dy)); });
   }
   void EndRun() { session_->EndRun(); }
   bool Undo() {
