@@ -48,6 +48,10 @@
     c.classList.add('object');
     objectTag[name] = tag;
     if (tag !== 9) wireDrag(c, tag);  // FileInfo cannot be dragged: it has no mouse handlers
+    if (tag >= 4 && tag <= 7) {
+      c.title = 'Скачать картинку';
+      c.addEventListener('dblclick', () => downloadMark(tag));
+    }
     return c;
   }
 
@@ -147,7 +151,14 @@
     win.addEventListener('drop', (e) => {
       e.preventDefault();
       const file = e.dataTransfer.files[0];
-      if (file) upload(file).then((path) => run(() => app.importPicture(path)));
+      if (!file) return;
+      // On a mark whose picture was handed out: the edited picture back; elsewhere the background.
+      const tag = objectTag[e.target.id];
+      if (editedMark && tag >= 4 && tag <= 7) {
+        takeBack(file);
+        return;
+      }
+      upload(file).then((path) => run(() => app.importPicture(path)));
     });
     buildMenu();
   }
@@ -428,6 +439,23 @@
     });
   }
 
+  // "Скачать картинку": a mark's picture for the user's own paint program; the edited one comes
+  // back through the file dialog that opens beside it (or dropped on the mark), over the same file.
+  function downloadMark(tag) {
+    const path = app.handOutMark(tag);
+    refresh();
+    if (!path) return;
+    const name = path.slice(path.lastIndexOf('/') + 1);
+    download(name, core.FS.readFile(path), 'image/bmp');
+    editedMark = path;
+  }
+  let editedMark = null;
+  async function takeBack(file, path = editedMark) {
+    if (!path) return;
+    core.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    run(() => app.takeBackEdited());
+  }
+
   // ---- Projects -----------------------------------------------------------------------------
   const handles = {};  // project path -> the file's handle, where the browser gives one
   async function openProject() {
@@ -668,6 +696,7 @@
     get core() { return core; },
     run, refresh, upload, select,
     stored: () => store(),
+    takeBack: (bytes, name) => takeBack(new File([bytes], name)),
     get selected() { return selected; },
   };
   start();

@@ -234,6 +234,25 @@ class WebApp {
     return Run([&] { session_->Do(NudgeCommand(document_, ports_, ports_, object, dx, dy)); });
   }
   void EndRun() { session_->EndRun(); }
+
+  // A paint program in the browser is the user's own: a double click on a mark or a list arrow
+  // hands its picture out as the desktop's paint start does, and the page downloads it from the
+  // path returned. An edited file written back over it is taken as the desktop takes it when the
+  // window comes to the front: one step when it changed.
+  std::string HandOutMark(int object) {
+    std::string path;
+    Run([&] {
+      if (object < ShuffleMark || object > ListDownArrow) return;
+      RequireReady(document_.folders);
+      const Asset file = MarkFile(object);
+      HandOutPicture(document_, file);
+      path = AssetPath(document_.folders, file);
+    });
+    return path;
+  }
+  bool TakeBackEdited() {
+    return Run([&] { session_->Do(TakeBackEditedPicturesCommand(document_)); });
+  }
   bool Undo() {
     return Run([&] { session_->Undo(); });
   }
@@ -416,6 +435,8 @@ EMSCRIPTEN_BINDINGS(taliwen) {
       .function("mouseUp", &WebApp::MouseUp)
       .function("nudge", &WebApp::Nudge)
       .function("endRun", &WebApp::EndRun)
+      .function("handOutMark", &WebApp::HandOutMark)
+      .function("takeBackEdited", &WebApp::TakeBackEdited)
       .function("undo", &WebApp::Undo)
       .function("redo", &WebApp::Redo)
       .function("saveProjectAs", &WebApp::SaveProjectAs)

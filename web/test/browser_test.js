@@ -420,6 +420,37 @@ test('a PNG import gives the pair of `taliwen new --background` with the same pi
   await page.close();
 });
 
+test('"Скачать картинку" gives a mark\'s BMP, and the edited one brought back is a step the desktop exports the same', async () => {
+  const page = await openPage(browser, base);
+  const dir = path.join(work, 'dl-mark');
+  fs.mkdirSync(dir);
+  await browser.send('Browser.setDownloadBehavior', {behavior: 'allowAndName', downloadPath: dir, eventsEnabled: true});
+  const got = collectDownloads(browser, dir, 1);
+  const [x, y] = await objectCentre(page, 'Image8');
+  await page.send('Input.dispatchMouseEvent', {type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1});
+  await page.send('Input.dispatchMouseEvent', {type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1});
+  await page.send('Input.dispatchMouseEvent', {type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 2});
+  await page.send('Input.dispatchMouseEvent', {type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 2});
+  const files = await got;
+  const bmp = files.get('Shuffle.bmp');
+  const fresh = desktopPair('mark');
+  const r = spawnSync('python3', ['-c', 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("Shuffle.bmp"))', fresh.project]);
+  sameBytes(bmp, r.stdout, 'Shuffle.bmp');
+  // "Edited": the bottom rows painted black (BMP rows run bottom-up after the 54-byte header).
+  const edited = Buffer.from(bmp);
+  for (let i = 54; i < 54 + 60; ++i) edited[i] = 0;
+  await page.eval(`Taliwen.takeBack(Uint8Array.from(atob(${JSON.stringify(edited.toString('base64'))}), (c) => c.charCodeAt(0)), 'Shuffle.bmp')`);
+  await page.until('Taliwen.app.view("x").canUndo');
+  const pair = await savePair(page, browser, path.join(work, 'dl-mark-pair'));
+  assert.ok(!pair.png.equals(fresh.png), 'the edited mark is in the sheet');
+  const project = await saveProjectDownload(page, browser, path.join(work, 'dl-mark-project'));
+  const out = path.join(work, 'desktop-of-mark');
+  fs.mkdirSync(out);
+  cli(['export', project, '--output', out]);
+  sameBytes(pair.png, fs.readFileSync(path.join(out, 'siemens_iw.png')), 'siemens_iw.png of the page\'s project');
+  await page.close();
+});
+
 test('a project made by the desktop opens in the page and saves the desktop\'s pair', async () => {
   const jpg = makeJpeg('desk', 300, 500);
   const desktop = desktopPair('desk', ['--background', jpg]);
