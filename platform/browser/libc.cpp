@@ -1,4 +1,5 @@
-// Calls that Emscripten's C library leaves out or only pretends. fs.cpp copies by hand when the
+// Calls that Emscripten's C library leaves out or only pretends. process.cpp finds no process
+// call that works (fork and exec already fail there); fs.cpp copies by hand when the
 // kernel's copy is refused; the browser's generator (crypto.getRandomValues, behind getentropy)
 // stands in for the kernel's; and flock keeps its rules between the open files of the one tab,
 // where Emscripten grants every lock: the autosave tells its own run's files from those an ended
@@ -57,6 +58,17 @@ int flock(int fd, int operation) {
     g_locks.push_back({fd, st.st_dev, st.st_ino, exclusive});
   }
   return 0;
+}
+
+// No processes in the browser: process.cpp's calls of Linux end here (see process_shims.h).
+long syscall(long, ...) {
+  errno = ENOSYS;
+  return -1;
+}
+
+int close_range(unsigned, unsigned, int) {
+  errno = ENOSYS;
+  return -1;
 }
 
 ssize_t copy_file_range(int, off_t*, int, off_t*, size_t, unsigned) {
