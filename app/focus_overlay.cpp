@@ -2,18 +2,36 @@
 
 #include "app/window_view.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace tw::app {
 
-FocusOverlay::FocusOverlay(QWidget* window) : QWidget(window) {
+FocusOverlay::FocusOverlay(QWidget* phone) : QWidget(phone) {
   setObjectName(QStringLiteral("FocusOverlay"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
-  setGeometry(window->rect());
+  setGeometry(phone->rect());
   raise();
+  phone->installEventFilter(this);
+}
+
+bool FocusOverlay::eventFilter(QObject* watched, QEvent* e) {
+  // It covers the phone at every zoom.
+  if (watched == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  return QWidget::eventFilter(watched, e);
+}
+
+void FocusOverlay::SetZoom(int zoom) {
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  update();
+}
+
+QRect FocusOverlay::Covered(const QRect& r) const {
+  return QRect(r.topLeft() * zoom_, r.size() * zoom_).adjusted(-zoom_, -zoom_, zoom_, zoom_);
 }
 
 void FocusOverlay::ToggleFocusRect(int left, int top, int right, int bottom) {
@@ -24,7 +42,13 @@ void FocusOverlay::ToggleFocusRect(int left, int top, int right, int bottom) {
   } else {
     rects_.push_back(r);
   }
-  update(r.adjusted(-1, -1, 1, 1));
+  // The outline only: a drag's step repaints four thin strips, not the rectangle's inside.
+  const QRect c = Covered(r);
+  const int edge = 3 * zoom_;
+  update(QRect(c.left(), c.top(), c.width(), edge));
+  update(QRect(c.left(), c.bottom() - edge + 1, c.width(), edge));
+  update(QRect(c.left(), c.top(), edge, c.height()));
+  update(QRect(c.right() - edge + 1, c.top(), edge, c.height()));
 }
 
 void FocusOverlay::Clear() {
@@ -35,9 +59,9 @@ void FocusOverlay::Clear() {
 
 void FocusOverlay::SetSelection(const QRect& around) {
   if (around == selection_) return;
-  update(selection_.adjusted(-1, -1, 1, 1));
+  update(Covered(selection_));
   selection_ = around;
-  update(selection_.adjusted(-1, -1, 1, 1));
+  update(Covered(selection_));
 }
 
 void FocusOverlay::paintEvent(QPaintEvent*) {
@@ -46,14 +70,16 @@ void FocusOverlay::paintEvent(QPaintEvent*) {
   p.setCompositionMode(QPainter::RasterOp_NotDestination);
   std::vector<QRect> all = rects_;
   if (!selection_.isEmpty()) all.push_back(selection_);
+  const int z = zoom_;
+  auto dot = [&](int x, int y) { p.fillRect(x * z, y * z, z, z, Qt::black); };
   for (const QRect& r : all) {
     for (int x = r.left(); x <= r.right(); x += 2) {
-      p.fillRect(x, r.top(), 1, 1, Qt::black);
-      if (r.bottom() != r.top()) p.fillRect(x, r.bottom(), 1, 1, Qt::black);
+      dot(x, r.top());
+      if (r.bottom() != r.top()) dot(x, r.bottom());
     }
     for (int y = r.top() + 2; y < r.bottom(); y += 2) {
-      p.fillRect(r.left(), y, 1, 1, Qt::black);
-      if (r.right() != r.left()) p.fillRect(r.right(), y, 1, 1, Qt::black);
+      dot(r.left(), y);
+      if (r.right() != r.left()) dot(r.right(), y);
     }
   }
 }

@@ -8,12 +8,18 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 #include "app/help.h"
+#include "app/phone_view.h"
+#include "app/window_view.h"
 #include "app/project_dialogs.h"
 #include "app/recent_projects.h"
 #include "app/tform1.h"
@@ -114,6 +120,12 @@ void TForm1::BuildMenu() {
                     [this] { RedoClick(); });
   QMenu* view = menuBar_->addMenu(tr("&Вид"));
   add(view, "Как на телефоне", {QKeySequence(Qt::Key_F5)}, [this] { PlayerViewClick(); });
+  view->addSeparator();
+  // Ctrl+= too: the plus sits on that key, with Shift, on most keyboards.
+  add(view, "Крупнее", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+      [this] { ZoomInClick(); });
+  add(view, "Мельче", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { ZoomOutClick(); });
+  add(view, "Как есть", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomResetClick(); });
   QMenu* help = menuBar_->addMenu(tr("&Справка"));
   auto page = [this, help](const char* text, QList<QKeySequence> keys, std::function<QString()> body) {
     QAction* a = help->addAction(QString::fromUtf8(text));
@@ -141,8 +153,13 @@ void TForm1::BuildMenu() {
   menuBar_->setGeometry(0, 0, width(), h);
   client_->setGeometry(0, h, width(), height());
   resize(width(), height() + h);
-  // The layout is drawn for this one size: a larger window would only add an empty grey area.
-  setFixedSize(size());
+  // The image controls take their places themselves, at each Sync().
+  for (QObject* o : client_->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && w != phoneView_ && !qobject_cast<ImageControl*>(w)) layoutPlaces_.emplace_back(w, w->pos());
+  }
+  phoneView_->SetZoom(std::clamp(QSettings().value(QStringLiteral("view/zoom"), 1).toInt(), kMinZoom, kMaxZoom));
+  LayOut();
 
   autosaveTimer_ = std::make_unique<QtTimer>(this, [this] {
     session_->AutosaveDue();
@@ -165,7 +182,7 @@ void TForm1::Do(const Command& command) { session_->Do(command); }
 
 void TForm1::SyncSession() {
   if (!menuBar_) return;
-  overlay_->SetSelection(selected_ >= 0 ? objectImages_[selected_]->geometry().adjusted(-1, -1, 1, 1) : QRect());
+  overlay_->SetSelection(selected_ >= 0 ? objectImages_[selected_]->layoutGeometry().adjusted(-1, -1, 1, 1) : QRect());
   const History& history = session_->history();
   if (history.Revision() != shownRevision_) {
     shownRevision_ = history.Revision();
@@ -247,6 +264,16 @@ bool TForm1::FilterInput(QObject* watched, QEvent* e) {
         default: return false;
       }
     }
+    case QEvent::Wheel: {
+      // The wheel with Ctrl zooms the phone wherever the mouse is in the window.
+      auto* wheel = static_cast<QWheelEvent*>(e);
+      if (!(wheel->modifiers() & Qt::ControlModifier)) return false;
+      if (busy_ || !menuBar_->isEnabled()) return true;
+      wheelTurn_ += wheel->angleDelta().y();
+      for (; wheelTurn_ >= QWheelEvent::DefaultDeltasPerStep; wheelTurn_ -= QWheelEvent::DefaultDeltasPerStep) ZoomInClick();
+      for (; wheelTurn_ <= -QWheelEvent::DefaultDeltasPerStep; wheelTurn_ += QWheelEvent::DefaultDeltasPerStep) ZoomOutClick();
+      return true;
+    }
     case QEvent::MouseButtonPress:
       // A click anywhere but on the selected object ends the selection (a press on another object
       // then selects that one).
@@ -260,6 +287,60 @@ void TForm1::RequireWorkFolders() const {
   // Before start-up the working folders have no paths yet; after one that failed they may not
   // exist. Nothing here may write asset files elsewhere.
   session_->RequireReady();
+}
+
+int TForm1::zoom() const { return phoneView_->zoom(); }
+void TForm1::ZoomInClick() { SetZoom(zoom() + 1); }
+void TForm1::ZoomOutClick() { SetZoom(zoom() - 1); }
+void TForm1::ZoomResetClick() { SetZoom(1); }
+
+void TForm1::SetZoom(int zoom) {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (zoom == this->zoom() || drag_->Dragging) return;
+  phoneView_->SetZoom(zoom);
+  QSettings().setValue(QStringLiteral("view/zoom"), zoom);
+  LayOut();
+}
+
+void TForm1::LayOut() {
+  const int bar = menuBar_->height();
+  // The room the screen leaves the view: what it has less the window's frame, the menu bar and
+  // the commands round the phone. Never less than at 1:1, which is the window as it always was.
+  QSize room = kPhoneRect.size();
+  if (const QScreen* s = screen()) {
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    room = s->availableGeometry().size() - frame - QSize(0, bar) - (kClientSize - kPhoneRect.size());
+  }
+  const QSize view = phoneView_->SizeWithin(room);
+  grown_ = QPoint(view.width() - kPhoneRect.width(), view.height() - kPhoneRect.height());
+  phoneView_->setGeometry(QRect(kPhoneRect.topLeft(), view));
+  for (const auto& [w, at] : layoutPlaces_) w->move(at + CommandsShift(at));
+  for (ImageControl* c : images_) {
+    if (c->parentWidget() == client_) c->Sync();
+  }
+  infopanel_->resize(kInfoPanelRect.width(), kInfoPanelRect.height() + grown_.y());
+  const QSize client = kClientSize + QSize(grown_.x(), grown_.y());
+  client_->setGeometry(0, bar, client.width(), client.height());
+  menuBar_->setGeometry(0, 0, client.width(), bar);
+  const QSize before = size();
+  // The layout is drawn for one size at each zoom: a larger window would only add an empty grey
+  // area.
+  setFixedSize(client.width(), client.height() + bar);
+  // A window that grew past the screen's edge comes back inside it, as far as it can.
+  if (const QScreen* s = screen(); s && (width() > before.width() || height() > before.height())) {
+    const QRect avail = s->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    QPoint at = pos();
+    at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - width() - frame.width())));
+    at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - height() - frame.height())));
+    if (at != pos()) move(at);
+  }
+}
+
+QPoint TForm1::CommandsShift(QPoint at) const {
+  // Right of the phone: by its growth in width. The information panel takes the height it
+  // gains, so what stands under the panel moves down.
+  return QPoint(at.x() > kPhoneRect.right() ? grown_.x() : 0, at.y() > kInfoPanelRect.bottom() ? grown_.y() : 0);
 }
 
 void TForm1::NewProjectClick() { session_->NewProject(); }

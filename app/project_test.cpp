@@ -91,9 +91,11 @@ class ProjectTest : public QObject {
     QCOMPARE(menus[1]->text(), QStringLiteral("&Правка"));
     QCOMPARE(menus[2]->text(), QStringLiteral("&Вид"));
     QCOMPARE(menus[3]->text(), QStringLiteral("&Справка"));
-    QCOMPARE(menus[2]->menu()->actions().size(), 1);
-    QCOMPARE(menus[2]->menu()->actions()[0]->text() + " " + menus[2]->menu()->actions()[0]->shortcut().toString(),
-             QStringLiteral("Как на телефоне F5"));
+    QStringList view;
+    for (QAction* a : menus[2]->menu()->actions()) {
+      if (!a->isSeparator()) view << a->text() + " " + QKeySequence::listToString(a->shortcuts());
+    }
+    QCOMPARE(view, (QStringList{"Как на телефоне F5", "Крупнее Ctrl++; Ctrl+=", "Мельче Ctrl+-", "Как есть Ctrl+0"}));
     // Every key of the menus is on the keys page, and the pop-ups wear the window's face.
     const QString keys = KeysHelpText(form_->actions());
     for (QAction* a : form_->actions()) {

@@ -24,6 +24,7 @@
 
 #include "app/dialog_places.h"
 #include "app/frame_pictures.h"
+#include "app/phone_view.h"
 #include "app/player_view_window.h"
 #include "app/qt_ports.h"
 #include "app/window_font.h"
@@ -118,17 +119,21 @@ TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
 TForm1::~TForm1() { FormClose(); }
 
 void TForm1::BuildControls() {
-  auto image = [this](const char* name, const Surface* surface, QPoint place, int tag = -1) {
-    auto* control =
-        new ImageControl(QString::fromLatin1(name), surface, [place] { return std::optional<QPoint>(place); }, tag, this);
+  // The phone's pictures go into the zoomed view; the others stay in the window at 1:1.
+  phoneView_ = new PhoneView(this);
+  QWidget* phone = phoneView_->phone();
+  auto image = [this](const char* name, const Surface* surface, QPoint place, QWidget* parent) {
+    ImageControl::Place at = [place] { return std::optional<QPoint>(place); };
+    if (parent == this) at = [this, place] { return std::optional<QPoint>(place + CommandsShift(place)); };
+    auto* control = new ImageControl(QString::fromLatin1(name), surface, at, -1, parent);
     images_.push_back(control);
     return control;
   };
   // Painted in this order: later ones over earlier ones.
-  image("Image1001", &buttonStaging_, kButtonStagingPlace);
-  image("Image1000", &pictureStaging_, kPictureStagingPlace)->hide();
-  image("Image100", &image100_, kSheetPlace);
-  image("Image2", &document_.sheet, kSheetPlace);
+  image("Image1001", &buttonStaging_, kButtonStagingPlace, this);
+  image("Image1000", &pictureStaging_, kPictureStagingPlace, this)->hide();
+  image("Image100", &image100_, kSheetPlace, phone);
+  image("Image2", &document_.sheet, kSheetPlace, phone);
   static const char* kObjectNames[kObjectCount] = {"Image4", "Image5",  "Image6",  "Image7",  "Image8",  "Image9",
                                                    "Image10", "Image11", "Image12", "Image13", "Image14", "Image15"};
   // An object's control is shown once a composition has placed it over the sheet: never at home
@@ -139,7 +144,7 @@ void TForm1::BuildControls() {
       return ObjectControlPlace(document_, tag);
     };
     auto* control =
-        new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture, place, tag, this);
+        new ImageControl(QString::fromLatin1(kObjectNames[tag]), &document_.previews[tag].picture, place, tag, phone);
     images_.push_back(control);
     objectImages_[tag] = control;
   };
@@ -157,14 +162,14 @@ void TForm1::BuildControls() {
     narrower.setPixelSize(10);
     label1_->setFont(narrower);
   }
-  image("Image1", &document_.column, kColumnPlace);
-  image("Image3", &document_.pictureTop, kPictureTopPlace);
+  image("Image1", &document_.column, kColumnPlace, this);
+  image("Image3", &document_.pictureTop, kPictureTopPlace, phone);
   for (int tag = 4; tag < kObjectCount; ++tag) object(tag);
   for (int i = 0; i < 4; ++i) {
     const FramePicture& f = kFramePictures[i];
     frames_[i] = Surface(f.width, f.height);
     frames_[i].SetPicture(LoadFramePicture(f));
-    image(f.name, &frames_[i], QPoint(f.left, f.top));
+    image(f.name, &frames_[i], QPoint(f.left, f.top), phone);
   }
   label2_ = new QLabel(QStringLiteral("Label2"), this);
   label2_->setObjectName(QStringLiteral("Label2"));
@@ -209,7 +214,7 @@ void TForm1::BuildControls() {
   QPushButton* b4 = button("Button4", "Сохранить sis", QRect(376, 328, 81, 25), "Сохранить созданный МП3");
   infopanel_ = new QPlainTextEdit(QStringLiteral("infopanel"), this);
   infopanel_->setObjectName(QStringLiteral("infopanel"));
-  infopanel_->setGeometry(283, 423, 182, 88);
+  infopanel_->setGeometry(kInfoPanelRect);
   infopanel_->setToolTip(QStringLiteral("Панель информации"));
   infopanel_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // The program's notes to the user: read, selected and copied, never typed into; the lines that
@@ -277,7 +282,7 @@ void TForm1::BuildControls() {
                       b4,         infopanel_, b6,     b7,       b5,       b8};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
-  overlay_ = new FocusOverlay(this);
+  overlay_ = new FocusOverlay(phone);
   drag_ = std::make_unique<ObjectDrag>(document_, *overlay_, *static_cast<TextLabel*>(this), Panel());
 
   inputs_ = {label1_, label3_, checkBox1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3, b4, b5, b6, b7, b8};
@@ -415,7 +420,6 @@ void TForm1::SetText(const std::string& text) {
 }
 
 bool TForm1::event(QEvent* e) {
-  if (e->type() == QEvent::Resize && overlay_) overlay_->setGeometry(rect());
   if (e->type() == QEvent::WindowActivate && !started_) {
     // After the activation has been handled, so that an error box can take the focus.
     BeginStartUp(StartCause::Activation);
@@ -426,6 +430,8 @@ bool TForm1::event(QEvent* e) {
       if (isEnabled() && !QApplication::activeModalWidget()) Run([this] { Do(TakeBackEditedPicturesCommand(document_)); });
     });
   } else if (e->type() == QEvent::Show && !started_) {
+    // Once the frame round the window is known, a zoomed window takes the room it leaves.
+    if (zoom() > 1) QTimer::singleShot(0, this, [this] { LayOut(); });
     // A window that is shown but never exposed (started minimised, say) still starts up.
     QTimer::singleShot(1500, this, [this] {
       if (!started_) BeginStartUp(StartCause::Fallback);

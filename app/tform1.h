@@ -33,6 +33,7 @@ class QRadioButton;
 
 namespace tw::app {
 
+class PhoneView;
 class PlayerViewWindow;
 
 // The dialogs, the error box and the shell the commands use; null entries get the Qt ones.
@@ -119,6 +120,15 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   // "Вид" → "Как на телефоне" (app/player_view_window.cpp): the player's view, following the skin.
   void PlayerViewClick();
   PlayerViewWindow* playerView() const { return playerView_; }
+  // "Вид" → "Крупнее", "Мельче", "Как есть": the phone view's zoom in whole steps, 1 to 4, kept
+  // for the next run. The window grows with it up to the screen's room; past that the view
+  // scrolls. Not while a drag is on: the drag counts in the pixels it started with.
+  void ZoomInClick();
+  void ZoomOutClick();
+  void ZoomResetClick();
+  void SetZoom(int zoom);
+  int zoom() const;
+  PhoneView* phoneView() const { return phoneView_; }
   const History& history() const { return session_->history(); }
   Session& session() { return *session_; }
   QMenuBar* menuBar() const { return menuBar_; }
@@ -232,6 +242,11 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   void NoteRecent();
   void FillRecentMenu();
   void RequireWorkFolders() const;
+  // The window at the view's zoom: the view as large as the zoomed phone within the screen's
+  // room, the commands to its right and the credit row under it moved by what it grew.
+  void LayOut();
+  // How far a control of the commands' side moves from its place at 1:1.
+  QPoint CommandsShift(QPoint at) const;
 
   std::unique_ptr<OpenDialog> ownOpenProject_;
   std::unique_ptr<SavePathDialog> ownSaveProject_;
@@ -250,6 +265,10 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
   PlayerViewWindow* playerView_ = nullptr;
+  PhoneView* phoneView_ = nullptr;
+  std::vector<std::pair<QWidget*, QPoint>> layoutPlaces_;  // the client area's controls at 1:1
+  QPoint grown_;  // what the phone view has grown by, in width and height
+  int wheelTurn_ = 0;  // a wheel's part-steps with Ctrl, until they make a whole one
   // Last: destroyed first, it waits for the readers still running, which hold nothing of the window.
   Workers workers_;
 };

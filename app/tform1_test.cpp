@@ -17,10 +17,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QtTest>
 
 #include "app/error_box.h"
 #include "app/frame_pictures.h"
+#include "app/phone_view.h"
 #include "app/qt_ports.h"
 #include "app/shutdown_signals.h"
 #include "app/test_ports.h"
@@ -60,8 +62,36 @@ bool IsWindowed(const QWidget* w) {
   return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QPlainTextEdit*>(w);
 }
 
+// Where a control shows in the client area: its rectangle there, cut to what its parents show
+// (the phone's pictures stand in the zoomed, scrolled view).
+QRect InClient(const TForm1& form, const QWidget* w) {
+  const QWidget* client = form.clientArea();
+  QRect r(w->mapTo(client, QPoint(0, 0)), w->size());
+  for (const QWidget* p = w->parentWidget(); p && p != client; p = p->parentWidget()) {
+    r &= QRect(p->mapTo(client, QPoint(0, 0)), p->size());
+  }
+  return r;
+}
+
+// Whether `below` is painted under `above`: earlier among the children of the parent they share,
+// or their ancestors are.
+bool PaintedUnder(const QWidget* below, const QWidget* above) {
+  for (const QWidget* a = above; a; a = a->parentWidget()) {
+    for (const QWidget* b = below; b; b = b->parentWidget()) {
+      if (a->parentWidget() && a->parentWidget() == b->parentWidget()) {
+        const QObjectList& kids = a->parentWidget()->children();
+        return kids.indexOf(b) < kids.indexOf(a);
+      }
+    }
+  }
+  return false;
+}
+
 // The column draws button i at row 35 * i.
 constexpr int kColumnRowPitch = 35;
+
+// The phone view's zoom the layout is checked at: TALIWEN_TEST_ZOOM, else 1.
+int TestZoom() { return qEnvironmentVariableIsSet("TALIWEN_TEST_ZOOM") ? qEnvironmentVariableIntValue("TALIWEN_TEST_ZOOM") : 1; }
 
 // What the layout must hold wherever the controls stand: each visible control wholly inside the
 // client area; the windowed controls and the labels shown, off each other, off the phone and off
@@ -69,6 +99,7 @@ constexpr int kColumnRowPitch = 35;
 QStringList LayoutFaults(const TForm1& form) {
   const QWidget* client = form.clientArea();
   QStringList faults;
+  if (form.zoom() != TestZoom()) faults << QStringLiteral("the phone at %1 %, not %2 %").arg(form.zoom() * 100).arg(TestZoom() * 100);
   std::vector<const QWidget*> controls;
   for (const QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (w == form.overlay() || !w->isVisibleTo(client)) continue;
@@ -90,7 +121,7 @@ QStringList LayoutFaults(const TForm1& form) {
     }
   }
   for (const char* picture : {"Image200", "Image201", "Image202", "Image203", "Image2", "Image3", "Image1"}) {
-    const QRect covered = Control(form, picture)->geometry();
+    const QRect covered = InClient(form, Control(form, picture));
     for (const QWidget* w : controls) {
       if (w->geometry().intersects(covered)) faults << w->objectName() + " over " + QLatin1String(picture);
     }
@@ -124,6 +155,8 @@ class FormTest : public QObject {
     qputenv("TALIWEN_TEMP_ROOT", QByteArray::fromStdString(Root()));
     ports_.errors.shown.clear();
     ports_.shell.urls.clear();
+    // The window opens at the zoom the last one had.
+    if (qEnvironmentVariableIsSet("TALIWEN_TEST_ZOOM")) QSettings().setValue(QStringLiteral("view/zoom"), TestZoom());
   }
   void cleanup() { tmp_.reset(); }
 
@@ -371,7 +404,7 @@ class FormTest : public QObject {
     QCOMPARE(credit.left(), 0);
     QCOMPARE(domain.top(), credit.top());
     QVERIFY(domain.left() > credit.right());
-    QVERIFY(credit.top() > Control(form, "Image202")->geometry().bottom());
+    QVERIFY(credit.top() > InClient(form, Control(form, "Image202")).bottom());
     for (int i = 0; i < kObjectCount; ++i) {
       QVERIFY2(!form.objectControl(i)->isVisibleTo(&form), qPrintable(form.objectControl(i)->objectName()));
     }
@@ -380,11 +413,14 @@ class FormTest : public QObject {
     const QStringList after = LayoutFaults(form);
     QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral("; "))));
     const QRect playArea(kSheetPlace, QSize(SheetWidth, PlayAreaHeight));
+    // Where the objects stand at 1:1; zoomed, each stands at the zoom times that.
     for (int i = 0; i < kObjectCount; ++i) {
-      const QWidget* object = form.objectControl(i);
-      QVERIFY2(object->isVisibleTo(&form) && playArea.contains(object->geometry()), qPrintable(object->objectName()));
+      const ImageControl* object = form.objectControl(i);
+      const QRect at = object->layoutGeometry();
+      QVERIFY2(object->geometry() == QRect(at.topLeft() * form.zoom(), at.size() * form.zoom()), qPrintable(object->objectName()));
+      QVERIFY2(object->isVisibleTo(&form) && playArea.contains(at), qPrintable(object->objectName()));
       for (int j = i + 1; j < kObjectCount; ++j) {
-        QVERIFY2(!object->geometry().intersects(form.objectControl(j)->geometry()),
+        QVERIFY2(!at.intersects(form.objectControl(j)->layoutGeometry()),
                  qPrintable(object->objectName() + " over " + form.objectControl(j)->objectName()));
       }
     }
@@ -394,36 +430,49 @@ class FormTest : public QObject {
   // whole column.
   void buttonColumnLinesUpWithItsControls() {
     TForm1 form(Ports(), Exe());
-    const QRect column = Control(form, "Image1")->geometry();
-    auto row = [&](int i) { return QRect(column.left(), column.top() + kColumnRowPitch * i, ButtonSize, ButtonSize); };
-    QCOMPARE(row(3).bottom(), column.bottom());  // the last button ends at the column's last row
-    const int radioLeft = Control(form, "RadioButton1")->x();
-    for (int i = 0; i < 4; ++i) {
-      const QByteArray name = "RadioButton" + QByteArray::number(i + 1);
-      const QRect radio = Control(form, name.constData())->geometry();
-      QVERIFY2(radio.top() >= row(i).top() && radio.bottom() <= row(i).bottom(), name.constData());
-      QVERIFY2(radio.right() < column.left(), name.constData());
-      QVERIFY2(radio.left() == radioLeft, name.constData());
+    QCOMPARE(form.zoom(), TestZoom());
+    // Before start-up and after it, which places every picture again.
+    for (int started = 0; started < 2; ++started) {
+      if (started) Start(form);
+      const QRect column = Control(form, "Image1")->geometry();
+      auto row = [&](int i) { return QRect(column.left(), column.top() + kColumnRowPitch * i, ButtonSize, ButtonSize); };
+      QCOMPARE(row(3).bottom(), column.bottom());  // the last button ends at the column's last row
+      const int radioLeft = Control(form, "RadioButton1")->x();
+      for (int i = 0; i < 4; ++i) {
+        const QByteArray name = "RadioButton" + QByteArray::number(i + 1);
+        const QRect radio = Control(form, name.constData())->geometry();
+        QVERIFY2(radio.top() >= row(i).top() && radio.bottom() <= row(i).bottom(), name.constData());
+        QVERIFY2(radio.right() < column.left(), name.constData());
+        QVERIFY2(radio.left() == radioLeft, name.constData());
+      }
+      const QRect lighten = Control(form, "Button5")->geometry();
+      QVERIFY(lighten.left() > column.right());
+      QVERIFY(lighten.left() - column.right() <= ButtonSize);
+      // Nothing stands in the gap between them.
+      const QRect gap(QPoint(column.right() + 1, column.top()), QPoint(lighten.left() - 1, column.bottom()));
+      for (const QWidget* w : form.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == form.overlay() || !w->isVisibleTo(form.clientArea())) continue;
+        QVERIFY2(!w->geometry().intersects(gap), qPrintable(w->objectName()));
+      }
+      // As tall as the four buttons; the design starts it one row below the column's top.
+      QVERIFY(lighten.top() >= row(0).top() && lighten.top() <= row(0).top() + 1);
+      QCOMPARE(lighten.bottom(), row(3).bottom());
     }
-    const QRect lighten = Control(form, "Button5")->geometry();
-    QVERIFY(lighten.left() > column.right());
-    QVERIFY(lighten.left() - column.right() <= ButtonSize);
-    // Nothing stands in the gap between them.
-    const QRect gap(QPoint(column.right() + 1, column.top()), QPoint(lighten.left() - 1, column.bottom()));
-    for (const QWidget* w : form.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (w == form.overlay() || !w->isVisibleTo(form.clientArea())) continue;
-      QVERIFY2(!w->geometry().intersects(gap), qPrintable(w->objectName()));
-    }
-    // As tall as the four buttons; the design starts it one row below the column's top.
-    QVERIFY(lighten.top() >= row(0).top() && lighten.top() <= row(0).top() + 1);
-    QCOMPARE(lighten.bottom(), row(3).bottom());
   }
 
   // The four frame pictures close round the screen opening, where the top of the background and
   // the play area of the sheet show.
   void framePicturesEncloseTheScreen() {
     TForm1 form(Ports(), Exe());
-    auto at = [&](const char* name) { return Control(form, name)->geometry(); };
+    // Where each stands at 1:1; zoomed, each stands at the zoom times that, in the phone view.
+    auto at = [&](const char* name) {
+      auto* c = form.findChild<ImageControl*>(name);
+      const QRect r = c->layoutGeometry();
+      if (c->geometry() != QRect(r.topLeft() * form.zoom(), r.size() * form.zoom())) return QRect();
+      if (c->parentWidget() != form.phoneView()->phone()) return QRect();
+      return r;
+    };
+    QCOMPARE(form.zoom(), TestZoom());
     const QRect sheet = at("Image2"), playArea = at("Image100"), pictureTop = at("Image3");
     const QRect left = at("Image200"), upper = at("Image201"), lower = at("Image202"), right = at("Image203");
     // The sides meet the sheet's edges; the upper and lower parts span its width.
@@ -491,16 +540,17 @@ class FormTest : public QObject {
     int lastDrawn = -1, firstWindowed = int(kids.size());
     for (int i = 0; i < int(kids.size()); ++i) {
       const auto* w = qobject_cast<const QWidget*>(kids[i]);
-      if (qobject_cast<const ImageControl*>(w) || qobject_cast<const QLabel*>(w)) lastDrawn = i;
+      if (qobject_cast<const ImageControl*>(w) || qobject_cast<const QLabel*>(w) || qobject_cast<const PhoneView*>(w)) {
+        lastDrawn = i;
+      }
       if (IsWindowed(w)) firstWindowed = std::min(firstWindowed, i);
     }
     QVERIFY(lastDrawn >= 0 && firstWindowed < int(kids.size()));
     QVERIFY(lastDrawn < firstWindowed);
-    auto index = [&](const char* name) { return kids.indexOf(form.findChild<QObject*>(name)); };
     const std::pair<const char*, const char*> under[] = {{"Image1001", "Image1"}, {"Image100", "Image2"},
                                                          {"Image2", "Image202"},  {"Image3", "Image201"},
                                                          {"Image200", "Label2"}};
-    for (const auto& [below, above] : under) QVERIFY2(index(below) >= 0 && index(below) < index(above), below);
+    for (const auto& [below, above] : under) QVERIFY2(PaintedUnder(Control(form, below), Control(form, above)), below);
     QVERIFY(Control(form, "Image1")->geometry().contains(Control(form, "Image1001")->geometry()));
     QVERIFY(Control(form, "Image2")->geometry().contains(Control(form, "Image100")->geometry()));
   }

@@ -3,7 +3,9 @@
 // the sheet only; the sheet itself stands at kSheetPlace, so object (x, y) shows at
 // (56 + x, 148 + y).
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
+#include <QSize>
 #include <array>
 
 #include "skin/document.h"
@@ -15,6 +17,15 @@ constexpr QPoint kPictureTopPlace{56, 92};       // Image3
 constexpr QPoint kColumnPlace{374, 119};         // Image1
 constexpr QPoint kPictureStagingPlace{289, 24};  // Image1000
 constexpr QPoint kButtonStagingPlace{374, 120};  // Image1001
+
+// The phone's body, the four frame pictures together; the commands stand to its right.
+constexpr QRect kPhoneRect{QPoint(11, 15), QPoint(276, 543)};
+// The middle of the phone's screen opening, where a zoomed view first looks.
+constexpr QPointF kScreenMiddle{144, 192};
+// The information panel at 1:1; it takes the height a zoomed phone adds to the window.
+constexpr QRect kInfoPanelRect{283, 423, 182, 88};
+// The client area at 1:1.
+constexpr QSize kClientSize{473, 563};
 
 // Where each object's control stands before the first composition moves it over the sheet.
 constexpr std::array<QPoint, kObjectCount> kObjectControlHome{{

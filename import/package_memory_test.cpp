@@ -93,7 +93,7 @@ class PackageMemory : public ::testing::Test {
   }
 };
 
-// The two shapes: one language block of every language with a long destination, and
+// Two shapes a reported package took: one language block of every language with a long destination, and
 // many records that share one very long destination. The reader keeps a small entry per line and
 // compares the destinations where they lie, so the cost is the file and little more; the player's
 // file still comes out whole.
