@@ -68,9 +68,16 @@ def main(root, out):
             "buttons", 9):
         controls.append({"name": name, "kind": "button", "text": c_string(text), "rect": [int(x), int(y), int(bw), int(bh)],
                          "hint": hint or None})
-    panel = need(re.search(r'infopanel_->setGeometry\((\d+), (\d+), (\d+), (\d+)\);\s*infopanel_->setToolTip\(QStringLiteral\("([^"]*)"\)\);', form), "information panel")
-    controls.append({"name": "infopanel", "kind": "memo", "text": "infopanel", "rect": [int(panel.group(i)) for i in range(1, 5)],
-                     "hint": panel.group(5)})
+    # The panel's place: given in place, or as the window's kInfoPanelRect.
+    panel = re.search(r'infopanel_->setGeometry\((\d+), (\d+), (\d+), (\d+)\);', form)
+    if panel:
+        panel_rect = [int(panel.group(i)) for i in range(1, 5)]
+    else:
+        need(re.search(r"infopanel_->setGeometry\(kInfoPanelRect\);", form), "information panel")
+        rect = need(re.search(r"constexpr QRect kInfoPanelRect\{(\d+), (\d+), (\d+), (\d+)\};", view), "kInfoPanelRect")
+        panel_rect = [int(rect.group(i)) for i in range(1, 5)]
+    panel_hint = need(re.findall(r'infopanel_->setToolTip\(QStringLiteral\("([^"]*)"\)\);', form), "panel hint", 1)[0]
+    controls.append({"name": "infopanel", "kind": "memo", "text": "infopanel", "rect": panel_rect, "hint": panel_hint})
     progress = need(re.search(r"progress_->setGeometry\((\d+), (\d+), (\d+), (\d+)\);", form), "progress")
     controls.append({"name": "Progress", "kind": "progress", "text": "", "rect": [int(progress.group(i)) for i in range(1, 5)]})
     layout["controls"] = controls
