@@ -451,6 +451,49 @@ test('"Скачать картинку" gives a mark\'s BMP, and the edited one 
   await page.close();
 });
 
+test('"Открыть скин..." of a pair the desktop saved gives what `taliwen new --from-skin` gives', async () => {
+  const jpg = makeJpeg('skin', 320, 240);
+  const made = desktopPair('skin-made', ['--background', jpg]);
+  const dir = path.join(work, 'skin-pair');
+  fs.mkdirSync(dir);
+  fs.writeFileSync(path.join(dir, 'siemens_iw.png'), made.png);
+  fs.writeFileSync(path.join(dir, 'siemens_iw.txt'), made.txt);
+  const project = path.join(work, 'from-skin.taliwen');
+  cli(['new', '--from-skin', path.join(dir, 'siemens_iw.txt'), '-o', project]);
+  const out = path.join(work, 'from-skin-out');
+  fs.mkdirSync(out);
+  cli(['export', project, '--output', out]);
+  const page = await openPage(browser, base);
+  await page.send('DOM.enable');
+  await page.send('Page.setInterceptFileChooserDialog', {enabled: true});
+  const opened = page.waitEvent('Page.fileChooserOpened');
+  await click(page, 'Файл');
+  await click(page, 'Открыть скин...');
+  const {backendNodeId} = await opened;
+  await page.send('DOM.setFileInputFiles', {files: [path.join(dir, 'siemens_iw.png'), path.join(dir, 'siemens_iw.txt')], backendNodeId});
+  await page.until('Taliwen.app.view("x").canUndo');
+  const pair = await savePair(page, browser, path.join(work, 'dl-from-skin'));
+  sameBytes(pair.png, fs.readFileSync(path.join(out, 'siemens_iw.png')), 'siemens_iw.png');
+  sameBytes(pair.txt, fs.readFileSync(path.join(out, 'siemens_iw.txt')), 'siemens_iw.txt');
+  await page.close();
+});
+
+test('a damaged project gets the desktop\'s Russian refusal and the skin stays as it was', async () => {
+  const bad = path.join(work, 'damaged.taliwen');
+  fs.writeFileSync(bad, Buffer.from('PK\x03\x04 not a zip at all', 'latin1'));
+  const r = spawnSync(taliwen, ['export', bad, '--output', work], {encoding: 'utf8', cwd: work, env: {...process.env, HOME: path.join(work, 'home')}});
+  assert.notStrictEqual(r.status, 0, 'the command line took a damaged project');
+  const page = await openPage(browser, base);
+  const before = await pageView(page);
+  await page.eval('window.showOpenFilePicker = undefined');
+  await chooseFile(page, 'menu:Файл/Открыть проект...', bad);
+  await page.until('document.getElementById("messagebox").open');
+  const v = await pageView(page);
+  assert.strictEqual(v.boxText.replace(/\.$/, ''), r.stderr.trim().replace(/^taliwen: /, '').replace(/\.$/, ''));
+  assert.deepStrictEqual([v.places, v.canUndo, v.title], [before.places, false, before.title]);
+  await page.close();
+});
+
 test('a project made by the desktop opens in the page and saves the desktop\'s pair', async () => {
   const jpg = makeJpeg('desk', 300, 500);
   const desktop = desktopPair('desk', ['--background', jpg]);
