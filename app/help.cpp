@@ -1,6 +1,7 @@
 #include "app/help.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -10,7 +11,7 @@
 namespace tw::app {
 
 QString InstallHelpText() {
-  return QStringLiteral(
+  return QCoreApplication::translate("tw::app::Help",
       "Скин — это два файла, siemens_iw.png и siemens_iw.txt, которые «Сохранить» записывает в папку Files.\n\n"
       "Способ 1. Скопируйте оба файла на карту памяти телефона в папку system/apps/Mp3Player/skins/ "
       "(на телефоне это e:\\system\\apps\\Mp3Player\\skins\\), заменив прежние, и перезапустите плеер.\n\n"
@@ -20,7 +21,7 @@ QString InstallHelpText() {
 }
 
 QString KeysHelpText(const QList<QAction*>& actions) {
-  QString text = QStringLiteral("Меню:\n");
+  QString text = QCoreApplication::translate("tw::app::Help", "Меню:\n");
   for (const QAction* a : actions) {
     if (a->shortcuts().isEmpty()) continue;
     QStringList keys;
@@ -28,11 +29,13 @@ QString KeysHelpText(const QList<QAction*>& actions) {
     QString name = a->text();
     name.remove(QLatin1Char('&'));
     // The undo items carry the step's name after the verb.
-    if (name.startsWith(QStringLiteral("Отменить"))) name = QStringLiteral("Отменить");
-    if (name.startsWith(QStringLiteral("Повторить"))) name = QStringLiteral("Повторить");
+    for (const char* verb : {QT_TRANSLATE_NOOP("tw::app::TForm1", "Отменить"), QT_TRANSLATE_NOOP("tw::app::TForm1", "Повторить")}) {
+      const QString word = QCoreApplication::translate("tw::app::TForm1", verb);
+      if (name.startsWith(word)) name = word;
+    }
     text += QStringLiteral("  ") + keys.join(QStringLiteral(", ")) + QStringLiteral(" — ") + name + QLatin1Char('\n');
   }
-  text += QStringLiteral(
+  text += QCoreApplication::translate("tw::app::Help",
       "\nОбъекты скина:\n"
       "  щелчок левой кнопкой — выбрать объект (вокруг него пунктирная рамка)\n"
       "  стрелки — сдвинуть выбранный объект на точку\n"
@@ -46,7 +49,7 @@ QString KeysHelpText(const QList<QAction*>& actions) {
 }
 
 QString AboutText() {
-  return QStringLiteral(
+  return QCoreApplication::translate("tw::app::Help",
              "Taliwen версия %1\n"
              "Редактор скинов для MP3-плеера телефона Siemens SX1.\n\n"
              "Автор программы Vantro специально для пользователей портала taliwen.example\n\n"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/qt_translations.h"
+#include "app/language.h"
 #include "app/shutdown_signals.h"
 #include "app/tform1.h"
 #include "cli/command_line.h"
@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
     }
     args.push_back(a);
   }
+  // The command line speaks the window's language: the one asked for, chosen in the menu, or the
+  // environment's.
+  const tw::Language language = tw::app::StartLanguage(tw::cli::LanguageOption(args));
+  tw::app::ApplyLanguage(language);
   const tw::cli::Decision decision = tw::cli::Run(args, HasDisplay(), std::cout, std::cerr);
   if (decision.exitCode) return *decision.exitCode;
 
@@ -68,7 +72,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QString::fromLatin1(tw::cli::kVersion));
   // Matches the window to its menu entry and icon on the desktop.
   QGuiApplication::setDesktopFileName(QStringLiteral("example.taliwen.Taliwen"));
-  tw::app::InstallQtTranslations(&app, QLocale::system());
+  tw::app::ApplyLanguage(language);  // now for the window's texts and Qt's dialogs too
   QIcon icon;
   for (int size : {16, 24, 32, 48}) icon.addFile(QStringLiteral(":/pictures/taliwen-%1.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);

@@ -1,8 +1,10 @@
 #include "app/player_view_window.h"
+#include "platform/i18n.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,8 +28,8 @@ namespace tw::app {
 
 namespace {
 
-const char kTitle[] = "Как на телефоне";
-const char kSampleTrack[] = "Исполнитель - Песня";
+const char kTitle[] = QT_TRANSLATE_NOOP("tw::app::PlayerViewWindow", "Как на телефоне");
+const char kSampleTrack[] = QT_TRANSLATE_NOOP("tw::app::PlayerViewWindow", "Исполнитель - Песня");
 const char kSampleTime[] = "1:23";
 constexpr int kThumbnailScale = 2;  // the strip shows the screen at half its size
 
@@ -35,7 +37,7 @@ constexpr int kThumbnailScale = 2;  // the strip shows the screen at half its si
 
 PlayerViewWindow::PlayerViewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("PlayerView"));
-  setWindowTitle(QString::fromUtf8(kTitle));
+  Translated([this] { setWindowTitle(tr(kTitle)); });
   if (parent) setFont(parent->font());
   BuildPanel();
 }
@@ -53,12 +55,15 @@ void PlayerViewWindow::BuildPanel() {
   top->addWidget(scroll, 1);
 
   auto* panel = new QVBoxLayout;
-  auto radios = [this](const char* title, const std::vector<QString>& captions, auto& buttons) {
-    auto* box = new QGroupBox(QString::fromUtf8(title));
+  // Captions are sources: the window's (tr) or the core's (Tr, the sprites' names).
+  auto radios = [this](const char* title, const std::vector<std::function<QString()>>& captions, auto& buttons) {
+    auto* box = new QGroupBox;
+    Translated([box, title] { box->setTitle(tr(title)); });
     auto* layout = new QVBoxLayout(box);
     auto* group = new QButtonGroup(box);
     for (std::size_t i = 0; i < captions.size(); ++i) {
-      auto* r = new QRadioButton(captions[i]);
+      auto* r = new QRadioButton;
+      Translated([r, caption = captions[i]] { r->setText(caption()); });
       buttons[i] = r;
       group->addButton(r, int(i));
       layout->addWidget(r);
@@ -69,22 +74,26 @@ void PlayerViewWindow::BuildPanel() {
     buttons[0]->setChecked(true);
     return box;
   };
-  std::vector<QString> playCaptions{QStringLiteral("как в игровом поле")};
-  for (int n = 0; n < 6; ++n) playCaptions.push_back(QString::fromUtf8(InfoOf(Sprite(n)).caption));
-  auto* playBox = radios("Кнопка Play (staterect)", playCaptions, play_);
-  auto* lightBox = radios("Подсвеченная кнопка", {QStringLiteral("нет"), QStringLiteral("Play (highlightright)"),
-                                                   QStringLiteral("Stop (buttonleft)"), QStringLiteral("Back (seekleft)"),
-                                                   QStringLiteral("Forward (seekright)")},
+  auto window = [](const char* source) { return [source] { return tr(source); }; };
+  auto same = [](const char* text) { return [text] { return QString::fromLatin1(text); }; };
+  std::vector<std::function<QString()>> playCaptions{window(QT_TR_NOOP("как в игровом поле"))};
+  for (int n = 0; n < 6; ++n) playCaptions.push_back([n] { return QString::fromStdString(Tr("tw", InfoOf(Sprite(n)).caption)); });
+  auto* playBox = radios(QT_TR_NOOP("Кнопка Play (staterect)"), playCaptions, play_);
+  auto* lightBox = radios(QT_TR_NOOP("Подсвеченная кнопка"), {window(QT_TR_NOOP("нет")), same("Play (highlightright)"),
+                                                   same("Stop (buttonleft)"), same("Back (seekleft)"),
+                                                   same("Forward (seekright)")},
                           highlight_);
   auto* row = new QHBoxLayout;
   row->addWidget(playBox);
   row->addWidget(lightBox);
   panel->addLayout(row);
 
-  auto* marks = new QGroupBox(QStringLiteral("Отметки, текст, прогресс"));
+  auto* marks = new QGroupBox;
+  Translated([marks] { marks->setTitle(tr("Отметки, текст, прогресс")); });
   auto* grid = new QGridLayout(marks);
   auto check = [this](const char* caption) {
-    auto* c = new QCheckBox(QString::fromUtf8(caption));
+    auto* c = new QCheckBox;
+    Translated([c, caption] { c->setText(tr(caption)); });
     connect(c, &QCheckBox::toggled, this, [this] {
       if (!settingState_) Redraw();
     });
@@ -92,11 +101,11 @@ void PlayerViewWindow::BuildPanel() {
   };
   shuffle_ = check("Shuffle");
   repeat_ = check("Repeat");
-  arrows_ = check("Стрелки списка");
-  text_ = check("Название песни");
-  time_ = check("Время");
-  progress_ = check("Прогресс");
-  textValue_ = new QLineEdit(QString::fromUtf8(kSampleTrack));
+  arrows_ = check(QT_TR_NOOP("Стрелки списка"));
+  text_ = check(QT_TR_NOOP("Название песни"));
+  time_ = check(QT_TR_NOOP("Время"));
+  progress_ = check(QT_TR_NOOP("Прогресс"));
+  textValue_ = new QLineEdit(tr(kSampleTrack));
   timeValue_ = new QLineEdit(QString::fromUtf8(kSampleTime));
   timeValue_->setMaxLength(6);
   progressValue_ = new QSlider(Qt::Horizontal);
@@ -122,7 +131,8 @@ void PlayerViewWindow::BuildPanel() {
   panel->addWidget(marks);
 
   auto* zoomRow = new QHBoxLayout;
-  auto* zoomLabel = new QLabel(QStringLiteral("&Масштаб:"));
+  auto* zoomLabel = new QLabel;
+  Translated([zoomLabel] { zoomLabel->setText(tr("&Масштаб:")); });
   zoom_ = new QComboBox;
   zoom_->setObjectName(QStringLiteral("PlayerViewZoom"));
   for (int z = 1; z <= 4; ++z) zoom_->addItem(QString::number(z * 100) + QStringLiteral(" %"), z);
@@ -136,7 +146,8 @@ void PlayerViewWindow::BuildPanel() {
   panel->addStretch(1);
   top->addLayout(panel);
 
-  legend_ = new QLabel(QString::fromUtf8(kPlayerViewLegend));
+  legend_ = new QLabel;
+  Translated([this] { legend_->setText(QString::fromStdString(Tr("tw", kPlayerViewLegend))); });
   legend_->setObjectName(QStringLiteral("PlayerViewLegend"));
   legend_->setWordWrap(true);
   notes_ = new QLabel;
@@ -144,10 +155,11 @@ void PlayerViewWindow::BuildPanel() {
   notes_->setWordWrap(true);
   notes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  auto* stripBox = new QGroupBox(QStringLiteral("Все картинки листа на своих местах"));
+  auto* stripBox = new QGroupBox;
+  Translated([stripBox] { stripBox->setTitle(tr("Все картинки листа на своих местах")); });
   auto* stripGrid = new QGridLayout(stripBox);
   for (int i = 0; i < kSpriteCount; ++i) {
-    const QString caption = QString::fromUtf8(InfoOf(Sprite(i)).caption);
+    const QString caption = QString::fromStdString(Tr("tw", InfoOf(Sprite(i)).caption));
     auto* b = new QToolButton;
     b->setObjectName(QStringLiteral("PlayerViewStrip%1").arg(i));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -178,6 +190,23 @@ void PlayerViewWindow::BuildPanel() {
   all->addWidget(legend_);
   all->addWidget(notes_);
   all->addWidget(stripBox);
+}
+
+void PlayerViewWindow::Translated(std::function<void()> set) {
+  set();
+  captions_.push_back(std::move(set));
+}
+
+void PlayerViewWindow::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LanguageChange) {
+    for (const auto& set : captions_) set();
+    // The notes, the marks and the strip's captions are the core's texts, made again.
+    if (hasPair_) {
+      description_ = ReadPlayerDescription(lines_);
+      RedrawAll();
+    }
+  }
+  QWidget::changeEvent(e);
 }
 
 void PlayerViewWindow::SetPair(const Bitmap& sheet, const std::vector<std::string>& lines) {
@@ -260,9 +289,9 @@ void PlayerViewWindow::RedrawAll() {
   try {
     const std::vector<std::string> found = CheckPlayerDescription(sheet_, description_);
     if (found.empty()) {
-      notes = QStringLiteral("Замечаний к описанию нет.");
+      notes = tr("Замечаний к описанию нет.");
     } else {
-      notes = QStringLiteral("<b>Замечания к описанию:</b>");
+      notes = QStringLiteral("<b>") + tr("Замечания к описанию:") + QStringLiteral("</b>");
       for (const std::string& s : found) notes += QStringLiteral("<br>• ") + QString::fromStdString(s).toHtmlEscaped();
     }
     stripPictures_ = DrawSpriteStrip(sheet_, description_);
@@ -275,7 +304,7 @@ void PlayerViewWindow::RedrawAll() {
   QString marks;
   for (int i = 0; i < kSpriteCount; ++i) {
     QToolButton* b = strip_[std::size_t(i)];
-    const QString caption = QString::fromUtf8(InfoOf(Sprite(i)).caption);
+    const QString caption = QString::fromStdString(Tr("tw", InfoOf(Sprite(i)).caption));
     if (std::size_t(i) >= stripPictures_.size()) {
       b->setIcon(QIcon());
       stripCaptions_[std::size_t(i)]->setText(caption);
@@ -299,8 +328,8 @@ void PlayerViewWindow::RedrawAll() {
     }
     b->setToolTip(tip);
   }
-  marks_->setText(marks.isEmpty() ? QStringLiteral("Все картинки вырезаны из игрового поля.")
-                                  : QStringLiteral("<b>Вырезаны не из игрового поля:</b><br>") + marks);
+  marks_->setText(marks.isEmpty() ? tr("Все картинки вырезаны из игрового поля.")
+                                  : QStringLiteral("<b>") + tr("Вырезаны не из игрового поля:") + QStringLiteral("</b><br>") + marks);
 }
 
 void PlayerViewWindow::ShowSprite(int sprite) {

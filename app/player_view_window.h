@@ -5,6 +5,8 @@
 // The drawing is the core's (skin/player_view.h); this is only its Qt face.
 #include <QImage>
 #include <QWidget>
+
+#include <functional>
 #include <array>
 #include <string>
 #include <vector>
@@ -52,6 +54,10 @@ class PlayerViewWindow : public QWidget {
   void Redraw();      // the view, after a change of state or pair
   void RedrawAll();   // the view, the notes and the strip, after a change of pair
   void ShowSprite(int sprite);  // a click on the strip sets the state that shows that sprite
+  // A caption set now and again at every change of language.
+  void Translated(std::function<void()> set);
+  void changeEvent(QEvent* e) override;
+  std::vector<std::function<void()>> captions_;
 
   Bitmap sheet_;
   std::vector<std::string> lines_;

@@ -2,6 +2,7 @@
 
 #include "app/dialog_places.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,12 +12,13 @@
 namespace tw::app {
 
 namespace {
-const char kFilter[] = "Проект Taliwen (*.taliwen)";
+const char kFilter[] = QT_TRANSLATE_NOOP("tw::app::Dialogs", "Проект Taliwen (*.taliwen)");
+QString Filter() { return QCoreApplication::translate("tw::app::Dialogs", kFilter); }
 }
 
 std::optional<std::string> QtOpenProjectDialog::Execute() {
   const DialogCursor pointer;
-  QFileDialog dialog(parent_, QStringLiteral("Открыть проект"), ProjectDialogStart(), QString::fromUtf8(kFilter));
+  QFileDialog dialog(parent_, QCoreApplication::translate("tw::app::Dialogs", "Открыть проект"), ProjectDialogStart(), Filter());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -27,7 +29,8 @@ std::optional<std::string> QtOpenProjectDialog::Execute() {
 
 std::optional<std::string> QtOpenFileDialog::Execute() {
   const DialogCursor pointer;
-  QFileDialog dialog(parent_, title_, FileDialogStart(key_), filter_);
+  QFileDialog dialog(parent_, QCoreApplication::translate("tw::app::TForm1", title_), FileDialogStart(key_),
+                     QCoreApplication::translate("tw::app::TForm1", filter_));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -48,7 +51,7 @@ std::optional<std::string> QtSaveProjectDialog::ExecuteIn(const std::string& fol
 
 std::optional<std::string> QtSaveProjectDialog::Show(const QString& folder, const QString& name) {
   const DialogCursor pointer;
-  QFileDialog dialog(parent_, QStringLiteral("Сохранить проект"), folder, QString::fromUtf8(kFilter));
+  QFileDialog dialog(parent_, QCoreApplication::translate("tw::app::Dialogs", "Сохранить проект"), folder, Filter());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("taliwen"));
@@ -63,9 +66,9 @@ Answer QtQuestion::Ask(const std::string& text, bool withCancel) {
   const DialogCursor pointer;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton,
                   parent_);
-  QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-  QPushButton* cancel = withCancel ? box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole) : nullptr;
+  QPushButton* yes = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Да"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Нет"), QMessageBox::NoRole);
+  QPushButton* cancel = withCancel ? box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Отмена"), QMessageBox::RejectRole) : nullptr;
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel ? cancel : no);
   box.exec();
@@ -78,9 +81,9 @@ RecoveryAnswer QtQuestion::AskRecovery(const std::string& text) {
   const DialogCursor pointer;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton,
                   parent_);
-  QPushButton* restore = box.addButton(QStringLiteral("Восстановить"), QMessageBox::AcceptRole);
-  QPushButton* remove = box.addButton(QStringLiteral("Удалить"), QMessageBox::DestructiveRole);
-  QPushButton* later = box.addButton(QStringLiteral("Позже"), QMessageBox::RejectRole);
+  QPushButton* restore = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Восстановить"), QMessageBox::AcceptRole);
+  QPushButton* remove = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Удалить"), QMessageBox::DestructiveRole);
+  QPushButton* later = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Позже"), QMessageBox::RejectRole);
   box.setDefaultButton(restore);
   // Escape and the window's close button keep the autosave for the next start.
   box.setEscapeButton(later);
@@ -94,9 +97,9 @@ ReplaceFileAnswer QtQuestion::AskReplaceFile(const std::string& text) {
   const DialogCursor pointer;
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton,
                   parent_);
-  QPushButton* replace = box.addButton(QStringLiteral("Заменить"), QMessageBox::DestructiveRole);
-  QPushButton* saveAs = box.addButton(QStringLiteral("Сохранить как..."), QMessageBox::AcceptRole);
-  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  QPushButton* replace = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Заменить"), QMessageBox::DestructiveRole);
+  QPushButton* saveAs = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Сохранить как..."), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Отмена"), QMessageBox::RejectRole);
   // Enter does not throw away the other program's work: only a click on "Заменить" does.
   box.setDefaultButton(cancel);
   box.setEscapeButton(cancel);

@@ -21,13 +21,17 @@ class QtOpenProjectDialog : public OpenDialog {
 // *.b);;Caption (*)") and the name it remembers its folder under.
 class QtOpenFileDialog : public OpenDialog {
  public:
-  QtOpenFileDialog(QWidget* parent, QString title, QString filter, QString key)
-      : parent_(parent), title_(std::move(title)), filter_(std::move(filter)), key_(std::move(key)) {}
+  // title and filter are sources marked in the window's context (tw::app::TForm1), translated
+  // each time the dialog opens.
+  QtOpenFileDialog(QWidget* parent, const char* title, const char* filter, QString key)
+      : parent_(parent), title_(title), filter_(filter), key_(std::move(key)) {}
   std::optional<std::string> Execute() override;
 
  private:
   QWidget* parent_;
-  QString title_, filter_, key_;
+  const char* title_;
+  const char* filter_;
+  QString key_;
 };
 
 // A name typed without an extension gets ".taliwen" (the window adds it to any name without one).

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "app/help.h"
+#include "app/language.h"
 #include "app/phone_view.h"
 #include "app/window_view.h"
 #include "app/project_dialogs.h"
@@ -56,13 +57,13 @@ void TForm1::BuildMenu() {
   if (!ports_.question) ports_.question = (ownQuestion_ = std::make_unique<QtQuestion>(this)).get();
   if (!ports_.openSkin) {
     ownOpenSkin_ = std::make_unique<QtOpenFileDialog>(
-        this, QStringLiteral("Открыть скин"),
-        QStringLiteral("Скин (siemens_iw.txt siemens_iw.png *.sis *.SIS);;Все файлы (*)"), QStringLiteral("skin"));
+        this, QT_TR_NOOP("Открыть скин"),
+        QT_TR_NOOP("Скин (siemens_iw.txt siemens_iw.png *.sis *.SIS);;Все файлы (*)"), QStringLiteral("skin"));
     ports_.openSkin = ownOpenSkin_.get();
   }
   if (!ports_.openPackage) {
-    ownOpenPackage_ = std::make_unique<QtOpenFileDialog>(this, QStringLiteral("Взять файлы плеера из пакета"),
-                                                         QStringLiteral("Пакет (*.sis *.SIS);;Все файлы (*)"),
+    ownOpenPackage_ = std::make_unique<QtOpenFileDialog>(this, QT_TR_NOOP("Взять файлы плеера из пакета"),
+                                                         QT_TR_NOOP("Пакет (*.sis *.SIS);;Все файлы (*)"),
                                                          QStringLiteral("package"));
     ports_.openPackage = ownOpenPackage_.get();
   }
@@ -82,63 +83,84 @@ void TForm1::BuildMenu() {
 
   menuBar_ = new QMenuBar(this);
   menuBar_->setObjectName(QStringLiteral("MainMenu"));
-  auto add = [this](QMenu* menu, const QString& text, QList<QKeySequence> keys, std::function<void()> handler) {
-    QAction* a = menu->addAction(text);
+  auto add = [this](QMenu* menu, const char* text, QList<QKeySequence> keys, std::function<void()> handler) {
+    QAction* a = menu->addAction(QString());
+    Translated([a, text] { a->setText(tr(text)); });
     a->setShortcuts(keys);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);  // the keys work wherever the focus is in the window
     connect(a, &QAction::triggered, this, [this, handler] { Run(handler); });
     return a;
   };
-  QMenu* file = menuBar_->addMenu(tr("&Файл"));
-  add(file, "Новый проект", {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { NewProjectClick(); });
-  add(file, "Открыть проект...", {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenProjectClick(); });
-  recentMenu_ = file->addMenu(tr("Недавние проекты"));
+  QMenu* file = menuBar_->addMenu(QString());
+  Translated([file] { file->setTitle(tr("&Файл")); });
+  add(file, QT_TR_NOOP("Новый проект"), {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { NewProjectClick(); });
+  add(file, QT_TR_NOOP("Открыть проект..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenProjectClick(); });
+  recentMenu_ = file->addMenu(QString());
+  Translated([this] { recentMenu_->setTitle(tr("Недавние проекты")); });
   recentMenu_->setObjectName(QStringLiteral("RecentProjects"));
   // Read afresh each time it opens: another copy of the program, or another program, may have
   // added to the lists, and a file may have gone.
   connect(file, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
-  add(file, "Сохранить проект", {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveProjectClick(); });
-  add(file, "Сохранить проект как...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveProjectAsClick(); });
+  add(file, QT_TR_NOOP("Сохранить проект"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveProjectClick(); });
+  add(file, QT_TR_NOOP("Сохранить проект как..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveProjectAsClick(); });
   file->addSeparator();
   // The two outputs, as the buttons "Сохранить" and "Сохранить sis" make them.
-  add(file, tr("Сохранить скин"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { Button8Click(); });
-  add(file, tr("Сохранить пакет sis..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, [this] { Button4Click(); });
-  add(file, tr("Открыть папку скина"), {}, [this] { OpenSkinFolderClick(); });
+  add(file, QT_TR_NOOP("Сохранить скин"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { Button8Click(); });
+  add(file, QT_TR_NOOP("Сохранить пакет sis..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, [this] { Button4Click(); });
+  add(file, QT_TR_NOOP("Открыть папку скина"), {}, [this] { OpenSkinFolderClick(); });
   file->addSeparator();
-  add(file, "Открыть скин...", {}, [this] { OpenSkinClick(); });
-  add(file, "Взять файлы плеера из пакета...", {}, [this] { TakePlayerFilesClick(); });
+  add(file, QT_TR_NOOP("Открыть скин..."), {}, [this] { OpenSkinClick(); });
+  add(file, QT_TR_NOOP("Взять файлы плеера из пакета..."), {}, [this] { TakePlayerFilesClick(); });
   file->addSeparator();
-  QAction* quit = file->addAction(QStringLiteral("Выход"));
+  QAction* quit = file->addAction(QString());
+  Translated([quit] { quit->setText(tr("Выход")); });
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   addAction(quit);
   connect(quit, &QAction::triggered, this, [this] { close(); }, Qt::QueuedConnection);
-  QMenu* edit = menuBar_->addMenu(tr("&Правка"));
-  undoAction_ = add(edit, "Отменить", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoClick(); });
-  redoAction_ = add(edit, "Повторить", {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+  QMenu* edit = menuBar_->addMenu(QString());
+  Translated([edit] { edit->setTitle(tr("&Правка")); });
+  undoAction_ = add(edit, QT_TR_NOOP("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { UndoClick(); });
+  redoAction_ = add(edit, QT_TR_NOOP("Повторить"), {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                     [this] { RedoClick(); });
-  QMenu* view = menuBar_->addMenu(tr("&Вид"));
-  add(view, "Как на телефоне", {QKeySequence(Qt::Key_F5)}, [this] { PlayerViewClick(); });
+  QMenu* view = menuBar_->addMenu(QString());
+  Translated([view] { view->setTitle(tr("&Вид")); });
+  add(view, QT_TR_NOOP("Как на телефоне"), {QKeySequence(Qt::Key_F5)}, [this] { PlayerViewClick(); });
   view->addSeparator();
   // Ctrl+= too: the plus sits on that key, with Shift, on most keyboards.
-  add(view, "Крупнее", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+  add(view, QT_TR_NOOP("Крупнее"), {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
       [this] { ZoomInClick(); });
-  add(view, "Мельче", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { ZoomOutClick(); });
-  add(view, "Как есть", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomResetClick(); });
-  QMenu* help = menuBar_->addMenu(tr("&Справка"));
+  add(view, QT_TR_NOOP("Мельче"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { ZoomOutClick(); });
+  add(view, QT_TR_NOOP("Как есть"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomResetClick(); });
+  // The choice of language reads in both: whoever cannot read the one finds it by the other.
+  QMenu* language = menuBar_->addMenu(QString());
+  language->setObjectName(QStringLiteral("LanguageMenu"));
+  Translated([language] { language->setTitle(tr("&Язык / Language")); });
+  // Each language by its own name, as every program lists them: one the user reads is there.
+  russianAction_ = language->addAction(QStringLiteral("Русский"));
+  russianAction_->setObjectName(QStringLiteral("Russian"));
+  englishAction_ = language->addAction(QStringLiteral("English"));
+  englishAction_->setObjectName(QStringLiteral("English"));
+  for (QAction* a : {russianAction_, englishAction_}) a->setCheckable(true);
+  connect(russianAction_, &QAction::triggered, this, [this] { ChooseLanguageClick(Language::Russian); });
+  connect(englishAction_, &QAction::triggered, this, [this] { ChooseLanguageClick(Language::English); });
+  QMenu* help = menuBar_->addMenu(QString());
+  Translated([help] { help->setTitle(tr("&Справка")); });
   auto page = [this, help](const char* text, QList<QKeySequence> keys, std::function<QString()> body) {
-    QAction* a = help->addAction(QString::fromUtf8(text));
+    QAction* a = help->addAction(QString());
+    Translated([a, text] { a->setText(tr(text)); });
     a->setShortcuts(keys);
     addAction(a);
     connect(a, &QAction::triggered, this, [this, a, body] { ShowHelpPage(this, a->text(), body()); });
   };
-  page("Как установить скин на телефон", {QKeySequence(Qt::Key_F1)}, [] { return InstallHelpText(); });
-  page("Сочетания клавиш", {}, [this] { return KeysHelpText(actions()); });
-  page("О программе", {}, [] { return AboutText(); });
+  page(QT_TR_NOOP("Как установить скин на телефон"), {QKeySequence(Qt::Key_F1)}, [] { return InstallHelpText(); });
+  page(QT_TR_NOOP("Сочетания клавиш"), {}, [this] { return KeysHelpText(actions()); });
+  page(QT_TR_NOOP("О программе"), {}, [] { return AboutText(); });
   // F10 opens the first menu, as in every desktop program; Alt with a menu's underlined letter
   // opens that one.
-  QAction* toMenu = new QAction(tr("Открыть меню"), this);
+  QAction* toMenu = new QAction(this);
+  Translated([toMenu] { toMenu->setText(tr("Открыть меню")); });
   toMenu->setShortcut(QKeySequence(Qt::Key_F10));
   toMenu->setShortcutContext(Qt::WindowShortcut);
   addAction(toMenu);
@@ -146,7 +168,7 @@ void TForm1::BuildMenu() {
     if (!menuBar_->actions().isEmpty()) menuBar_->setActiveAction(menuBar_->actions().front());
   });
   // The pop-ups are windows of their own: they take the window's face, as the bar does.
-  for (QMenu* m : {file, recentMenu_, edit, view, help}) m->setFont(font());
+  for (QMenu* m : {file, recentMenu_, edit, view, language, help}) m->setFont(font());
   FillRecentMenu();
 
   const int h = menuBar_->sizeHint().height();
@@ -178,6 +200,13 @@ void TForm1::BuildMenu() {
   SyncSession();
 }
 
+void TForm1::ChooseLanguageClick(Language language) {
+  // Every caption changes before the click returns; the next start keeps the choice.
+  ApplyLanguage(language);
+  RememberLanguage(language);
+  SyncSession();
+}
+
 void TForm1::Do(const Command& command) { session_->Do(command); }
 
 void TForm1::SyncSession() {
@@ -188,14 +217,16 @@ void TForm1::SyncSession() {
     shownRevision_ = history.Revision();
     SyncControls();
   }
-  setWindowTitle(QString::fromStdString(session_->Title(kCaption, "Taliwen")));
+  setWindowTitle(QString::fromStdString(session_->Title(tr(kCaption).toStdString(), "Taliwen")));
+  if (russianAction_) {
+    russianAction_->setChecked(CurrentLanguage() == Language::Russian);
+    englishAction_->setChecked(CurrentLanguage() == Language::English);
+  }
 
   undoAction_->setEnabled(!busy_ && history.CanUndo());
-  undoAction_->setText(QStringLiteral("Отменить") +
-                       (history.CanUndo() ? QLatin1Char(' ') + QString::fromStdString(history.UndoName()) : QString()));
+  undoAction_->setText(tr("Отменить") + (history.CanUndo() ? QLatin1Char(' ') + QString::fromStdString(Tr("tw", history.UndoName().c_str())) : QString()));
   redoAction_->setEnabled(!busy_ && history.CanRedo());
-  redoAction_->setText(QStringLiteral("Повторить") +
-                       (history.CanRedo() ? QLatin1Char(' ') + QString::fromStdString(history.RedoName()) : QString()));
+  redoAction_->setText(tr("Повторить") + (history.CanRedo() ? QLatin1Char(' ') + QString::fromStdString(Tr("tw", history.RedoName().c_str())) : QString()));
 }
 
 void TForm1::SyncControls() {
@@ -215,7 +246,7 @@ void TForm1::Select(int object) {
   if (object == selected_) return;
   selected_ = object;
   session_->EndRun();  // nudges of the next selection are a step of their own
-  if (label2Text_ != kCoordinatesAtRest) SetText(std::string(kCoordinatesAtRest));
+  if (!label2AtRest_) SetText(Tr("tw", kCoordinatesAtRest.data()));
   SyncSession();
 }
 
@@ -389,7 +420,7 @@ void TForm1::FillRecentMenu() {
 
 void TForm1::OpenSkinClick() {
   session_->OpenSkin(*ports_.openSkin, [this](const std::string& path) {
-    return InBackground<ImportedSkin>("Читается скин " + path, [read = ports_.readSkin, path](const CancelToken& cancel) {
+    return InBackground<ImportedSkin>(tw::Fill(tr("Читается скин %1").toStdString(), {path}), [read = ports_.readSkin, path](const CancelToken& cancel) {
       return read(path, cancel);
     });
   });
@@ -400,7 +431,7 @@ void TForm1::TakePlayerFilesClick() {
   const std::optional<std::string> path = ports_.openPackage->Execute();
   if (!path) return;
   std::optional<PackagePlayerFiles> taken = InBackground<PackagePlayerFiles>(
-      "Читается пакет " + *path,
+      tw::Fill(tr("Читается пакет %1").toStdString(), {*path}),
       [read = ports_.readPlayerFiles, file = *path](const CancelToken& cancel) { return read(file, cancel); });
   if (!taken) return;
   Do(WritePlayerFilesCommand(document_, std::move(*taken), *ports_.question, Panel()));

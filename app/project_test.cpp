@@ -86,11 +86,12 @@ class ProjectTest : public QObject {
 
   void theMenusAndTheirKeys() {
     const QList<QAction*> menus = form_->menuBar()->actions();
-    QCOMPARE(menus.size(), 4);
+    QCOMPARE(menus.size(), 5);
     QCOMPARE(menus[0]->text(), QStringLiteral("&Файл"));
     QCOMPARE(menus[1]->text(), QStringLiteral("&Правка"));
     QCOMPARE(menus[2]->text(), QStringLiteral("&Вид"));
-    QCOMPARE(menus[3]->text(), QStringLiteral("&Справка"));
+    QCOMPARE(menus[3]->text(), QStringLiteral("&Язык / Language"));
+    QCOMPARE(menus[4]->text(), QStringLiteral("&Справка"));
     QStringList view;
     for (QAction* a : menus[2]->menu()->actions()) {
       if (!a->isSeparator()) view << a->text() + " " + QKeySequence::listToString(a->shortcuts());

@@ -1,6 +1,7 @@
 #include "app/qt_ports.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QColorDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,12 +24,12 @@
 namespace tw::app {
 
 // In UTF-8. The last choice lists every file: a picture is read by its content, whatever its name.
-const char kPictureFilter[] =
+const char kPictureFilter[] = QT_TRANSLATE_NOOP("tw::app::Dialogs",
     "Все картинки (*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.gif;*.tif;*.tiff;*.bmp)|"
     "*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.gif;*.tif;*.tiff;*.bmp|"
     "Картинка JPEG (*.jpg)|*.jpg|Картинка JPEG (*.jpeg)|*.jpeg|Картинка PNG (*.png)|*.png|"
     "Картинка WebP (*.webp)|*.webp|Картинка HEIC (*.heic;*.heif)|*.heic;*.heif|Картинка GIF (*.gif)|*.gif|"
-    "Картинка TIFF (*.tif;*.tiff)|*.tif;*.tiff|Картинка BMP (*.bmp)|*.bmp|Все файлы (*)|*";
+    "Картинка TIFF (*.tif;*.tiff)|*.tif;*.tiff|Картинка BMP (*.bmp)|*.bmp|Все файлы (*)|*");
 
 QStringList QtNameFilters(const QString& windowsFilter) {
   const QStringList parts = windowsFilter.split(QLatin1Char('|'));
@@ -51,7 +52,7 @@ std::optional<std::string> QtOpenPictureDialog::Execute() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  const QStringList filters = QtNameFilters(QString::fromUtf8(kPictureFilter));
+  const QStringList filters = QtNameFilters(QCoreApplication::translate("tw::app::Dialogs", kPictureFilter));
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters.front());
   if (lastFile_.isEmpty()) lastFile_ = RememberedDialogFile(key_);

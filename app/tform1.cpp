@@ -45,7 +45,7 @@ namespace tw::app {
 
 const char kPortalDomain[] = "taliwen.example";
 const char kPortalUrl[] = "http://taliwen.example/";
-const char kCaption[] = "Taliwen версия 1.39";
+const char kCaption[] = QT_TRANSLATE_NOOP("tw::app::TForm1", "Taliwen версия 1.39");
 
 namespace {
 
@@ -55,7 +55,7 @@ constexpr int kProgressDelayMs = 150;
 // Three frames at 60 Hz: a window manager activates a window it maps well within that.
 constexpr int kActivationWaitMs = 50;
 
-const char kLabel1Text[] = "                Автор программы Vantro специально для пользователей портала";
+const char kLabel1Text[] = QT_TRANSLATE_NOOP("tw::app::TForm1", "                Автор программы Vantro специально для пользователей портала");
 
 QString ShownText(const std::string& text) {
   QString s = QString::fromStdString(text);
@@ -70,7 +70,7 @@ Rgb FromQColor(const QColor& c) { return Rgb{std::uint8_t(c.red()), std::uint8_t
 TForm1::TForm1(FormPorts ports, std::string exeDir, QWidget* parent)
     : QWidget(parent), exeDir_(std::move(exeDir)), ports_(ports) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(tr(kCaption));
 
   // System colours resolve through the desktop's palette.
   const QPalette pal = QApplication::palette();
@@ -152,7 +152,8 @@ void TForm1::BuildControls() {
   object(0);
   object(1);
   object(2);
-  label1_ = new QLabel(QString::fromUtf8(kLabel1Text), this);
+  label1_ = new QLabel(this);
+  Translated([this] { label1_->setText(tr(kLabel1Text)); });
   label1_->setObjectName(QStringLiteral("Label1"));
   label1_->move(0, 550);
   if (devicePixelRatioF() != 1.0) {
@@ -174,7 +175,7 @@ void TForm1::BuildControls() {
   label2_ = new QLabel(QStringLiteral("Label2"), this);
   label2_->setObjectName(QStringLiteral("Label2"));
   label2_->move(320, 378);
-  label2_->setToolTip(QStringLiteral("Координаты расположения объектов"));
+  Translated([this] { label2_->setToolTip(tr("Координаты расположения объектов")); });
   label3_ = new QLabel(QString::fromLatin1(kPortalDomain), this);
   label3_->setObjectName(QStringLiteral("Label3"));
   label3_->setFont(ClassicWindowFonts(font(), QStringLiteral("/usr/share/wine/fonts/"), devicePixelRatioF()).bold);
@@ -189,17 +190,23 @@ void TForm1::BuildControls() {
 
   // Windowed controls, above all the images, in tab order.
   auto button = [this](const char* name, const char* text, QRect r, const char* hint) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    auto* b = new QPushButton(this);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(r);
-    if (hint) b->setToolTip(QString::fromUtf8(hint));
+    Translated([b, text, hint] {
+      b->setText(tr(text));
+      if (hint) b->setToolTip(tr(hint));
+    });
     return b;
   };
-  checkBox1_ = new QCheckBox(QStringLiteral("Одинаковый вид кнопок"), this);
+  checkBox1_ = new QCheckBox(this);
   checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
   checkBox1_->setGeometry(307, 266, 150, 11);
-  checkBox1_->setToolTip(QStringLiteral("Выбор вида для кнопок"));
-  button1_ = button("Button1", "Создать", QRect(473, 0, 0, 0), nullptr);
+  Translated([this] {
+    checkBox1_->setText(tr("Одинаковый вид кнопок"));
+    checkBox1_->setToolTip(tr("Выбор вида для кнопок"));
+  });
+  button1_ = button("Button1", QT_TR_NOOP("Создать"), QRect(473, 0, 0, 0), nullptr);
   button1_->hide();
   connect(button1_, &QPushButton::clicked, this, [this] { Run([this] { Button1Click(); }); });
   static const char* kRadioText[4] = {"Stop", "Play", "Back", "forward"};
@@ -209,13 +216,13 @@ void TForm1::BuildControls() {
     radio_[i]->setGeometry(307, 125 + 35 * i, 61, 17);
   }
   radio_[0]->setChecked(true);
-  QPushButton* b2 = button("Button2", "Загрузить картинку", QRect(307, 32, 111, 25), "Загрузить картинку для скина");
-  QPushButton* b3 = button("Button3", "Загрузить кнопку", QRect(307, 72, 97, 25), "Загрузить новую кнопку");
-  QPushButton* b4 = button("Button4", "Сохранить sis", QRect(376, 328, 81, 25), "Сохранить созданный МП3");
+  QPushButton* b2 = button("Button2", QT_TR_NOOP("Загрузить картинку"), QRect(307, 32, 111, 25), QT_TR_NOOP("Загрузить картинку для скина"));
+  QPushButton* b3 = button("Button3", QT_TR_NOOP("Загрузить кнопку"), QRect(307, 72, 97, 25), QT_TR_NOOP("Загрузить новую кнопку"));
+  QPushButton* b4 = button("Button4", QT_TR_NOOP("Сохранить sis"), QRect(376, 328, 81, 25), QT_TR_NOOP("Сохранить созданный МП3"));
   infopanel_ = new QPlainTextEdit(QStringLiteral("infopanel"), this);
   infopanel_->setObjectName(QStringLiteral("infopanel"));
   infopanel_->setGeometry(kInfoPanelRect);
-  infopanel_->setToolTip(QStringLiteral("Панель информации"));
+  Translated([this] { infopanel_->setToolTip(tr("Панель информации")); });
   infopanel_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // The program's notes to the user: read, selected and copied, never typed into; the lines that
   // do not fit scroll.
@@ -223,21 +230,21 @@ void TForm1::BuildControls() {
   infopanel_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   infopanel_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   infopanel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QPushButton* b6 = button("Button6", "Цвет текста", QRect(300, 297, 69, 25), "Изменение цвета информации");
-  QPushButton* b7 = button("Button7", "Цвет таймера", QRect(379, 297, 75, 25), "Изменение цвета таймера");
-  QPushButton* b5 = button("Button5", " Све\nт\nлее", QRect(423, 120, 19, 132), "Изменение яркости значков действия кнопок");
+  QPushButton* b6 = button("Button6", QT_TR_NOOP("Цвет текста"), QRect(300, 297, 69, 25), QT_TR_NOOP("Изменение цвета информации"));
+  QPushButton* b7 = button("Button7", QT_TR_NOOP("Цвет таймера"), QRect(379, 297, 75, 25), QT_TR_NOOP("Изменение цвета таймера"));
+  QPushButton* b5 = button("Button5", QT_TR_NOOP(" Све\nт\nлее"), QRect(423, 120, 19, 132), QT_TR_NOOP("Изменение яркости значков действия кнопок"));
   // The caption reads downwards in a button 19 pixels wide: no room for the usual padding.
   b5->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
   // A styled widget loses the inherited face when it moves into the client area: keep it its own.
   b5->setFont(font());
-  QPushButton* b8 = button("Button8", "Сохранить", QRect(300, 328, 69, 25), nullptr);
+  QPushButton* b8 = button("Button8", QT_TR_NOOP("Сохранить"), QRect(300, 328, 69, 25), nullptr);
   // The status area under the information panel, shown while a reader runs.
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("Progress"));
   progress_->setGeometry(283, 517, 112, 20);
   progress_->setRange(0, 0);  // it runs as long as it runs
   progress_->hide();
-  cancelButton_ = button("CancelButton", "Отмена", QRect(399, 515, 66, 24), nullptr);
+  cancelButton_ = button("CancelButton", QT_TR_NOOP("Отмена"), QRect(399, 515, 66, 24), nullptr);
   cancelButton_->hide();
   connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelBackground(); });
   connect(b8, &QPushButton::clicked, this, [this] { Run([this] { Button8Click(); }); });
@@ -287,6 +294,21 @@ void TForm1::BuildControls() {
 
   inputs_ = {label1_, label3_, checkBox1_, radio_[0], radio_[1], radio_[2], radio_[3], b2, b3, b4, b5, b6, b7, b8};
   for (ImageControl* c : objectImages_) inputs_.push_back(c);
+}
+
+void TForm1::Translated(std::function<void()> set) {
+  set();
+  captions_.push_back(std::move(set));
+}
+
+void TForm1::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LanguageChange) {
+    for (const auto& set : captions_) set();
+    if (label2AtRest_) SetText(Tr("tw", kCoordinatesAtRest.data()));
+    for (QLabel* l : {label1_, label2_, label3_}) l->adjustSize();
+    SyncSession();  // the title and the undo items
+  }
+  QWidget::changeEvent(e);
 }
 
 void TForm1::SetInputEnabled(bool on) {
@@ -389,7 +411,7 @@ std::optional<Bitmap> TForm1::ReadChosenPicture(OpenDialog& dialog, int w, int h
   const std::optional<std::string> path = dialog.Execute();
   if (!path) return std::nullopt;
   std::optional<Bitmap> picture = InBackground<Bitmap>(
-      "Читается картинка " + *path,
+      tw::Fill(tr("Читается картинка %1").toStdString(), {*path}),
       [read = ports_.readPicture, file = *path, w, h](const CancelToken& cancel) { return read(file, w, h, cancel); });
   if (picture) picture->transparent = false;
   return picture;
@@ -415,6 +437,7 @@ void TForm1::Clear() { infopanel_->clear(); }
 
 void TForm1::SetText(const std::string& text) {
   label2Text_ = text;
+  label2AtRest_ = text == Tr("tw", kCoordinatesAtRest.data());
   label2_->setText(ShownText(text));
   label2_->adjustSize();
 }

@@ -11,6 +11,7 @@
 #include "app/background_task.h"
 #include "app/focus_overlay.h"
 #include "app/image_control.h"
+#include "platform/i18n.h"
 #include "import/player_files.h"
 #include "platform/cancel.h"
 #include "skin/drag.h"
@@ -151,6 +152,8 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // A language change: every caption set through Translated is set again.
+  void changeEvent(QEvent* e) override;
 
  private:
   // The information panel, as the commands report to it.
@@ -160,6 +163,9 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   void SetText(const std::string& text) override;
 
   void BuildControls();
+  // Sets a caption now and again at every change of language.
+  void Translated(std::function<void()> set);
+  std::vector<std::function<void()>> captions_;
   // Runs a handler; an error it does not handle becomes the error box and ends it there.
   // False when it ended in an error.
   bool Run(const std::function<void()>& handler);
@@ -215,6 +221,7 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   FocusOverlay* overlay_ = nullptr;
   std::unique_ptr<ObjectDrag> drag_;
   std::string label2Text_ = "Label2";
+  bool label2AtRest_ = false;  // Label2 shows "Координаты объекта", in the language of the moment
   std::vector<QWidget*> inputs_;
   QObject* labelPressed_ = nullptr;
   bool started_ = false;
@@ -269,6 +276,10 @@ class TForm1 : public QWidget, private InfoPanel, private TextLabel {
   std::vector<std::pair<QWidget*, QPoint>> layoutPlaces_;  // the client area's controls at 1:1
   QPoint grown_;  // what the phone view has grown by, in width and height
   int wheelTurn_ = 0;  // a wheel's part-steps with Ctrl, until they make a whole one
+  // The "Язык / Language" menu's two choices (app/project_menu.cpp).
+  void ChooseLanguageClick(Language language);
+  QAction* russianAction_ = nullptr;
+  QAction* englishAction_ = nullptr;
   // Last: destroyed first, it waits for the readers still running, which hold nothing of the window.
   Workers workers_;
 };

@@ -1,3 +1,4 @@
+#include "app/language.h"
 #include "app/tform1.h"
 #include "export/package_build.h"
 
@@ -149,6 +150,10 @@ class FormTest : public QObject {
   }
 
  private slots:
+  // The layout checks run in English too (app/CMakeLists.txt: TALIWEN_TEST_LANGUAGE=en).
+  void initTestCase() {
+    if (qEnvironmentVariable("TALIWEN_TEST_LANGUAGE") == QStringLiteral("en")) QVERIFY(ApplyLanguage(tw::Language::English));
+  }
   void init() {
     tmp_ = std::make_unique<tw::testing::TempDir>();
     fs::CreateDir(Exe());

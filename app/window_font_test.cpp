@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QtTest>
 
+#include "app/language.h"
 #include "app/tform1.h"
 #include "app/window_font.h"
 #include "platform/test_support.h"
@@ -18,6 +19,10 @@ class WindowFontTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The layout checks run in English too (app/CMakeLists.txt: TALIWEN_TEST_LANGUAGE=en).
+  void initTestCase() {
+    if (qEnvironmentVariable("TALIWEN_TEST_LANGUAGE") == QStringLiteral("en")) QVERIFY(ApplyLanguage(tw::Language::English));
+  }
   void classicFaceFromFontsWineElseTheSystemFace() {
     const QFont base = QApplication::font();
     const WindowFonts wine = ClassicWindowFonts(base);

@@ -1,4 +1,5 @@
 #include "assets/work_folders.h"
+#include "platform/i18n.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -44,8 +45,8 @@ std::string WorkRootOfRun(const std::string& root, int n) {
 
 void RequireReady(const WorkFolders& f) {
   if (f.ready) return;
-  if (!f.failure.empty()) throw Error("Рабочие папки не подготовлены: " + f.failure);
-  throw Error("Рабочие папки ещё не подготовлены");
+  if (!f.failure.empty()) throw Error(Fill(Tr("tw", "Рабочие папки не подготовлены: %1"), {f.failure}));
+  throw Error(Tr("tw", "Рабочие папки ещё не подготовлены"));
 }
 
 void CheckWorkRoot(const std::string& root) {
@@ -58,13 +59,13 @@ void CheckWorkRoot(const std::string& root) {
     if (::lstat(p.c_str(), &st) == 0) break;
     // Why the folder could not be made says more than that it is not there.
     const int err = made != 0 && made != EEXIST ? made : errno;
-    if (err != ENOENT || attempt == 3) throw Error("Не удалось создать рабочую папку " + root + ": " + CauseText(p, err));
+    if (err != ENOENT || attempt == 3) throw Error(Fill(Tr("tw", "Не удалось создать рабочую папку %1: %2"), {root, CauseText(p, err)}));
   }
-  if (S_ISLNK(st.st_mode)) throw Error("Рабочая папка " + root + " является символической ссылкой");
-  if (!S_ISDIR(st.st_mode)) throw Error("Рабочая папка " + root + " не является папкой");
-  if (st.st_uid != ::getuid()) throw Error("Рабочая папка " + root + " принадлежит другому пользователю");
+  if (S_ISLNK(st.st_mode)) throw Error(Fill(Tr("tw", "Рабочая папка %1 является символической ссылкой"), {root}));
+  if (!S_ISDIR(st.st_mode)) throw Error(Fill(Tr("tw", "Рабочая папка %1 не является папкой"), {root}));
+  if (st.st_uid != ::getuid()) throw Error(Fill(Tr("tw", "Рабочая папка %1 принадлежит другому пользователю"), {root}));
   if (st.st_mode & (S_IWGRP | S_IWOTH)) {
-    throw Error("Рабочая папка " + root + " доступна для записи другим пользователям");
+    throw Error(Fill(Tr("tw", "Рабочая папка %1 доступна для записи другим пользователям"), {root}));
   }
 }
 
@@ -89,8 +90,8 @@ std::string TakeWorkRoot(const std::string& first, FileLock& lock) {
       if (got == FileLock::Outcome::Busy) break;
     }
   }
-  throw Error("Заняты все рабочие папки, от " + first + " до " + WorkRootOfRun(first, kMaxWorkRoots) +
-              ": в них работают другие копии программы");
+  throw Error(Fill(Tr("tw", "Заняты все рабочие папки, от %1 до %2: в них работают другие копии программы"),
+                     {first, WorkRootOfRun(first, kMaxWorkRoots)}));
 }
 
 }  // namespace
@@ -196,12 +197,12 @@ void CopyTreeAt(const fs::Fd& dirFd, const std::string& path, const std::string&
     // O_PATH: a folder is entered with the rights a change into it needs, no more.
     const fs::Fd sub(::openat(dirFd.get(), e.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (sub.get() < 0 && (errno == ELOOP || errno == ENOTDIR)) continue;  // no longer a folder
-    if (sub.get() < 0) throw Error("Не удалось войти в папку \"" + path + e.name + "\": " + ErrnoText(errno));
+    if (sub.get() < 0) throw Error(Fill(Tr("tw", "Не удалось войти в папку \"%1\": %2"), {path + e.name, ErrnoText(errno)}));
     // Judged again on what was opened, not on the listing.
     struct stat st {};
     if (::fstat(sub.get(), &st) != 0 || !(st.st_mode & S_IWUSR)) continue;
     if (::faccessat(dirFd.get(), e.name.c_str(), X_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
-      throw Error("Не удалось войти в папку \"" + path + e.name + "\": " + ErrnoText(errno));
+      throw Error(Fill(Tr("tw", "Не удалось войти в папку \"%1\": %2"), {path + e.name, ErrnoText(errno)}));
     }
     CopyTreeAt(sub, path + e.name + "/", playerDir, failures, listed);
   }

@@ -20,6 +20,7 @@
 #include "import/sis_package.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/i18n.h"
 #include "skin/cmd_button_set.h"
 #include "skin/cmd_import_picture.h"
 #include "skin/compose.h"
@@ -75,7 +76,6 @@ std::string Absolute(const std::string& path) {
   return fs::CurrentDir() + path;
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // Folder and stem of a path ("a/b.txt": "a/", "b").
 std::string FolderOf(const std::string& path) {
@@ -105,8 +105,9 @@ void RefuseInputAsOutput(const std::string& output, const std::vector<std::strin
     struct stat i {};
     if (input.empty() || ::stat(input.c_str(), &i) != 0) continue;
     if (i.st_dev == o.st_dev && i.st_ino == o.st_ino) {
-      throw Error("Файл " + Quoted(output) + " - это входной файл команды " + Quoted(input) +
-                  ": запись уничтожила бы его; ничего не записано, выберите другое имя");
+      throw Error(Fill(Tr("tw", "Файл \"%1\" - это входной файл команды \"%2\": запись уничтожила бы его; "
+                                "ничего не записано, выберите другое имя"),
+                         {output, input}));
     }
   }
 }
@@ -191,7 +192,7 @@ struct OptionSpec {
 };
 
 // Every command takes --help.
-const OptionSpec kHelpOption{"--help", "-h", nullptr, "эта справка"};
+const OptionSpec kHelpOption{"--help", "-h", nullptr, TrNoop("tw", "эта справка")};
 
 struct Args {
   bool help = false;  // the command's --help: nothing else was read
@@ -228,8 +229,8 @@ struct CommandSpec {
 const std::vector<CommandSpec>& Commands();
 
 [[noreturn]] void Usage(const std::string& why, const std::string& command = {}) {
-  throw Error(why + " (taliwen " + (command.empty() ? std::string("--help") : "help " + command) +
-              ": как пользоваться)");
+  throw Error(Fill(Tr("tw", "%1 (taliwen %2: как пользоваться)"),
+                     {why, command.empty() ? std::string("--help") : "help " + command}));
 }
 
 std::string Spelling(const OptionSpec& o) {
@@ -263,8 +264,11 @@ std::size_t Distance(const std::string& a, const std::string& b) {
   for (const CommandSpec& c : Commands()) {
     if (Distance(word, c.name) <= 2 && guess.empty()) guess = c.name;
   }
-  throw Error("Неизвестная команда " + Quoted(word) + (guess.empty() ? "" : " (может быть, " + guess + "?)") +
-              "; команды: " + CommandNames() + " (taliwen --help: как пользоваться)");
+  throw Error(guess.empty() ? Fill(Tr("tw", "Неизвестная команда \"%1\"; команды: %2 (taliwen --help: как пользоваться)"),
+                                     {word, CommandNames()})
+                            : Fill(Tr("tw", "Неизвестная команда \"%1\" (может быть, %2?); команды: %3 "
+                                              "(taliwen --help: как пользоваться)"),
+                                     {word, guess, CommandNames()}));
 }
 
 const CommandSpec* FindCommand(const std::string& name) {
@@ -275,12 +279,12 @@ const CommandSpec* FindCommand(const std::string& name) {
 }
 
 std::string CommandHelp(const CommandSpec& c) {
-  std::string s = "Использование:\n";
-  for (const char* line : c.synopsis) s += std::string("  taliwen ") + line + "\n";
-  s += "\n" + std::string(c.summary) + "\n\nПараметры:\n";
+  std::string s = Tr("tw", "Использование:") + "\n";
+  for (const char* line : c.synopsis) s += "  taliwen " + Tr("tw", line) + "\n";
+  s += "\n" + Tr("tw", c.summary) + "\n\n" + Tr("tw", "Параметры:") + "\n";
   std::vector<OptionSpec> options = c.options;
   options.push_back(kHelpOption);
-  auto left = [](const OptionSpec& o) { return Spelling(o) + (o.value ? std::string(" ") + o.value : ""); };
+  auto left = [](const OptionSpec& o) { return Spelling(o) + (o.value ? " " + Tr("tw", o.value) : ""); };
   // Cyrillic letters take two bytes each: the column is counted in letters.
   auto letters = [](const std::string& text) {
     return std::size_t(std::count_if(text.begin(), text.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
@@ -289,33 +293,34 @@ std::string CommandHelp(const CommandSpec& c) {
   for (const OptionSpec& o : options) width = std::max(width, letters(left(o)));
   for (const OptionSpec& o : options) {
     const std::string l = left(o);
-    s += "  " + l + std::string(width - letters(l) + 2, ' ') + o.help + (o.required ? " (обязателен)" : "") + "\n";
+    s += "  " + l + std::string(width - letters(l) + 2, ' ') + Tr("tw", o.help) + (o.required ? Tr("tw", " (обязателен)") : "") + "\n";
   }
-  s += "\n«--» кончает параметры: всё после него - аргументы, даже если начинается с «-».\n";
+  s += "\n" + Tr("tw", "«--» кончает параметры: всё после него - аргументы, даже если начинается с «-».") + "\n";
   return s;
 }
 
 std::string GeneralHelp() {
-  std::string s =
+  std::string s = Tr("tw",
       "Использование:\n"
       "  taliwen [ПРОЕКТ.taliwen]\n"
-      "      открыть окно редактора (и в нём проект)\n";
+      "      открыть окно редактора (и в нём проект)\n");
   for (const CommandSpec& c : Commands()) {
-    for (const char* line : c.synopsis) s += std::string("  taliwen ") + line + "\n";
-    std::string summary = c.summary;
+    for (const char* line : c.synopsis) s += "  taliwen " + Tr("tw", line) + "\n";
+    std::string summary = Tr("tw", c.summary);
     std::string indented = "      ";
     for (char ch : summary) indented += ch == '\n' ? std::string("\n      ") : std::string(1, ch);
     s += indented + "\n";
   }
-  s +=
+  s += Tr("tw",
       "  taliwen -h, --help  эта справка\n"
       "  taliwen --version   версия программы\n"
+      "  taliwen --lang ru|en ...  язык сообщений (без него: выбранный в окне, затем LANGUAGE и LANG)\n"
       "\n"
       "-o, --output ПУТЬ: куда команда пишет. Параметры каждой команды: taliwen help КОМАНДА\n"
       "или taliwen КОМАНДА --help. Каждый параметр задаётся один раз; «--» кончает параметры.\n"
       "\n"
       "Команда не пишет поверх файла, который читает. Ошибки выводятся в стандартный поток\n"
-      "ошибок, код завершения при ошибке 1; недописанных файлов не остаётся.\n";
+      "ошибок, код завершения при ошибке 1; недописанных файлов не остаётся.\n");
   return s;
 }
 
@@ -351,7 +356,7 @@ Args Parse(const CommandSpec& c, const std::vector<std::string>& args) {
     }
     // The command's help answers whatever follows it.
     if (name == kHelpOption.name || name == kHelpOption.shortName) {
-      if (attached) Usage("Параметр " + name + " не ждёт значения", c.name);
+      if (attached) Usage(Fill(Tr("tw", "Параметр %1 не ждёт значения"), {name}), c.name);
       a.help = true;
       return a;
     }
@@ -359,7 +364,7 @@ Args Parse(const CommandSpec& c, const std::vector<std::string>& args) {
     if (!o) {
       std::string known;
       for (const OptionSpec& k : c.options) known += std::string(k.name) + ", ";
-      Usage("Неизвестный параметр " + name + " у команды " + c.name + " (её параметры: " + known + "--help)", c.name);
+      Usage(Fill(Tr("tw", "Неизвестный параметр %1 у команды %2 (её параметры: %3--help)"), {name, c.name, known}), c.name);
     }
     std::string value;
     if (o->value) {
@@ -368,23 +373,53 @@ Args Parse(const CommandSpec& c, const std::vector<std::string>& args) {
       } else if (i + 1 < args.size()) {
         value = args[++i];
       }
-      if (value.empty()) Usage("После " + name + " нужно значение", c.name);
+      if (value.empty()) Usage(Fill(Tr("tw", "После %1 нужно значение"), {name}), c.name);
     } else if (attached) {
-      Usage("Параметр " + name + " не ждёт значения", c.name);
+      Usage(Fill(Tr("tw", "Параметр %1 не ждёт значения"), {name}), c.name);
     }
-    if (a.Has(o->name) && !o->repeatable) Usage("Параметр " + Spelling(*o) + " задан дважды", c.name);
+    if (a.Has(o->name) && !o->repeatable) Usage(Fill(Tr("tw", "Параметр %1 задан дважды"), {Spelling(*o)}), c.name);
     a.values[o->name].push_back(value);
   }
   if (a.operands.size() < c.minOperands || a.operands.size() > c.maxOperands) {
-    if (c.maxOperands == 0) Usage(std::string(c.name) + " не ждёт других аргументов (лишний: " + a.operands[0] + ")", c.name);
-    Usage(std::string(c.name) + " ждёт " + c.operandsWanted, c.name);
+    if (c.maxOperands == 0) Usage(Fill(Tr("tw", "%1 не ждёт других аргументов (лишний: %2)"), {c.name, a.operands[0]}), c.name);
+    Usage(Fill(Tr("tw", "%1 ждёт %2"), {c.name, Tr("tw", c.operandsWanted)}), c.name);
   }
   for (const OptionSpec& o : c.options) {
     if (o.required && !a.Has(o.name)) {
-      Usage(std::string(c.name) + " ждёт " + (o.shortName ? o.shortName : o.name) + " " + o.value, c.name);
+      Usage(Fill(Tr("tw", "%1 ждёт %2"), {c.name, std::string(o.shortName ? o.shortName : o.name) + " " + Tr("tw", o.value)}), c.name);
     }
   }
   return a;
+}
+
+// "--lang" and its value, once, before "--": taken out of args for the rest to read.
+struct LanguageWord {
+  std::size_t at = 0, count = 0;  // where it stands and how many words it takes
+  std::string value;
+};
+std::vector<LanguageWord> LanguageWords(const std::vector<std::string>& args) {
+  std::vector<LanguageWord> found;
+  for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+    if (args[i] == "--lang") {
+      found.push_back({i, i + 1 < args.size() ? 2u : 1u, i + 1 < args.size() ? args[i + 1] : std::string()});
+      ++i;
+    } else if (args[i].rfind("--lang=", 0) == 0) {
+      found.push_back({i, 1, args[i].substr(7)});
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> WithoutLanguage(const std::vector<std::string>& args) {
+  const std::vector<LanguageWord> found = LanguageWords(args);
+  if (found.size() > 1) Usage(Fill(Tr("tw", "Параметр %1 задан дважды"), {"--lang"}));
+  if (found.empty()) return args;
+  const LanguageWord& w = found.front();
+  if (w.value.empty()) Usage(Fill(Tr("tw", "После %1 нужно значение"), {"--lang"}));
+  if (!ParseLanguage(w.value)) Usage(Fill(Tr("tw", "Неизвестный язык \"%1\": --lang ждёт ru или en"), {w.value}));
+  std::vector<std::string> rest = args;
+  rest.erase(rest.begin() + std::ptrdiff_t(w.at), rest.begin() + std::ptrdiff_t(w.at + w.count));
+  return rest;
 }
 
 // ----- The commands.
@@ -398,7 +433,7 @@ void RunPackage(const Args& a, const Context& c) {
 void RunNew(const Args& a, const Context& c) {
   const std::string fromSkin = a.Value("--from-skin");
   if (!fromSkin.empty() && (a.Has("--background") || a.Has("--button"))) {
-    Usage("--from-skin не сочетается с --background и --button", "new");
+    Usage(Tr("tw", "--from-skin не сочетается с --background и --button"), "new");
   }
   const std::string output = a.Value("--output");
   if (fromSkin.empty()) {
@@ -409,10 +444,10 @@ void RunNew(const Args& a, const Context& c) {
       const ButtonName* known = std::find_if(std::begin(kButtonNames), std::end(kButtonNames),
                                              [&](const ButtonName& b) { return name == b.name; });
       if (eq == std::string::npos || known == std::end(kButtonNames) || eq + 1 >= v.size()) {
-        Usage("--button ждёт stop, play, back или forward, знак = и картинку", "new");
+        Usage(Tr("tw", "--button ждёт stop, play, back или forward, знак = и картинку"), "new");
       }
       for (const auto& [n, path] : pictures.buttons) {
-        if (n == known->number) Usage("Кнопка " + name + " задана дважды", "new");
+        if (n == known->number) Usage(Fill(Tr("tw", "Кнопка %1 задана дважды"), {name}), "new");
       }
       pictures.buttons.emplace_back(known->number, v.substr(eq + 1));
     }
@@ -422,8 +457,11 @@ void RunNew(const Args& a, const Context& c) {
   }
   // The window's dialogs, the file manager and the file type know a project by its ending.
   if (!EndsWithNoCase(output, ".taliwen")) {
-    c.err << "taliwen: предупреждение: имя проекта " << Printable(Quoted(output))
-          << " не кончается на .taliwen; окно и файловый менеджер узнают проект по этому окончанию\n";
+    c.err << "taliwen: "
+          << Fill(Tr("tw", "предупреждение: имя проекта \"%1\" не кончается на .taliwen; окно и файловый "
+                             "менеджер узнают проект по этому окончанию"),
+                    {Printable(output)})
+          << "\n";
   }
 }
 
@@ -438,9 +476,9 @@ int NameIn(const std::string& value, const auto& names, const char* option) {
   }
   std::string all;
   for (std::size_t i = 0; i < std::size(names); ++i) {
-    all += (i == 0 ? "" : i + 1 == std::size(names) ? " или " : ", ") + std::string(names[i]);
+    all += (i == 0 ? "" : i + 1 == std::size(names) ? Tr("tw", " или ") : ", ") + std::string(names[i]);
   }
-  Usage(std::string(option) + " ждёт " + all + ", а не " + Quoted(value), "preview");
+  Usage(Fill(Tr("tw", "%1 ждёт %2, а не \"%3\""), {option, all, value}), "preview");
 }
 
 void RunPreview(const Args& a, const Context& c) {
@@ -459,7 +497,7 @@ void RunPreview(const Args& a, const Context& c) {
     };
     if (colon == std::string::npos || colon == 0 || colon > 3 || !digits(t.substr(0, colon)) ||
         t.size() != colon + 3 || !digits(t.substr(colon + 1)) || t[colon + 1] > '5') {
-      Usage("--time ждёт время вида М:СС, например 1:23, а не " + Quoted(t), "preview");
+      Usage(Fill(Tr("tw", "--time ждёт время вида М:СС, например 1:23, а не \"%1\""), {t}), "preview");
     }
     state.time = t;
   }
@@ -473,7 +511,7 @@ void RunPreview(const Args& a, const Context& c) {
       used = 0;
     }
     if (used != f.size() || !(v >= 0 && v <= 1)) {
-      Usage("--progress ждёт долю от 0 до 1, например 0.4, а не " + Quoted(f), "preview");
+      Usage(Fill(Tr("tw", "--progress ждёт долю от 0 до 1, например 0.4, а не \"%1\""), {f}), "preview");
     }
     state.progress = v;
   }
@@ -483,7 +521,7 @@ void RunPreview(const Args& a, const Context& c) {
     const bool digits = z.size() <= 2 && std::all_of(z.begin(), z.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
     zoom = digits ? std::stoi(z) : 0;
     if (zoom < 1 || zoom > kMaxPlayerZoom) {
-      Usage("--zoom ждёт целое от 1 до " + std::to_string(kMaxPlayerZoom) + ", а не " + Quoted(z), "preview");
+      Usage(Fill(Tr("tw", "--zoom ждёт целое от 1 до %1, а не \"%2\""), {std::to_string(kMaxPlayerZoom), z}), "preview");
     }
   }
   PreviewSkin(a.operands[0], state, zoom, a.Value("--output"), c.out);
@@ -502,75 +540,75 @@ void RunHelp(const Args& a, const Context& c) {
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> commands{
       {"export",
-       {"export ПРОЕКТ.taliwen [-o ПАПКА]"},
-       "записать siemens_iw.png и siemens_iw.txt проекта, как «Сохранить»\n"
-       "(без -o: в папку Files программы); называет записанные файлы",
+       {TrNoop("tw", "export ПРОЕКТ.taliwen [-o ПАПКА]")},
+       TrNoop("tw", "записать siemens_iw.png и siemens_iw.txt проекта, как «Сохранить»\n"
+       "(без -o: в папку Files программы); называет записанные файлы"),
        1,
        1,
-       "один проект",
-       {{"--output", "-o", "ПАПКА", "папка (она должна быть), куда записать пару файлов скина"}},
+       TrNoop("tw", "один проект"),
+       {{"--output", "-o", TrNoop("tw", "ПАПКА"), TrNoop("tw", "папка (она должна быть), куда записать пару файлов скина")}},
        RunExport},
       {"package",
-       {"package ПРОЕКТ.taliwen --player ПАПКА -o ФАЙЛ.SIS"},
-       "собрать пакет, как «Сохранить sis»; ПАПКА хранит файлы плеера;\n"
-       "пакет пишется под именем ФАЙЛ.SIS как есть, а в папку - как ПРОЕКТ.SIS",
+       {TrNoop("tw", "package ПРОЕКТ.taliwen --player ПАПКА -o ФАЙЛ.SIS")},
+       TrNoop("tw", "собрать пакет, как «Сохранить sis»; ПАПКА хранит файлы плеера;\n"
+       "пакет пишется под именем ФАЙЛ.SIS как есть, а в папку - как ПРОЕКТ.SIS"),
        1,
        1,
-       "один проект",
-       {{"--player", nullptr, "ПАПКА", "папка с файлами плеера (Mp3Player.app и другими)", true},
-        {"--output", "-o", "ФАЙЛ.SIS", "имя пакета, или папка, в которую его записать", true}},
+       TrNoop("tw", "один проект"),
+       {{"--player", nullptr, TrNoop("tw", "ПАПКА"), TrNoop("tw", "папка с файлами плеера (Mp3Player.app и другими)"), true},
+        {"--output", "-o", TrNoop("tw", "ФАЙЛ.SIS"), TrNoop("tw", "имя пакета, или папка, в которую его записать"), true}},
        RunPackage},
       {"new",
-       {"new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
-        "              -o ПРОЕКТ.taliwen",
-        "new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen"},
-       "создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки окна, или из готового скина:\n"
-       "siemens_iw.txt или siemens_iw.png (с парным файлом рядом) или пакета .SIS с ними",
+       {TrNoop("tw", "new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
+        "              -o ПРОЕКТ.taliwen"),
+        TrNoop("tw", "new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen")},
+       TrNoop("tw", "создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки окна, или из готового скина:\n"
+       "siemens_iw.txt или siemens_iw.png (с парным файлом рядом) или пакета .SIS с ними"),
        0,
        0,
        "",
-       {{"--background", nullptr, "КАРТИНКА", "картинка фона, как «Загрузить картинку»"},
-        {"--button", nullptr, "КНОПКА=КАРТИНКА",
-         "картинка кнопки (stop, play, back, forward), как «Загрузить кнопку»", false, true},
-        {"--from-skin", nullptr, "ФАЙЛ", "готовый скин: siemens_iw.txt, siemens_iw.png или пакет .SIS"},
-        {"--output", "-o", "ПРОЕКТ.taliwen", "файл проекта, который записать", true}},
+       {{"--background", nullptr, TrNoop("tw", "КАРТИНКА"), TrNoop("tw", "картинка фона, как «Загрузить картинку»")},
+        {"--button", nullptr, TrNoop("tw", "КНОПКА=КАРТИНКА"),
+         TrNoop("tw", "картинка кнопки (stop, play, back, forward), как «Загрузить кнопку»"), false, true},
+        {"--from-skin", nullptr, TrNoop("tw", "ФАЙЛ"), TrNoop("tw", "готовый скин: siemens_iw.txt, siemens_iw.png или пакет .SIS")},
+        {"--output", "-o", TrNoop("tw", "ПРОЕКТ.taliwen"), TrNoop("tw", "файл проекта, который записать"), true}},
        RunNew},
       {"preview",
-       {"preview ФАЙЛ [--play СОСТОЯНИЕ] [--highlight КНОПКА] [--shuffle] [--repeat] [--arrows]\n"
-        "              [--text ТЕКСТ] [--time М:СС] [--progress ДОЛЯ] [--zoom N] -o КАРТИНКА.png"},
-       "нарисовать экран плеера из пары файлов скина (siemens_iw.txt или siemens_iw.png\n"
+       {TrNoop("tw", "preview ФАЙЛ [--play СОСТОЯНИЕ] [--highlight КНОПКА] [--shuffle] [--repeat] [--arrows]\n"
+        "              [--text ТЕКСТ] [--time М:СС] [--progress ДОЛЯ] [--zoom N] -o КАРТИНКА.png")},
+       TrNoop("tw", "нарисовать экран плеера из пары файлов скина (siemens_iw.txt или siemens_iw.png\n"
        "с парным файлом рядом, или пакета .SIS): игровое поле листа (176 x 144) и над ним\n"
-       "картинки листа в местах, которые задаёт описание; не эмуляция телефона",
+       "картинки листа в местах, которые задаёт описание; не эмуляция телефона"),
        1,
        1,
-       "один скин",
-       {{"--play", nullptr, "СОСТОЯНИЕ",
-         "кнопка Play в состоянии playpause, play, pause, playpause-red, play-red или pause-red"},
-        {"--highlight", nullptr, "КНОПКА", "подсвеченная кнопка: none, play, stop, back или forward"},
-        {"--shuffle", nullptr, nullptr, "отметка shuffle"},
-        {"--repeat", nullptr, nullptr, "отметка repeat"},
-        {"--arrows", nullptr, nullptr, "стрелки списка"},
-        {"--text", nullptr, "ТЕКСТ", "название песни цветом tracknamecolour в поле trackname (замена шрифта 3)"},
-        {"--time", nullptr, "М:СС", "время цветом tracktimecolour в поле time (замена шрифта 19)"},
-        {"--progress", nullptr, "ДОЛЯ", "полоса прогресса от 0 до 1 в поле trackbar (простая рамка)"},
-        {"--zoom", nullptr, "N", "увеличение, целое от 1 до 16 (без сглаживания)"},
-        {"--output", "-o", "КАРТИНКА.png", "файл картинки PNG, который записать", true}},
+       TrNoop("tw", "один скин"),
+       {{"--play", nullptr, TrNoop("tw", "СОСТОЯНИЕ"),
+         TrNoop("tw", "кнопка Play в состоянии playpause, play, pause, playpause-red, play-red или pause-red")},
+        {"--highlight", nullptr, TrNoop("tw", "КНОПКА"), TrNoop("tw", "подсвеченная кнопка: none, play, stop, back или forward")},
+        {"--shuffle", nullptr, nullptr, TrNoop("tw", "отметка shuffle")},
+        {"--repeat", nullptr, nullptr, TrNoop("tw", "отметка repeat")},
+        {"--arrows", nullptr, nullptr, TrNoop("tw", "стрелки списка")},
+        {"--text", nullptr, TrNoop("tw", "ТЕКСТ"), TrNoop("tw", "название песни цветом tracknamecolour в поле trackname (замена шрифта 3)")},
+        {"--time", nullptr, TrNoop("tw", "М:СС"), TrNoop("tw", "время цветом tracktimecolour в поле time (замена шрифта 19)")},
+        {"--progress", nullptr, TrNoop("tw", "ДОЛЯ"), TrNoop("tw", "полоса прогресса от 0 до 1 в поле trackbar (простая рамка)")},
+        {"--zoom", nullptr, "N", TrNoop("tw", "увеличение, целое от 1 до 16 (без сглаживания)")},
+        {"--output", "-o", TrNoop("tw", "КАРТИНКА.png"), TrNoop("tw", "файл картинки PNG, который записать"), true}},
        RunPreview},
       {"player-files",
-       {"player-files ПАКЕТ.SIS [--replace]"},
-       "взять из пакета файлы плеера в папку MP3_Player программы;\n"
-       "другие файлы с теми же именами заменяются только с --replace",
+       {TrNoop("tw", "player-files ПАКЕТ.SIS [--replace]")},
+       TrNoop("tw", "взять из пакета файлы плеера в папку MP3_Player программы;\n"
+       "другие файлы с теми же именами заменяются только с --replace"),
        1,
        1,
-       "один пакет",
-       {{"--replace", nullptr, nullptr, "заменять файлы плеера в папке, которые отличаются от файлов пакета"}},
+       TrNoop("tw", "один пакет"),
+       {{"--replace", nullptr, nullptr, TrNoop("tw", "заменять файлы плеера в папке, которые отличаются от файлов пакета")}},
        RunPlayerFiles},
       {"help",
-       {"help [КОМАНДА]"},
-       "справка о команде (то же, что taliwen КОМАНДА --help), без команды - эта справка",
+       {TrNoop("tw", "help [КОМАНДА]")},
+       TrNoop("tw", "справка о команде (то же, что taliwen КОМАНДА --help), без команды - эта справка"),
        0,
        1,
-       "одну команду",
+       TrNoop("tw", "одну команду"),
        {},
        RunHelp},
   };
@@ -586,7 +624,7 @@ void ExportProject(const std::string& project, const std::string& outDir, const 
   struct stat st {};
   if (!target.empty() && (::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
     const std::string there = NotAFolderText(target);
-    throw Error(there.empty() ? "Папки \"" + outDir + "\" нет" : "Папка не подходит: " + there);
+    throw Error(there.empty() ? Fill(Tr("tw", "Папки \"%1\" нет"), {outDir}) : Fill(Tr("tw", "Папка не подходит: %1"), {there}));
   }
   Workspace w(exeDir, out);
   const std::string folder = target.empty() ? w.document.folders.ExeDir + "Files/" : target;
@@ -597,7 +635,7 @@ void ExportProject(const std::string& project, const std::string& outDir, const 
   } else {
     ExportSkinTo(w.document, target);
   }
-  for (const std::string& file : SkinPair(folder)) out << "Записано: " << file << "\n";
+  for (const std::string& file : SkinPair(folder)) out << Fill(Tr("tw", "Записано: %1"), {file}) << "\n";
 }
 
 void PackageProject(const std::string& project, const std::string& playerDir, const std::string& target,
@@ -611,8 +649,8 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
   if (intoFolder) name = fs::WithSlash(name) + StemOf(source) + ".SIS";
   if (::stat(player.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     const std::string there = NotAFolderText(player);
-    throw Error(there.empty() ? "Папки с файлами плеера \"" + playerDir + "\" нет"
-                              : "Папка с файлами плеера не подходит: " + there);
+    throw Error(there.empty() ? Fill(Tr("tw", "Папки с файлами плеера \"%1\" нет"), {playerDir})
+                              : Fill(Tr("tw", "Папка с файлами плеера не подходит: %1"), {there}));
   }
   std::vector<std::string> inputs{source};
   for (const std::string_view f : kPlayerFileNames) inputs.push_back(fs::ResolvePath(player, std::string(f)));
@@ -624,7 +662,7 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
   w.document.folders.PlayerSourceDir = player;
   DeleteTree(w.document.folders.PlayerDir);
   fs::CreateDir(w.document.folders.PlayerDir, 0700);
-  if (!CopyTree(player, w.document.folders.PlayerDir)) throw Error("В папку \"" + playerDir + "\" нельзя войти");
+  if (!CopyTree(player, w.document.folders.PlayerDir)) throw Error(Fill(Tr("tw", "В папку \"%1\" нельзя войти"), {playerDir}));
   SystemShell shell;
   PollingWaiter waiter;
   g_waiter = &waiter;
@@ -642,8 +680,8 @@ void PackageProject(const std::string& project, const std::string& playerDir, co
     }
   } restore{&oldInt, &oldTerm};
   BuildSkinPackageAt(w.document, name, shell, waiter, w.panel);
-  if (!fs::IsFile(name)) throw Error("Пакет не создан: сборка прервана");
-  if (intoFolder) out << "Записано: " << name << "\n";
+  if (!fs::IsFile(name)) throw Error(Tr("tw", "Пакет не создан: сборка прервана"));
+  if (intoFolder) out << Fill(Tr("tw", "Записано: %1"), {name}) << "\n";
 }
 
 void NewProject(const NewPictures& pictures, const std::string& project, const std::string& exeDir,
@@ -692,8 +730,13 @@ void TakePlayerFilesInto(const std::string& package, const std::string& exeDir, 
     return replace ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
   });
   out << PlayerFilesReport(r) << "\n";
-  for (const std::string& f : r.written) out << "Записано: " << fs::ResolvePath(target, f) << "\n";
-  if (!r.kept.empty()) out << "Чтобы заменить их, добавьте --replace.\n";
+  for (const std::string& f : r.written) out << Fill(Tr("tw", "Записано: %1"), {fs::ResolvePath(target, f)}) << "\n";
+  if (!r.kept.empty()) out << Tr("tw", "Чтобы заменить их, добавьте --replace.") << "\n";
+}
+
+std::optional<Language> LanguageOption(const std::vector<std::string>& args) {
+  const std::vector<LanguageWord> found = LanguageWords(args);
+  return found.size() == 1 ? ParseLanguage(found.front().value) : std::nullopt;
 }
 
 PlayerPair ReadPlayerPair(const std::string& skin) {
@@ -710,41 +753,42 @@ void PreviewSkin(const std::string& skin, const PlayerState& state, int zoom, co
   RefuseInputAsOutput(target, SkinInputs(source));
   const PlayerPair pair = ReadPlayerPair(source);
   WriteSheetPng(target, DrawPlayerView(pair.sheet, pair.description, state, zoom));
-  out << "Записано: " << target << "\n";
-  for (const std::string& note : CheckPlayerDescription(pair.sheet, pair.description)) out << "Замечание: " << note << "\n";
+  out << Fill(Tr("tw", "Записано: %1"), {target}) << "\n";
+  for (const std::string& note : CheckPlayerDescription(pair.sheet, pair.description)) out << Fill(Tr("tw", "Замечание: %1"), {note}) << "\n";
 }
 
 Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream& out, std::ostream& err) {
   Decision d;
   const Context context{fs::ExeDir(), out, err};
   try {
-    std::vector<std::string> rest = args;
+    std::vector<std::string> rest = WithoutLanguage(args);
     const bool ended = !rest.empty() && rest[0] == "--";  // what follows is a project, whatever it looks like
     if (ended) rest.erase(rest.begin());
     const CommandSpec* command = ended || rest.empty() ? nullptr : FindCommand(rest[0]);
     if (!command) {
       if (!ended && !rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) {
-        if (rest.size() > 1) Usage("После " + rest[0] + " ничего не нужно");
+        if (rest.size() > 1) Usage(Fill(Tr("tw", "После %1 ничего не нужно"), {rest[0]}));
         out << GeneralHelp();
         d.exitCode = 0;
         return d;
       }
       if (!ended && !rest.empty() && rest[0] == "--version") {
-        if (rest.size() > 1) Usage("После --version ничего не нужно");
+        if (rest.size() > 1) Usage(Fill(Tr("tw", "После %1 ничего не нужно"), {"--version"}));
         out << "taliwen " << kVersion << "\n";
         d.exitCode = 0;
         return d;
       }
-      if (!ended && !rest.empty() && rest[0].size() > 1 && rest[0][0] == '-') Usage("Неизвестный параметр " + rest[0]);
+      if (!ended && !rest.empty() && rest[0].size() > 1 && rest[0][0] == '-') Usage(Fill(Tr("tw", "Неизвестный параметр %1"), {rest[0]}));
       if (!rest.empty()) {
         // A word that names no file and has no ending is a command mistyped, not a project.
         const std::string& first = rest[0];
         const bool looksLikeFile = first.find_first_of("./") != std::string::npos || fs::KindOf(first) != fs::Kind::Missing;
         if (!ended && !looksLikeFile) UnknownCommand(first);
-        if (rest.size() > 1) Usage("Лишние аргументы: окно открывает один проект");
+        if (rest.size() > 1) Usage(Tr("tw", "Лишние аргументы: окно открывает один проект"));
       }
       if (!hasDisplay) {
-        err << "taliwen: нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY); команды без окна: taliwen --help\n";
+        err << "taliwen: " << Tr("tw", "нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY); команды без окна: taliwen --help")
+            << "\n";
         d.exitCode = 1;
         return d;
       }
@@ -759,7 +803,7 @@ Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream
     }
     d.exitCode = 0;
   } catch (const std::bad_alloc&) {
-    err << "taliwen: не хватает памяти\n";
+    err << "taliwen: " << Tr("tw", "не хватает памяти") << "\n";
     d.exitCode = 1;
   } catch (const std::exception& e) {
     err << "taliwen: " << Printable(e.what()) << "\n";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/i18n.h"
 #include "raster/bitmap.h"
 #include "skin/player_view.h"
 
@@ -27,6 +28,11 @@ struct Decision {
 // `hasDisplay` tells whether a window could open: without one, and with no command, it says so
 // in one line and gives 1. No command writes over a file it reads.
 Decision Run(const std::vector<std::string>& args, bool hasDisplay, std::ostream& out, std::ostream& err);
+
+// The language "--lang ru|en" (or "--lang=en") asks for, wherever it stands before "--": the
+// window and every command take it over the settings and the environment. Nothing without one,
+// or with a value it does not know (Run says what is wrong then).
+std::optional<Language> LanguageOption(const std::vector<std::string>& args);
 
 // The commands themselves, each with its own working folders for the run; errors throw Error.
 // `exeDir` is the program's folder (where "Files/" lives for a copy run from its build folder).

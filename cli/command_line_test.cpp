@@ -122,6 +122,13 @@ TEST_F(CommandLine, WhatEachFormMeans) {
       {{"export", "--", "-o", "x"}, false, 1, "export ждёт один проект"},
       {{"--", "export"}, false, 1, "нет дисплея"},
       {{"--version", "x"}, false, 1, "После --version ничего не нужно"},
+      // --lang goes with any command or none, once, before "--".
+      {{"--lang", "en", "--version"}, false, 0, "taliwen 1.39\n"},
+      {{"export", "--lang=ru", "--help"}, false, 0, "Использование:\n  taliwen export"},
+      {{"--lang", "de", "--help"}, false, 1, "Неизвестный язык \"de\": --lang ждёт ru или en"},
+      {{"--lang"}, false, 1, "После --lang нужно значение"},
+      {{"--lang=en", "--lang", "ru", "help"}, false, 1, "Параметр --lang задан дважды"},
+      {{"--", "--lang"}, false, 1, "нет дисплея"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -153,6 +160,28 @@ TEST_F(CommandLine, WhatEachFormMeans) {
     ASSERT_EQ(Call({"help", command}).exitCode, 0);
     EXPECT_EQ(out.str(), own);
   }
+}
+
+// The language the command line asks for, as main() reads it before the window's settings.
+TEST(LanguageOption, TheValueOfTheOneLangBeforeTheEnd) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<Language> language;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--lang", "en"}, Language::English},
+      {{"export", "p.taliwen", "--lang=ru"}, Language::Russian},
+      {{"--lang", "en_GB.UTF-8", "help"}, Language::English},
+      {{"--lang", "de"}, std::nullopt},
+      {{"--lang"}, std::nullopt},
+      {{"--lang", "en", "--lang", "en"}, std::nullopt},  // an error for Run to say
+      {{"--", "--lang", "en"}, std::nullopt},            // a project named so
+      {{"-o", "x", "--language", "en"}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LanguageOption(c.args), c.language) << ::testing::PrintToString(c.args);
+  // After "--" the words are the window's project.
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::Run({"--lang", "en", "--", "--lang"}, true, out, err).project, fs::CurrentDir() + "--lang");
 }
 
 // A project of the stock skin with one button's picture loaded, made by the buttons' own commands.

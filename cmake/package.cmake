@@ -9,7 +9,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Taliwen makes a skin for the stock MP3 player of the Siemens SX1 phone: load\n"
   "a background picture and button pictures, drag the player's on-screen objects\n"
   "into place, pick the colours of the texts, and save the skin the phone loads\n"
-  "or a whole installation package. The interface is in Russian.")
+  "or a whole installation package. The interface is in Russian or English.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY taliwen)
 set(CPACK_STRIP_FILES ON)
 

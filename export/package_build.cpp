@@ -1,4 +1,5 @@
 #include "export/package_build.h"
+#include "platform/i18n.h"
 
 #include <functional>
 
@@ -80,9 +81,10 @@ std::string Build(Document& document, const std::function<std::string()>& choose
     for (const std::string& f : missing) list += (list.empty() ? "" : ", ") + f;
     std::string why;
     for (const std::string& f : copyFailures) why += "\n" + f;
-    throw Error("Пакет не собрать: нет файлов плеера (" + list + "). Скопируйте их с телефона (папка " +
-                "e:\\system\\apps\\Mp3Player\\) в папку \"" + document.folders.PlayerSourceDir + "\"" +
-                (why.empty() ? "" : "\nНе удалось скопировать:" + why));
+    throw Error(Fill(Tr("tw", "Пакет не собрать: нет файлов плеера (%1). Скопируйте их с телефона (папка "
+                              "e:\\system\\apps\\Mp3Player\\) в папку \"%2\""),
+                     {list, document.folders.PlayerSourceDir}) +
+                (why.empty() ? "" : "\n" + Tr("tw", "Не удалось скопировать:") + why));
   }
   const std::string package = dir + "MP3.SIS";
   // What an earlier build left must not pass for this one's result.
@@ -101,19 +103,20 @@ std::string Build(Document& document, const std::function<std::string()>& choose
   // The batch file stays beside the script as it always was; the tool itself is started from its
   // argument list, so no character of a path can change what runs.
   const std::string program = process::FindTool("makesis.exe", dir);
-  if (program.empty()) throw Error("Пакет не создан. " + process::ToolNotFoundText("makesis.exe", dir));
+  if (program.empty()) throw Error(Fill(Tr("tw", "Пакет не создан. %1"), {process::ToolNotFoundText("makesis.exe", dir)}));
   const std::string log = dir + "Startmakesis.log";
   int startError = 0;
   process::Child tool = shell.StartWatched({program, "MP3.pkg"}, dir, log, &startError);
   if (!tool.Started()) {
-    throw Error("Пакет не создан. Программа " + program + " не запустилась: " + ErrnoText(startError));
+    throw Error(Fill(Tr("tw", "Пакет не создан. Программа %1 не запустилась: %2"), {program, ErrnoText(startError)}));
   }
-  panel.AppendLine("Создаётся пакет...");
+  panel.AppendLine(Tr("tw", "Создаётся пакет..."));
   auto notMade = [&](const std::string& why) {
-    panel.AppendLine("Пакет не создан!");
+    panel.AppendLine(Tr("tw", "Пакет не создан!"));
     const std::string said = process::LogTail(log);
-    return Error("Пакет не создан: " + why + ". " +
-                 (said.empty() ? "Программа makesis ничего не сообщила" : "Сообщения программы makesis:\n" + said));
+    return Error(Fill(Tr("tw", "Пакет не создан: %1. %2"),
+                      {why, said.empty() ? Tr("tw", "Программа makesis ничего не сообщила")
+                                         : Tr("tw", "Сообщения программы makesis:") + "\n" + said}));
   };
 
   // The package is the tool's only once the tool has ended: a file that has appeared may still
@@ -122,24 +125,24 @@ std::string Build(Document& document, const std::function<std::string()>& choose
   if (waited == WaitResult::Cancelled) {
     // The program is closing: no error box may hold it up.
     tool.Stop();
-    panel.AppendLine("Пакет не создан!");
+    panel.AppendLine(Tr("tw", "Пакет не создан!"));
     return {};
   }
   if (waited == WaitResult::TimedOut) {
     tool.Stop();
-    panel.AppendLine("Пакет не создан!");
-    throw Error("Пакет не создан: программа makesis не закончила работу за " + std::to_string(waitMs / 1000) +
-                " с и остановлена");
+    panel.AppendLine(Tr("tw", "Пакет не создан!"));
+    throw Error(Fill(Tr("tw", "Пакет не создан: программа makesis не закончила работу за %1 с и остановлена"),
+                     {std::to_string(waitMs / 1000)}));
   }
   if (tool.Signal() != 0) {
-    throw notMade("программа makesis остановлена сигналом " + std::to_string(tool.Signal()));
+    throw notMade(Fill(Tr("tw", "программа makesis остановлена сигналом %1"), {std::to_string(tool.Signal())}));
   }
   if (tool.ExitCode() != 0) {
-    throw notMade("программа makesis завершилась с кодом " + std::to_string(tool.ExitCode()));
+    throw notMade(Fill(Tr("tw", "программа makesis завершилась с кодом %1"), {std::to_string(tool.ExitCode())}));
   }
-  if (!fs::IsFile(package)) throw notMade("программа makesis завершилась, не создав MP3.SIS");
+  if (!fs::IsFile(package)) throw notMade(Tr("tw", "программа makesis завершилась, не создав MP3.SIS"));
   if (const std::string fault = PackageFault(package); !fault.empty()) {
-    throw notMade("MP3.SIS, записанный программой makesis, не является целым пакетом (" + fault + ")");
+    throw notMade(Fill(Tr("tw", "MP3.SIS, записанный программой makesis, не является целым пакетом (%1)"), {fault}));
   }
 
   // Through a temporary file and a rename: a package of that name stays as it was when the copy
@@ -148,10 +151,10 @@ std::string Build(Document& document, const std::function<std::string()>& choose
     fs::CopyFileReplacing(package, target, fs::Durability::Synced);
   } catch (const Error& err) {
     const std::string kept = KeepPackage(document.folders, package, target);
-    throw Error("Пакет создан, но не скопирован. " + std::string(err.what()) +
-                (kept.empty() ? std::string() : ". Он сохранён в " + kept));
+    throw Error(kept.empty() ? Fill(Tr("tw", "Пакет создан, но не скопирован. %1"), {err.what()})
+                             : Fill(Tr("tw", "Пакет создан, но не скопирован. %1. Он сохранён в %2"), {err.what(), kept}));
   }
-  panel.AppendLine("Файл сохранен!");
+  panel.AppendLine(Tr("tw", "Файл сохранен!"));
   return target;
 }
 

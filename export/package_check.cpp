@@ -1,4 +1,5 @@
 #include "export/package_check.h"
+#include "platform/i18n.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +34,7 @@ class FileSource : public sis::Source {
       const ssize_t n = ::pread(fd_.get(), buffer_.data() + got, length - got, off_t(at + got));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) throw OpenError(path_, errno);
-      if (n == 0) throw sis::Fault{"файл изменился во время проверки"};
+      if (n == 0) throw sis::Fault{Tr("tw", "файл изменился во время проверки")};
       got += std::size_t(n);
     }
     return buffer_;
@@ -53,7 +54,7 @@ std::string PackageFault(const std::string& path) {
     FileSource source(path);
     const sis::Header h = sis::ReadHeader(source);
     // The tool computes the checksum last, so a package it wrote whole matches it.
-    if (sis::U16(h.bytes, sis::header::kChecksum) != sis::FileChecksum(source)) return "неверная контрольная сумма файла";
+    if (sis::U16(h.bytes, sis::header::kChecksum) != sis::FileChecksum(source)) return Tr("tw", "неверная контрольная сумма файла");
     sis::WalkLines(source, h, [](const sis::FileLine&) {});
     sis::CheckTail(source, h);
     return "";

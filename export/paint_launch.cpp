@@ -1,4 +1,5 @@
 #include "export/paint_launch.h"
+#include "platform/i18n.h"
 
 #include "export/text_lines.h"
 #include "platform/process.h"
@@ -31,13 +32,14 @@ void EditInPaint(Document& document, Shell& shell, InfoPanel& panel, Asset file)
   const std::string path = process::FindProgram(program);
   if (path.empty()) {
     std::string looked;
-    for (const char* p : kPaintPrograms) looked += std::string(looked.empty() ? "" : ", ") + "ни " + p;
-    panel.AppendLine("Не удалось запустить графический редактор: не найден " + looked +
-                     ", ни xdg-open. Установите один из них: sudo apt install kolourpaint");
+    for (const char* p : kPaintPrograms) looked += std::string(looked.empty() ? "" : ", ") + Fill(Tr("tw", "ни %1"), {p});
+    panel.AppendLine(Fill(Tr("tw", "Не удалось запустить графический редактор: не найден %1, ни xdg-open. Установите один "
+                                   "из них: sudo apt install kolourpaint"),
+                          {looked}));
     return;
   }
   if (!shell.Start({path, asset}, document.folders.PlayerDir, document.folders.PlayerDir + "StartPicture.log")) {
-    panel.AppendLine("Не удалось запустить графический редактор");
+    panel.AppendLine(Tr("tw", "Не удалось запустить графический редактор"));
   }
 }
 

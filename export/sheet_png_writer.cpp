@@ -1,4 +1,5 @@
 #include "export/sheet_png_writer.h"
+#include "platform/i18n.h"
 
 #include <zlib.h>
 
@@ -67,7 +68,7 @@ std::vector<std::uint8_t> SubFilteredRows(const Bitmap& bitmap) {
 std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) {
   z_stream z{};
   if (deflateInit2(&z, kLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    throw Error("Не удалось сжать картинку для PNG");
+    throw Error(Tr("tw", "Не удалось сжать картинку для PNG"));
   }
   std::vector<std::uint8_t> out(deflateBound(&z, uLong(data.size())));
   z.next_in = const_cast<Bytef*>(data.data());
@@ -77,7 +78,7 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) {
   const int rc = deflate(&z, Z_FINISH);
   const std::size_t produced = z.total_out;
   deflateEnd(&z);
-  if (rc != Z_STREAM_END) throw Error("Не удалось сжать картинку для PNG");
+  if (rc != Z_STREAM_END) throw Error(Tr("tw", "Не удалось сжать картинку для PNG"));
   out.resize(produced);
   return out;
 }

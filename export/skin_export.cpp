@@ -1,4 +1,5 @@
 #include "export/skin_export.h"
+#include "platform/i18n.h"
 
 #include "export/description.h"
 #include "export/sheet_png_writer.h"
@@ -28,7 +29,7 @@ void SaveSheetAsPng(Document& document, const std::string& path) { fs::ReplaceFi
 void RequireComposedSheet(const Document& document) {
   RequireReady(document.folders);
   // Export only reads: it never makes a sheet of its own.
-  if (!document.sheetComposed || !document.sheet.HasPicture()) throw Error("Скин ещё не создан: сохранять нечего");
+  if (!document.sheetComposed || !document.sheet.HasPicture()) throw Error(Tr("tw", "Скин ещё не создан: сохранять нечего"));
 }
 
 void ExportSkin(Document& document) {

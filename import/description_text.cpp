@@ -1,4 +1,5 @@
 #include "import/description_text.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,14 +28,14 @@ std::vector<std::int64_t> Numbers(std::string_view rest, std::string_view line, 
     const std::string_view word = rest.substr(0, end);
     const std::string_view digits = word.substr(word[0] == '-' ? 1 : 0);
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      DescriptionError(file, "в строке " + QuotedLine(line) + " не число");
+      DescriptionError(file, Fill(Tr("tw", "в строке %1 не число"), {QuotedLine(line)}));
     }
     std::int64_t value = 0;
     const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || p != word.data() + word.size() || value < INT32_MIN || value > INT32_MAX) {
-      DescriptionError(file, "в строке " + QuotedLine(line) + " число вне допустимых пределов");
+      DescriptionError(file, Fill(Tr("tw", "в строке %1 число вне допустимых пределов"), {QuotedLine(line)}));
     }
-    if (n.size() == 8) DescriptionError(file, "в строке " + QuotedLine(line) + " слишком много чисел");
+    if (n.size() == 8) DescriptionError(file, Fill(Tr("tw", "в строке %1 слишком много чисел"), {QuotedLine(line)}));
     n.push_back(value);
     rest.remove_prefix(end);
   }
@@ -56,7 +57,7 @@ std::string_view NextLine(std::string_view& text) {
 }  // namespace
 
 void DescriptionError(std::string_view file, const std::string& why) {
-  throw Error("Описание скина " + std::string(file) + " не подходит: " + why);
+  throw Error(Fill(Tr("tw", "Описание скина %1 не подходит: %2"), {file, why}));
 }
 
 std::string QuotedLine(std::string_view line) {
@@ -73,7 +74,7 @@ bool LooksLikeText(std::span<const std::uint8_t> bytes) {
 }
 
 DescriptionText ReadDescriptionText(std::string_view text, std::span<const DescriptionKey> keys, std::string_view file) {
-  if (text.size() > kMaxDescriptionSize) DescriptionError(file, "слишком большой файл");
+  if (text.size() > kMaxDescriptionSize) DescriptionError(file, Tr("tw", "слишком большой файл"));
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   DescriptionText d;
   d.numbers.resize(keys.size());
@@ -83,26 +84,26 @@ DescriptionText ReadDescriptionText(std::string_view text, std::span<const Descr
     const std::string_view line = Trim(NextLine(text));
     if (line.empty()) continue;
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) DescriptionError(file, "строка " + QuotedLine(line) + " не вида \"ключ: числа\"");
+    if (colon == std::string_view::npos) DescriptionError(file, Fill(Tr("tw", "строка %1 не вида \"ключ: числа\""), {QuotedLine(line)}));
     const std::string key = AsciiLower(Trim(line.substr(0, colon)));
     const auto known = std::find_if(keys.begin(), keys.end(), [&](const DescriptionKey& k) { return k.key == key; });
     if (known == keys.end()) {
-      d.notes.push_back("Строка описания " + QuotedLine(line) + " программе не известна и не сохраняется.");
+      d.notes.push_back(Fill(Tr("tw", "Строка описания %1 программе не известна и не сохраняется."), {QuotedLine(line)}));
       continue;
     }
     std::vector<std::int64_t> numbers = Numbers(line.substr(colon + 1), line, file);
     if (numbers.size() != std::size_t(known->count)) {
-      DescriptionError(file, "в строке " + QuotedLine(line) + " " + std::to_string(numbers.size()) + " чисел вместо " +
-                                 std::to_string(known->count));
+      DescriptionError(file, Fill(Tr("tw", "в строке %1 %2 чисел вместо %3"),
+                                    {QuotedLine(line), std::to_string(numbers.size()), std::to_string(known->count)}));
     }
     const std::size_t at = std::size_t(known - keys.begin());
-    if (seen[at]) DescriptionError(file, "строка \"" + key + ":\" дважды");
+    if (seen[at]) DescriptionError(file, Fill(Tr("tw", "строка \"%1:\" дважды"), {key}));
     seen[at] = true;
     d.numbers[at] = std::move(numbers);
     d.lines[at] = std::string(line);
   }
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (!seen[i]) DescriptionError(file, "нет строки \"" + std::string(keys[i].key) + ":\"");
+    if (!seen[i]) DescriptionError(file, Fill(Tr("tw", "нет строки \"%1:\""), {keys[i].key}));
   }
   return d;
 }

@@ -1,4 +1,5 @@
 #include "import/player_files.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <optional>
@@ -59,7 +60,7 @@ std::optional<std::string> EmbeddedWithPlayerFiles(const Package& package) {
 
 PackagePlayerFiles ReadPlayerFiles(const std::string& packagePath) {
   const std::vector<std::uint8_t> bytes =
-      fs::ReadFileAtMost(packagePath, kMaxPackageSize, "Пакет \"" + packagePath + "\" слишком велик для пакета плеера");
+      fs::ReadFileAtMost(packagePath, kMaxPackageSize, Fill(Tr("tw", "Пакет \"%1\" слишком велик для пакета плеера"), {packagePath}));
   const Package package = ReadPackage(bytes, packagePath);
 
   // Everything is taken out and checked before anything is written.
@@ -75,10 +76,14 @@ PackagePlayerFiles ReadPlayerFiles(const std::string& packagePath) {
   }
   if (r.files.empty()) {
     if (const std::optional<std::string> inner = EmbeddedWithPlayerFiles(package)) {
-      throw Error("Файлы плеера MP3 лежат не в самом пакете \"" + packagePath + "\", а во вложенном в него пакете" +
-                  (inner->empty() ? "" : " \"" + *inner + "\"") + ": возьмите их из того пакета");
+      throw Error(inner->empty() ? Fill(Tr("tw", "Файлы плеера MP3 лежат не в самом пакете \"%1\", а во вложенном в него "
+                                             "пакете: возьмите их из того пакета"),
+                                        {packagePath})
+                                 : Fill(Tr("tw", "Файлы плеера MP3 лежат не в самом пакете \"%1\", а во вложенном в него "
+                                             "пакете \"%2\": возьмите их из того пакета"),
+                                        {packagePath, *inner}));
     }
-    throw Error("В пакете \"" + packagePath + "\" нет файлов плеера MP3 (e:\\system\\apps\\Mp3Player\\...)");
+    throw Error(Fill(Tr("tw", "В пакете \"%1\" нет файлов плеера MP3 (e:\\system\\apps\\Mp3Player\\...)"), {packagePath}));
   }
   return r;
 }
@@ -139,15 +144,15 @@ PlayerFilesResult WritePlayerFiles(WorkFolders& folders, const PackagePlayerFile
 }
 
 std::string ReplaceQuestionText(const std::vector<std::string>& names) {
-  return "В папке MP3_Player уже есть другие файлы плеера: " + Join(names) + ". Заменить их файлами из пакета?";
+  return Fill(Tr("tw", "В папке MP3_Player уже есть другие файлы плеера: %1. Заменить их файлами из пакета?"), {Join(names)});
 }
 
 std::string PlayerFilesReport(const PlayerFilesResult& r) {
   if (r.cancelled) return {};
-  std::string s = "Файлы плеера из пакета: найдены " + Join(r.found);
-  if (!r.missing.empty()) s += "; нет в пакете: " + Join(r.missing);
-  if (!r.same.empty()) s += "; уже были в папке такими же: " + Join(r.same);
-  if (!r.kept.empty()) s += "; оставлены прежние: " + Join(r.kept);
+  std::string s = Fill(Tr("tw", "Файлы плеера из пакета: найдены %1"), {Join(r.found)});
+  if (!r.missing.empty()) s += Fill(Tr("tw", "; нет в пакете: %1"), {Join(r.missing)});
+  if (!r.same.empty()) s += Fill(Tr("tw", "; уже были в папке такими же: %1"), {Join(r.same)});
+  if (!r.kept.empty()) s += Fill(Tr("tw", "; оставлены прежние: %1"), {Join(r.kept)});
   return s + ".";
 }
 

@@ -1,4 +1,5 @@
 #include "import/sheet_png.h"
+#include "platform/i18n.h"
 
 #include <png.h>
 
@@ -45,7 +46,7 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
 
 // "Картинка PNG "name"" or, without a name, "Картинка PNG".
 std::string Picture(const std::string& name) {
-  return name.empty() ? std::string("Картинка PNG") : "Картинка PNG \"" + name + "\"";
+  return name.empty() ? Tr("tw", "Картинка PNG") : Fill(Tr("tw", "Картинка PNG \"%1\""), {name});
 }
 
 class Reader {
@@ -53,11 +54,11 @@ class Reader {
   Reader(std::span<const std::uint8_t> bytes, const std::string& name) : name_(name) {
     source_.bytes = bytes;
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source_, OnError, OnWarning);
-    if (!png_) throw Error("Не хватает памяти для чтения картинки PNG");
+    if (!png_) throw Error(Tr("tw", "Не хватает памяти для чтения картинки PNG"));
     info_ = png_create_info_struct(png_);
     if (!info_) {
       png_destroy_read_struct(&png_, nullptr, nullptr);
-      throw Error("Не хватает памяти для чтения картинки PNG");
+      throw Error(Tr("tw", "Не хватает памяти для чтения картинки PNG"));
     }
     png_set_read_fn(png_, &source_, ReadBytes);
   }
@@ -70,8 +71,8 @@ class Reader {
   template <class Step>
   void Run(Step&& step) {
     if (setjmp(png_jmpbuf(png_))) {
-      if (source_.ranOut) throw Error(Picture(name_) + " обрезана: файл кончается раньше картинки");
-      throw Error(Picture(name_) + " повреждена (libpng: " + source_.message + ")");
+      if (source_.ranOut) throw Error(Fill(Tr("tw", "%1 обрезана: файл кончается раньше картинки"), {Picture(name_)}));
+      throw Error(Fill(Tr("tw", "%1 повреждена (libpng: %2)"), {Picture(name_), source_.message}));
     }
     step();
   }
@@ -95,10 +96,10 @@ bool LooksLikePng(std::span<const std::uint8_t> bytes) {
 
 Bitmap DecodeSheetPng(std::span<const std::uint8_t> bytes, const std::string& name) {
   if (!LooksLikePng(bytes)) {
-    throw Error(name.empty() ? std::string("Файл не является картинкой PNG")
-                             : "Файл \"" + name + "\" не является картинкой PNG");
+    throw Error(name.empty() ? Tr("tw", "Файл не является картинкой PNG")
+                             : Fill(Tr("tw", "Файл \"%1\" не является картинкой PNG"), {name}));
   }
-  if (bytes.size() > kMaxSheetPngSize) throw Error(Picture(name) + " слишком велика для листа скина");
+  if (bytes.size() > kMaxSheetPngSize) throw Error(Fill(Tr("tw", "%1 слишком велика для листа скина"), {Picture(name)}));
   Reader r(bytes, name);
   png_structp png = r.png_;
   png_infop info = r.info_;
@@ -108,8 +109,8 @@ Bitmap DecodeSheetPng(std::span<const std::uint8_t> bytes, const std::string& na
   r.Run([&] { png_read_info(png, info); });
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   if (width != png_uint_32(kSheetPngWidth) || height != png_uint_32(kSheetPngHeight)) {
-    throw Error(Picture(name) + " размером " + std::to_string(width) + " x " + std::to_string(height) +
-                " точек не лист скина: лист скина 176 x 229");
+    throw Error(Fill(Tr("tw", "%1 размером %2 x %3 точек не лист скина: лист скина 176 x 229"),
+                     {Picture(name), std::to_string(width), std::to_string(height)}));
   }
   const int colourType = png_get_color_type(png, info), bitDepth = png_get_bit_depth(png, info);
   // The stored samples as they are: palette entries and grey levels spread to 8-bit RGB, 16-bit
@@ -125,7 +126,7 @@ Bitmap DecodeSheetPng(std::span<const std::uint8_t> bytes, const std::string& na
   });
   const int channels = png_get_channels(png, info);
   if ((channels != 3 && channels != 4) || png_get_rowbytes(png, info) != std::size_t(width) * channels) {
-    throw Error(Picture(name) + " не читается: неожиданный формат строк");
+    throw Error(Fill(Tr("tw", "%1 не читается: неожиданный формат строк"), {Picture(name)}));
   }
   std::vector<std::uint8_t> pixels(std::size_t(width) * height * channels);
   std::vector<png_bytep> rows(height);

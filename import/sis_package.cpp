@@ -1,4 +1,5 @@
 #include "import/sis_package.h"
+#include "platform/i18n.h"
 
 #include <zlib.h>
 
@@ -21,16 +22,17 @@ constexpr std::size_t kFirstOutput = 64u << 10;
 [[noreturn]] void Refuse(const std::string& name, const sis::Fault& f) {
   switch (f.cause) {
     case sis::Fault::Symbian9:
-      throw Error("Пакет \"" + name +
-                  "\" сделан для Symbian OS 9 и новее: плеер этого телефона (Symbian OS 6.1) такие пакеты не берёт");
+      throw Error(Fill(Tr("tw", "Пакет \"%1\" сделан для Symbian OS 9 и новее: плеер этого телефона (Symbian OS 6.1) "
+                                "такие пакеты не берёт"),
+                       {name}));
     case sis::Fault::NotPackage:
-      throw Error("Файл \"" + name + "\" — не установочный пакет Symbian OS 6 (.SIS): " + f.text);
+      throw Error(Fill(Tr("tw", "Файл \"%1\" — не установочный пакет Symbian OS 6 (.SIS): %2"), {name, f.text}));
     case sis::Fault::PastEnd:
-      throw Error("Пакет \"" + name + "\" повреждён: " + f.text + "; файл обрезан — скачайте его заново");
+      throw Error(Fill(Tr("tw", "Пакет \"%1\" повреждён: %2; файл обрезан — скачайте его заново"), {name, f.text}));
     case sis::Fault::Damaged:
       break;
   }
-  throw Error("Пакет \"" + name + "\" повреждён: " + f.text);
+  throw Error(Fill(Tr("tw", "Пакет \"%1\" повреждён: %2"), {name, f.text}));
 }
 
 [[noreturn]] void Damaged(const Package& p, const std::string& why) { Refuse(p.name, sis::Fault{why, sis::Fault::Damaged}); }
@@ -99,7 +101,7 @@ bool LooksLikePackage(std::span<const std::uint8_t> bytes) { return sis::Sniff(b
 
 Package ReadPackage(std::span<const std::uint8_t> b, const std::string& name) {
   if (b.size() > kMaxPackageSize) {
-    throw Error("Пакет \"" + name + "\" слишком велик: больше " + std::to_string(kMaxPackageSize >> 20) + " МБ");
+    throw Error(Fill(Tr("tw", "Пакет \"%1\" слишком велик: больше %2 МБ"), {name, std::to_string(kMaxPackageSize >> 20)}));
   }
   Package p;
   p.bytes = b;
@@ -127,7 +129,7 @@ PackageFile FileCopy(const Package& p, std::size_t record, std::uint32_t copy) {
   const PackageRecord& r = p.records.at(record);
   const std::uint64_t size = sis::file_line::Size(r.copies);
   if (copy >= r.copies || r.at > p.bytes.size() || size > p.bytes.size() - r.at) {
-    Damaged(p, "нет копии " + std::to_string(copy) + " записи файла");
+    Damaged(p, Fill(Tr("tw", "нет копии %1 записи файла"), {std::to_string(copy)}));
   }
   sis::FileLine line;
   line.copies = r.copies;
@@ -155,19 +157,18 @@ std::string SourceName(const Package& p, const PackageRecord& r, std::size_t lim
 
 std::vector<std::uint8_t> PackageFileData(const Package& p, const PackageFile& f) {
   if (f.offset > p.bytes.size() || f.storedSize > p.bytes.size() - f.offset) {
-    Refuse(p.name, sis::Fault{"данные файла выходят за конец файла", sis::Fault::PastEnd});
+    Refuse(p.name, sis::Fault{Tr("tw", "данные файла выходят за конец файла"), sis::Fault::PastEnd});
   }
   const std::span<const std::uint8_t> stored = p.bytes.subspan(f.offset, f.storedSize);
   if (!p.compressed) {
-    if (f.size != f.storedSize) Damaged(p, "длины файла \"" + Destination(p, f) + "\" не сходятся");
+    if (f.size != f.storedSize) Damaged(p, Fill(Tr("tw", "длины файла \"%1\" не сходятся"), {Destination(p, f)}));
     return {stored.begin(), stored.end()};
   }
   if (f.size > kMaxPackagedFileSize) {
-    throw Error("Файл \"" + Destination(p, f) + "\" в пакете \"" + p.name + "\" слишком велик: " +
-                std::to_string(f.size) + " байт, а допустимо не больше " + std::to_string(kMaxPackagedFileSize >> 20) +
-                " МБ");
+    throw Error(Fill(Tr("tw", "Файл \"%1\" в пакете \"%2\" слишком велик: %3 байт, а допустимо не больше %4 МБ"),
+                     {Destination(p, f), p.name, std::to_string(f.size), std::to_string(kMaxPackagedFileSize >> 20)}));
   }
-  const auto broken = [&] { Damaged(p, "данные файла \"" + Destination(p, f) + "\" не распаковываются"); };
+  const auto broken = [&] { Damaged(p, Fill(Tr("tw", "данные файла \"%1\" не распаковываются"), {Destination(p, f)})); };
   if (f.size > kMaxInflateRatio * f.storedSize) broken();
   // One byte more than recorded: a stream that gives more than its size is caught, not cut. The
   // output starts small and doubles as the stream fills it, so a size the data does not back
@@ -175,7 +176,7 @@ std::vector<std::uint8_t> PackageFileData(const Package& p, const PackageFile& f
   const std::size_t room = f.size + 1;
   std::vector<std::uint8_t> out(std::min(room, std::max(kFirstOutput, 4 * stored.size())));
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) throw Error("Не хватает памяти для распаковки");
+  if (inflateInit(&z) != Z_OK) throw Error(Tr("tw", "Не хватает памяти для распаковки"));
   z.next_in = const_cast<Bytef*>(stored.data());
   z.avail_in = uInt(stored.size());
   int rc = Z_OK;

@@ -1,4 +1,5 @@
 #include "platform/error.h"
+#include "platform/i18n.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,32 +11,32 @@ namespace tw {
 
 std::string ErrnoText(int err) {
   switch (err) {
-    case ENOENT: return "нет такого файла";
+    case ENOENT: return Tr("tw", "нет такого файла");
     case EACCES:
-    case EPERM: return "нет доступа";
-    case ENOSPC: return "нет места на диске";
-    case EDQUOT: return "исчерпана дисковая квота";
-    case EROFS: return "файловая система только для чтения";
-    case EISDIR: return "это папка, а не файл";
-    case ENOTDIR: return "часть пути не является папкой";
-    case EEXIST: return "такой файл уже есть";
-    case ENAMETOOLONG: return "слишком длинное имя";
-    case ELOOP: return "слишком много символических ссылок в пути";
+    case EPERM: return Tr("tw", "нет доступа");
+    case ENOSPC: return Tr("tw", "нет места на диске");
+    case EDQUOT: return Tr("tw", "исчерпана дисковая квота");
+    case EROFS: return Tr("tw", "файловая система только для чтения");
+    case EISDIR: return Tr("tw", "это папка, а не файл");
+    case ENOTDIR: return Tr("tw", "часть пути не является папкой");
+    case EEXIST: return Tr("tw", "такой файл уже есть");
+    case ENAMETOOLONG: return Tr("tw", "слишком длинное имя");
+    case ELOOP: return Tr("tw", "слишком много символических ссылок в пути");
     case EMFILE:
-    case ENFILE: return "открыто слишком много файлов";
-    case EIO: return "ошибка ввода-вывода на диске";
-    case EFBIG: return "файл слишком велик";
+    case ENFILE: return Tr("tw", "открыто слишком много файлов");
+    case EIO: return Tr("tw", "ошибка ввода-вывода на диске");
+    case EFBIG: return Tr("tw", "файл слишком велик");
     case ETXTBSY:
-    case EBUSY: return "файл занят";
-    case ENOMEM: return "не хватает памяти";
-    case EXDEV: return "файлы лежат на разных дисках";
+    case EBUSY: return Tr("tw", "файл занят");
+    case ENOMEM: return Tr("tw", "не хватает памяти");
+    case EXDEV: return Tr("tw", "файлы лежат на разных дисках");
     case ENXIO:
-    case ENODEV: return "нет такого устройства";
-    case ENOEXEC: return "файл не является программой";
-    case E2BIG: return "слишком длинная командная строка";
-    case EAGAIN: return "система временно не может выполнить запрос";
-    case EINVAL: return "недопустимый запрос";
-    default: return "системная ошибка " + std::to_string(err);
+    case ENODEV: return Tr("tw", "нет такого устройства");
+    case ENOEXEC: return Tr("tw", "файл не является программой");
+    case E2BIG: return Tr("tw", "слишком длинная командная строка");
+    case EAGAIN: return Tr("tw", "система временно не может выполнить запрос");
+    case EINVAL: return Tr("tw", "недопустимый запрос");
+    default: return Fill(Tr("tw", "системная ошибка %1"), {std::to_string(err)});
   }
 }
 
@@ -72,7 +73,7 @@ std::string Unslashed(std::string p) {
 std::string NotAFolderText(const std::string& path) {
   const std::string what = WhatIsThere(Unslashed(path));
   if (what.empty()) return "";
-  return Unslashed(path) + (what == "файл" ? " — это файл, а не папка" : " — это не папка");
+  return Fill(what == "файл" ? Tr("tw", "%1 — это файл, а не папка") : Tr("tw", "%1 — это не папка"), {Unslashed(path)});
 }
 
 std::string MissingFolderText(const std::string& path) {
@@ -83,12 +84,12 @@ std::string MissingFolderText(const std::string& path) {
   if (missing.empty()) return "";
   if (const std::string there = NotAFolderText(missing); !there.empty()) return there;
   const std::string above = Parent(missing);
-  std::string text = "папки " + missing + " нет";
+  std::string text = Fill(Tr("tw", "папки %1 нет"), {missing});
   struct statvfs vfs {};
   if (!above.empty() && ::statvfs(above.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) {
-    text += ", и её нельзя создать: " + ErrnoText(EROFS);
+    text += Fill(Tr("tw", ", и её нельзя создать: %1"), {ErrnoText(EROFS)});
   } else if (!above.empty() && ::access(above.c_str(), W_OK | X_OK) != 0) {
-    text += ", и её нельзя создать: нет доступа к папке " + above;
+    text += Fill(Tr("tw", ", и её нельзя создать: нет доступа к папке %1"), {above});
   }
   return text;
 }
@@ -102,15 +103,15 @@ std::string CauseText(const std::string& path, int err) {
 }
 
 Error OpenError(const std::string& path, int err) {
-  return Error("Не удалось открыть файл \"" + path + "\": " + CauseText(path, err));
+  return Error(Fill(Tr("tw", "Не удалось открыть файл \"%1\": %2"), {path, CauseText(path, err)}));
 }
 
 Error CreateError(const std::string& path, int err) {
-  return Error("Не удалось записать файл \"" + path + "\": " + CauseText(path, err));
+  return Error(Fill(Tr("tw", "Не удалось записать файл \"%1\": %2"), {path, CauseText(path, err)}));
 }
 
 Error NotRegularFileError(const std::string& path) {
-  return Error("Не удалось открыть файл \"" + path + "\": не обычный файл");
+  return Error(Fill(Tr("tw", "Не удалось открыть файл \"%1\": не обычный файл"), {path}));
 }
 
 }  // namespace tw

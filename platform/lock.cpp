@@ -1,4 +1,5 @@
 #include "platform/lock.h"
+#include "platform/i18n.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,20 +28,20 @@ FileLock::Outcome FileLock::TryTake(const std::string& path) {
   if (fd.get() < 0) {
     const int err = errno;
     if (err == ENOENT) return Outcome::Vanished;  // the folder itself was removed meanwhile
-    if (err == ELOOP) throw Error("Файл блокировки " + path + " является символической ссылкой");
-    throw Error("Не удалось открыть файл блокировки " + path + ": " + ErrnoText(err));
+    if (err == ELOOP) throw Error(Fill(Tr("tw", "Файл блокировки %1 является символической ссылкой"), {path}));
+    throw Error(Fill(Tr("tw", "Не удалось открыть файл блокировки %1: %2"), {path, ErrnoText(err)}));
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
-    throw Error("Не удалось открыть файл блокировки " + path + ": " + ErrnoText(errno));
+    throw Error(Fill(Tr("tw", "Не удалось открыть файл блокировки %1: %2"), {path, ErrnoText(errno)}));
   }
-  if (!S_ISREG(st.st_mode)) throw Error("Файл блокировки " + path + " не является обычным файлом");
-  if (st.st_uid != ::getuid()) throw Error("Файл блокировки " + path + " принадлежит другому пользователю");
+  if (!S_ISREG(st.st_mode)) throw Error(Fill(Tr("tw", "Файл блокировки %1 не является обычным файлом"), {path}));
+  if (st.st_uid != ::getuid()) throw Error(Fill(Tr("tw", "Файл блокировки %1 принадлежит другому пользователю"), {path}));
 
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     if (err == EWOULDBLOCK) return Outcome::Busy;
-    throw Error("Не удалось заблокировать файл " + path + ": " + ErrnoText(err));
+    throw Error(Fill(Tr("tw", "Не удалось заблокировать файл %1: %2"), {path, ErrnoText(err)}));
   }
   // The holder may have removed the file between our open and our lock: then we hold a file
   // nobody else can find, and a third run would lock a new one at the same path.

@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/i18n.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -64,7 +65,7 @@ std::string FindTool(const std::string& name, const std::string& workDir) {
 std::string ToolNotFoundText(const std::string& name, const std::string& workDir) {
   std::string where;
   for (const std::string& d : ToolFolders(workDir)) where += d + ", ";
-  return "Программа " + name + " не найдена. Где искали: " + where + "папки из PATH";
+  return Fill(Tr("tw", "Программа %1 не найдена. Где искали: %2папки из PATH"), {name, where});
 }
 
 Child::Child(Child&& o) noexcept : pid_(o.pid_), ended_(o.ended_), exitCode_(o.exitCode_) { o.pid_ = -1; }

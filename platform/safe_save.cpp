@@ -1,4 +1,5 @@
 #include "platform/safe_save.h"
+#include "platform/i18n.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,7 +44,7 @@ std::string FollowLinks(const std::string& path) {
     const std::string target(buf.data(), std::size_t(n));
     p = !target.empty() && target[0] == '/' ? target : FolderOf(p) + target;
   }
-  throw Error("Файл \"" + path + "\" не сохранён: слишком длинная цепочка символических ссылок");
+  throw Error(Fill(Tr("tw", "Файл \"%1\" не сохранён: слишком длинная цепочка символических ссылок"), {path}));
 }
 
 bool ModeAllowsWriting(const struct stat& st) {
@@ -59,9 +60,9 @@ void SaveDocument(const std::string& path, std::span<const std::uint8_t> bytes) 
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists) {
-    if (S_ISDIR(st.st_mode)) throw Error("Файл \"" + path + "\" не сохранён: под этим именем папка");
-    if (!S_ISREG(st.st_mode)) throw Error("Файл \"" + path + "\" не сохранён: это не обычный файл");
-    if (!ModeAllowsWriting(st)) throw Error("Файл \"" + path + "\" не сохранён: он защищён от записи");
+    if (S_ISDIR(st.st_mode)) throw Error(Fill(Tr("tw", "Файл \"%1\" не сохранён: под этим именем папка"), {path}));
+    if (!S_ISREG(st.st_mode)) throw Error(Fill(Tr("tw", "Файл \"%1\" не сохранён: это не обычный файл"), {path}));
+    if (!ModeAllowsWriting(st)) throw Error(Fill(Tr("tw", "Файл \"%1\" не сохранён: он защищён от записи"), {path}));
   }
 
   ReplaceFile(target, bytes, Durability::Synced, path);

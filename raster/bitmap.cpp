@@ -1,4 +1,5 @@
 #include "raster/bitmap.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,7 @@ Bitmap::Bitmap(int width, int height, Rgb fill) {
 
 void Bitmap::SetSize(int width, int height) {
   if (width < 0 || height < 0 || ((width || height) && !BitmapSizeAllowed(width, height))) {
-    throw Error("Картинка слишком велика");
+    throw Error(Tr("tw", "Картинка слишком велика"));
   }
   if (width == 0 || height == 0) width = height = 0;
   std::vector<std::uint8_t> data(std::size_t(width) * height * 3, 255);

@@ -1,4 +1,5 @@
 #include "raster/bmp.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <array>
@@ -398,7 +399,7 @@ Bitmap DecodeRows(const Layout& L, ByteSource& src, int w, int h, const CancelTo
 Bitmap DecodeScaled(ByteSource& src, int w, int h, const CancelToken* cancel = nullptr) {
   const Layout L = ReadLayout(src, Limit::Streamed);
   if (w <= 0 || h <= 0) return Bitmap();
-  if (!BitmapSizeAllowed(w, h)) throw Error("Картинка слишком велика");
+  if (!BitmapSizeAllowed(w, h)) throw Error(Tr("tw", "Картинка слишком велика"));
   return DecodeRows(L, src, w, h, cancel);
 }
 

@@ -1,4 +1,5 @@
 #include "raster/gif.h"
+#include "platform/i18n.h"
 
 #include <gif_lib.h>
 #include <unistd.h>
@@ -65,7 +66,7 @@ class Decoder {
       GifRecordType type = UNDEFINED_RECORD_TYPE;
       Check(DGifGetRecordType(gif_, &type));
       if (type == IMAGE_DESC_RECORD_TYPE) break;
-      if (type == TERMINATE_RECORD_TYPE) throw Error("В файле " + path_ + " нет картинки: в GIF нет ни одного кадра");
+      if (type == TERMINATE_RECORD_TYPE) throw Error(Fill(Tr("tw", "В файле %1 нет картинки: в GIF нет ни одного кадра"), {path_}));
       if (type != EXTENSION_RECORD_TYPE) Damaged();
       int code = 0;
       GifByteType* block = nullptr;
@@ -89,7 +90,7 @@ class Decoder {
     width_ = std::max<std::int64_t>(gif_->SWidth, std::int64_t(left_) + frameW_);
     height_ = std::max<std::int64_t>(gif_->SHeight, std::int64_t(top_) + frameH_);
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif_->SColorMap;
-    if (!map || map->ColorCount <= 0) throw Error("Файл " + path_ + " повреждён: у картинки GIF нет палитры");
+    if (!map || map->ColorCount <= 0) throw Error(Fill(Tr("tw", "Файл %1 повреждён: у картинки GIF нет палитры"), {path_}));
     // Each index's colour; past the palette's end, black.
     palette_.assign(256 * 4, 0);
     for (int i = 0; i < 256; ++i) {
@@ -134,13 +135,13 @@ class Decoder {
   [[noreturn]] void Fail(int error) const {
     if (source_.readErrno != 0) throw OpenError(path_, source_.readErrno);
     if (source_.ended || error == D_GIF_ERR_EOF_TOO_SOON) {
-      throw Error("Файл " + path_ + " обрезан: картинка GIF в нём не вся");
+      throw Error(Fill(Tr("tw", "Файл %1 обрезан: картинка GIF в нём не вся"), {path_}));
     }
-    if (error == D_GIF_ERR_NOT_ENOUGH_MEM) throw Error("Не хватает памяти для чтения картинки GIF из файла " + path_);
+    if (error == D_GIF_ERR_NOT_ENOUGH_MEM) throw Error(Fill(Tr("tw", "Не хватает памяти для чтения картинки GIF из файла %1"), {path_}));
     Damaged();
   }
 
-  [[noreturn]] void Damaged() const { throw Error("Файл " + path_ + " повреждён: картинку GIF в нём не прочесть"); }
+  [[noreturn]] void Damaged() const { throw Error(Fill(Tr("tw", "Файл %1 повреждён: картинку GIF в нём не прочесть"), {path_})); }
 
   std::string path_;
   fs::Fd fd_;

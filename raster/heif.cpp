@@ -1,4 +1,5 @@
 #include "raster/heif.h"
+#include "platform/i18n.h"
 
 #include <libheif/heif.h>
 #include <sys/stat.h>
@@ -115,22 +116,22 @@ Bitmap LoadHeifFile(const std::string& path, const PictureTarget& target) {
   Source source{fd.get(), std::int64_t(st.st_size)};
   const auto fail = [&](const heif_error& e) {
     if (source.readErrno != 0) throw OpenError(path, source.readErrno);
-    if (e.subcode == heif_suberror_End_of_data) throw Error("Файл " + path + " обрезан: картинка HEIF в нём не вся");
+    if (e.subcode == heif_suberror_End_of_data) throw Error(Fill(Tr("tw", "Файл %1 обрезан: картинка HEIF в нём не вся"), {path}));
     if (e.subcode == heif_suberror_Security_limit_exceeded) {
-      throw Error("Картинка HEIF в файле " + path + " слишком велика");
+      throw Error(Fill(Tr("tw", "Картинка HEIF в файле %1 слишком велика"), {path}));
     }
     if (e.code == heif_error_Memory_allocation_error) {
-      throw Error("Не хватает памяти для чтения картинки HEIF из файла " + path);
+      throw Error(Fill(Tr("tw", "Не хватает памяти для чтения картинки HEIF из файла %1"), {path}));
     }
     if (e.code == heif_error_Unsupported_filetype || e.code == heif_error_Unsupported_feature ||
         (e.code == heif_error_Decoder_plugin_error && e.subcode == heif_suberror_Unsupported_codec)) {
-      throw Error("Файл " + path + ": такая картинка HEIF не поддерживается (" + e.message + ")");
+      throw Error(Fill(Tr("tw", "Файл %1: такая картинка HEIF не поддерживается (%2)"), {path, e.message}));
     }
-    throw Error("Файл " + path + " повреждён: картинку HEIF в нём не прочесть (" + e.message + ")");
+    throw Error(Fill(Tr("tw", "Файл %1 повреждён: картинку HEIF в нём не прочесть (%2)"), {path, e.message}));
   };
 
   const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
-  if (!context) throw Error("Не хватает памяти для чтения картинки HEIF из файла " + path);
+  if (!context) throw Error(Fill(Tr("tw", "Не хватает памяти для чтения картинки HEIF из файла %1"), {path}));
   // The budget below decides, with the size in its message.
   heif_context_set_maximum_image_size_limit(context.get(), 1 << 20);
   heif_error e = heif_context_read_from_reader(context.get(), &kReader, &source, nullptr);
@@ -154,7 +155,7 @@ Bitmap LoadHeifFile(const std::string& path, const PictureTarget& target) {
   const SrgbConversion colours = Colours(handle.get());
 
   const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
-  if (!options) throw Error("Не хватает памяти для чтения картинки HEIF из файла " + path);
+  if (!options) throw Error(Fill(Tr("tw", "Не хватает памяти для чтения картинки HEIF из файла %1"), {path}));
   options->ignore_transformations = 0;
   options->convert_hdr_to_8bit = 1;
   heif_image* rawImage = nullptr;

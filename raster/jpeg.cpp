@@ -1,4 +1,5 @@
 #include "raster/jpeg.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,91 +31,100 @@ constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
 constexpr std::uint64_t kLeastBudget = 64 * kMiB;
 constexpr std::uint64_t kUnknownMachineBudget = 256 * kMiB;
 
-const char kTruncated[] = "Файл JPEG обрезан: картинка в нём не вся";
+constexpr const char* kTruncated = TrNoop("tw", "Файл JPEG обрезан: картинка в нём не вся");
 
-// Written into a buffer, as the error handler must not allocate.
-void TooMuchMemoryInto(char* out, std::size_t size, unsigned w, unsigned h, std::uint64_t need,
-                       std::uint64_t budget) {
+// A byte the way the message shows it, "0x%02x".
+std::string Hex(unsigned long long byte) {
+  static const char kHex[] = "0123456789abcdef";
+  return std::string("0x") + kHex[(byte >> 4) & 15] + kHex[byte & 15];
+}
+
+// A message as the error handler leaves it, which must not allocate: its Russian template and
+// the numbers that go in; translated and filled in once the handler has jumped out.
+struct Message {
+  const char* text = nullptr;
+  unsigned long long args[4] = {};
+  int count = 0;
+  bool hex = false;  // bytes, shown as 0x1f
+  std::string Text() const {
+    std::string a[4];
+    for (int i = 0; i < count; ++i) a[i] = hex ? Hex(args[i]) : std::to_string(args[i]);
+    return Fill(Tr("tw", text), {a[0], a[1], a[2], a[3]});
+  }
+};
+
+Message Say(const char* text, std::initializer_list<unsigned long long> args = {}, bool hex = false) {
+  Message m;
+  m.text = text;
+  m.hex = hex;
+  for (unsigned long long a : args) m.args[m.count++] = a;
+  return m;
+}
+
+Message TooMuchMemoryMessage(unsigned w, unsigned h, std::uint64_t need, std::uint64_t budget) {
   const unsigned long long cap = budget / kMiB;
   if (need == 0) {
-    std::snprintf(out, size, "Картинка JPEG %u x %u точек слишком велика: для её чтения нужно больше %llu МБ памяти",
-                  w, h, cap);
-  } else {
-    std::snprintf(out, size,
-                  "Картинка JPEG %u x %u точек слишком велика: для её чтения нужно %llu МБ памяти, а допустимо не "
-                  "больше %llu МБ",
-                  w, h, (unsigned long long)((need + kMiB - 1) / kMiB), cap);
+    return Say(TrNoop("tw", "Картинка JPEG %1 x %2 точек слишком велика: для её чтения нужно больше %3 МБ памяти"),
+               {w, h, cap});
   }
+  return Say(TrNoop("tw", "Картинка JPEG %1 x %2 точек слишком велика: для её чтения нужно %3 МБ памяти, а допустимо не "
+                          "больше %4 МБ"),
+             {w, h, (need + kMiB - 1) / kMiB, cap});
 }
 
 std::string TooMuchMemory(unsigned w, unsigned h, std::uint64_t need, std::uint64_t budget) {
-  char text[512];
-  TooMuchMemoryInto(text, sizeof text, w, h, need, budget);
-  return text;
+  return TooMuchMemoryMessage(w, h, need, budget).Text();
 }
 
 // The library's message in Russian: the faults a user meets by name, the rest by number.
-void LibraryMessage(j_common_ptr cinfo, char* out, std::size_t size) {
+Message LibraryMessage(j_common_ptr cinfo) {
   const jpeg_error_mgr& e = *cinfo->err;
   const int* p = e.msg_parm.i;
+  auto u = [](int v) { return static_cast<unsigned long long>(static_cast<unsigned>(v)); };
   switch (e.msg_code) {
     case JERR_INPUT_EMPTY:
-      std::snprintf(out, size, "Файл JPEG пуст");
-      break;
+      return Say(TrNoop("tw", "Файл JPEG пуст"));
     case JERR_NO_SOI:
-      std::snprintf(out, size, "Файл не является картинкой JPEG: он начинается с байтов 0x%02x 0x%02x", p[0], p[1]);
-      break;
+      return Say(TrNoop("tw", "Файл не является картинкой JPEG: он начинается с байтов %1 %2"), {u(p[0]) & 255, u(p[1]) & 255},
+                 true);
     case JERR_BAD_PRECISION:
-      std::snprintf(out, size, "Картинки JPEG с точностью %d бит на отсчёт не поддерживаются", p[0]);
-      break;
+      return Say(TrNoop("tw", "Картинки JPEG с точностью %1 бит на отсчёт не поддерживаются"), {u(p[0])});
     case JERR_SOF_UNSUPPORTED:
-      std::snprintf(out, size, "Этот способ сжатия JPEG не поддерживается (маркер SOF 0x%02x)", p[0]);
-      break;
+      return Say(TrNoop("tw", "Этот способ сжатия JPEG не поддерживается (маркер SOF %1)"), {u(p[0]) & 255}, true);
     case JERR_ARITH_NOTIMPL:
-      std::snprintf(out, size, "Арифметическое кодирование JPEG не поддерживается");
-      break;
+      return Say(TrNoop("tw", "Арифметическое кодирование JPEG не поддерживается"));
     case JERR_IMAGE_TOO_BIG:
     case JERR_WIDTH_OVERFLOW:
-      std::snprintf(out, size, "Картинка JPEG слишком велика");
-      break;
+      return Say(TrNoop("tw", "Картинка JPEG слишком велика"));
     case JERR_EMPTY_IMAGE:
     case JERR_NO_IMAGE:
-      std::snprintf(out, size, "В файле JPEG нет картинки");
-      break;
+      return Say(TrNoop("tw", "В файле JPEG нет картинки"));
     case JERR_COMPONENT_COUNT:
-      std::snprintf(out, size, "В файле JPEG слишком много цветовых каналов: %d", p[0]);
-      break;
+      return Say(TrNoop("tw", "В файле JPEG слишком много цветовых каналов: %1"), {u(p[0])});
     case JERR_BAD_J_COLORSPACE:
     case JERR_CONVERSION_NOTIMPL:
-      std::snprintf(out, size, "Цветовое пространство этого файла JPEG не поддерживается");
-      break;
+      return Say(TrNoop("tw", "Цветовое пространство этого файла JPEG не поддерживается"));
     case JERR_OUT_OF_MEMORY:
-      std::snprintf(out, size, "Не хватает памяти для чтения картинки JPEG");
-      break;
+      return Say(TrNoop("tw", "Не хватает памяти для чтения картинки JPEG"));
     case JERR_FILE_READ:
-      std::snprintf(out, size, "Ошибка чтения файла JPEG");
-      break;
+      return Say(TrNoop("tw", "Ошибка чтения файла JPEG"));
     case JERR_INPUT_EOF:
-      std::snprintf(out, size, "%s", kTruncated);
-      break;
+      return Say(kTruncated);
     default:
-      std::snprintf(out, size, "Файл JPEG повреждён (ошибка libjpeg %d)", e.msg_code);
-      break;
+      return Say(TrNoop("tw", "Файл JPEG повреждён (ошибка libjpeg %1)"), {u(e.msg_code)});
   }
 }
 
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer to it points at the whole
   std::jmp_buf jump;
-  char message[512];
+  Message message;
   bool dataEnded = false;  // the source ran out and the library put in an end marker
   std::uint64_t budget = 0;  // for the message when the library itself finds it too small
   bool cancelled = false;  // the progress hook found the work called off
 };
 
-void SetMessage(ErrorManager& err, const char* text) {
-  std::snprintf(err.message, sizeof err.message, "%s", text);
-}
+void SetMessage(ErrorManager& err, const char* text) { err.message = Say(text); }
 
 // Never returns: the library's state is left for jpeg_destroy_decompress, which is safe at any
 // point. Only C frames and Decoder::Run's step lie between here and the setjmp.
@@ -123,13 +133,13 @@ void OnError(j_common_ptr cinfo) {
   if (cinfo->err->msg_code == JERR_NO_BACKING_STORE && cinfo->is_decompressor) {
     // A whole-image buffer above max_memory_to_use.
     const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    TooMuchMemoryInto(err.message, sizeof err.message, d->image_width, d->image_height, 0, err.budget);
+    err.message = TooMuchMemoryMessage(d->image_width, d->image_height, 0, err.budget);
   } else if (err.dataEnded) {
     // Whatever the library found wrong after the file ended (a marker segment cut in two, no
     // scan at all) is the cut.
     SetMessage(err, kTruncated);
   } else {
-    LibraryMessage(cinfo, err.message, sizeof err.message);
+    err.message = LibraryMessage(cinfo);
   }
   std::longjmp(err.jump, 1);
 }
@@ -373,7 +383,7 @@ class Decoder {
         cinfo_.out_color_space = JCS_CMYK;
         break;
       default:
-        throw Error("Цветовое пространство этого файла JPEG не поддерживается");
+        throw Error(Tr("tw", "Цветовое пространство этого файла JPEG не поддерживается"));
     }
     cinfo_.dct_method = JDCT_ISLOW;
     cinfo_.do_fancy_upsampling = TRUE;
@@ -393,8 +403,7 @@ class Decoder {
 
   void CheckFullSize() const {
     if (!BitmapSizeAllowed(Width(), Height())) {
-      throw Error("Картинка JPEG слишком велика: " + std::to_string(Width()) + " x " + std::to_string(Height()) +
-                  " точек");
+      throw Error(Fill(Tr("tw", "Картинка JPEG слишком велика: %1 x %2 точек"), {std::to_string(Width()), std::to_string(Height())}));
     }
   }
 
@@ -409,7 +418,7 @@ class Decoder {
   // What the header alone tells: a file too short for its blocks is cut, and one that could be
   // whole is decoded only if the decoder's buffers fit the budget.
   void CheckWholeAndMemory() const {
-    if (TooShortForBlocks(cinfo_, fileBytes_)) throw Error(kTruncated);
+    if (TooShortForBlocks(cinfo_, fileBytes_)) throw Error(Tr("tw", kTruncated));
     const std::uint64_t need = DecoderBytes(cinfo_);
     if (need > err_.budget) throw Error(TooMuchMemory(cinfo_.image_width, cinfo_.image_height, need, err_.budget));
   }
@@ -420,7 +429,7 @@ class Decoder {
     const bool severalScans = KeepsAllCoefficients(cinfo_);
     if (severalScans || watch_.cancel) cinfo_.progress = &watch_.pub;
     Run([&] { jpeg_start_decompress(&cinfo_); });
-    if (severalScans && err_.dataEnded && !AllScansRead(cinfo_, watch_)) throw Error(kTruncated);
+    if (severalScans && err_.dataEnded && !AllScansRead(cinfo_, watch_)) throw Error(Tr("tw", kTruncated));
   }
 
   // The next row as RGB; valid until the next call.
@@ -429,7 +438,7 @@ class Decoder {
     JSAMPROW row = line_.data();
     JDIMENSION got = 0;
     Run([&] { got = jpeg_read_scanlines(&cinfo_, &row, 1); });
-    if (got != 1) throw Error(kTruncated);  // only a suspending source returns none
+    if (got != 1) throw Error(Tr("tw", kTruncated));  // only a suspending source returns none
     if (!Cmyk()) return line_.data();
     // In place: pixel x's three bytes never reach past its own four.
     const bool inverted = cinfo_.saw_Adobe_marker;
@@ -456,7 +465,7 @@ class Decoder {
   void Run(Step&& step) {
     if (setjmp(err_.jump)) {
       if (err_.cancelled) throw Cancelled();
-      throw Error(err_.message);
+      throw Error(err_.message.Text());
     }
     step();
   }

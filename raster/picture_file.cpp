@@ -1,4 +1,5 @@
 #include "raster/picture_file.h"
+#include "platform/i18n.h"
 
 #include <errno.h>
 #include <unistd.h>
@@ -69,7 +70,7 @@ Bitmap Decode(const std::string& path, const PictureTarget& target, const Cancel
     case Format::Unknown:
       break;
   }
-  throw Error("Файл " + path + " не является картинкой JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP");
+  throw Error(Fill(Tr("tw", "Файл %1 не является картинкой JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP"), {path}));
 }
 
 Bitmap Load(const std::string& path, const PictureTarget& target, const CancelToken* cancel) {

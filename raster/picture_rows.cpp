@@ -1,4 +1,5 @@
 #include "raster/picture_rows.h"
+#include "platform/i18n.h"
 
 #include <lcms2.h>
 
@@ -27,7 +28,7 @@ void Quiet(cmsContext, cmsUInt32Number, const char*) {}
 PictureSize PictureTarget::For(std::int64_t shownW, std::int64_t shownH) const {
   if (wholeUpTo > 0) {
     if (shownW <= 0 || shownH <= 0 || shownW > wholeUpTo || shownW * shownH > wholeUpTo) {
-      throw Error("Картинка слишком велика");
+      throw Error(Tr("tw", "Картинка слишком велика"));
     }
     return {int(shownW), int(shownH)};
   }
@@ -39,9 +40,10 @@ std::uint64_t PictureMemoryBudget() { return JpegMemoryBudget(); }
 
 std::string TooLargeForMemory(const std::string& kind, const std::string& path, std::uint64_t w, std::uint64_t h,
                               std::uint64_t needBytes) {
-  return "Картинка " + kind + " в файле " + path + " слишком велика: " + std::to_string(w) + " x " +
-         std::to_string(h) + " точек, для её чтения нужно " + std::to_string(needBytes / kMiB + (needBytes % kMiB != 0)) +
-         " МБ памяти, а допустимо не больше " + std::to_string(PictureMemoryBudget() / kMiB) + " МБ";
+  return Fill(Tr("tw", "Картинка %1 в файле %2 слишком велика: %3 x %4 точек, для её чтения нужно %5 МБ памяти, а "
+                      "допустимо не больше %6 МБ"),
+              {kind, path, std::to_string(w), std::to_string(h), std::to_string(needBytes / kMiB + (needBytes % kMiB != 0)),
+               std::to_string(PictureMemoryBudget() / kMiB)});
 }
 
 SrgbConversion::SrgbConversion(std::span<const std::uint8_t> icc) {
@@ -138,7 +140,7 @@ ShownSampler::ShownSampler(int orientation, std::int64_t srcW, std::int64_t srcH
     w_ = h_ = 0;
     return;
   }
-  if (!BitmapSizeAllowed(w_, h_)) throw Error("Картинка слишком велика");
+  if (!BitmapSizeAllowed(w_, h_)) throw Error(Tr("tw", "Картинка слишком велика"));
   transposed_ = OrientationTransposes(orientation);
   const bool rowsReversed = orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7;
   const bool columnsReversed = orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;

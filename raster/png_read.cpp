@@ -1,4 +1,5 @@
 #include "raster/png_read.h"
+#include "platform/i18n.h"
 
 #include <png.h>
 #include <unistd.h>
@@ -58,11 +59,11 @@ class Decoder {
   explicit Decoder(const std::string& path) : path_(path), fd_(fs::OpenRegularFile(path)) {
     context_.fd = fd_.get();
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context_, OnError, OnWarning);
-    if (!png_) throw Error("Не хватает памяти для чтения картинки PNG из файла " + path_);
+    if (!png_) throw Error(Fill(Tr("tw", "Не хватает памяти для чтения картинки PNG из файла %1"), {path_}));
     info_ = png_create_info_struct(png_);
     if (!info_) {
       png_destroy_read_struct(&png_, nullptr, nullptr);
-      throw Error("Не хватает памяти для чтения картинки PNG из файла " + path_);
+      throw Error(Fill(Tr("tw", "Не хватает памяти для чтения картинки PNG из файла %1"), {path_}));
     }
     png_set_read_fn(png_, &context_, OnRead);
     // The memory check below gives the reason; the library would refuse wide pictures first.
@@ -145,8 +146,8 @@ class Decoder {
 
   [[noreturn]] void Fail() const {
     if (context_.readFailed) throw OpenError(path_, context_.readErrno);
-    if (context_.ended) throw Error("Файл " + path_ + " обрезан: картинка PNG в нём не вся");
-    throw Error("Файл " + path_ + " повреждён: картинку PNG в нём не прочесть (" + context_.message + ")");
+    if (context_.ended) throw Error(Fill(Tr("tw", "Файл %1 обрезан: картинка PNG в нём не вся"), {path_}));
+    throw Error(Fill(Tr("tw", "Файл %1 повреждён: картинку PNG в нём не прочесть (%2)"), {path_, context_.message}));
   }
 
   std::string path_;

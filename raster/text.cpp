@@ -1,4 +1,5 @@
 #include "raster/text.h"
+#include "platform/i18n.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -116,7 +117,7 @@ using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryClo
 using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
 
 Error Unusable(const std::string& path, const char* what) {
-  return Error("Файл шрифта " + path + " не годится (" + what + "); переустановите пакет fonts-wine");
+  return Error(Fill(Tr("tw", "Файл шрифта %1 не годится (%2); переустановите пакет fonts-wine"), {path, Tr("tw", what)}));
 }
 
 // Copies a rendered glyph bitmap. FreeType's pitch is negative for bitmaps stored bottom row
@@ -164,13 +165,13 @@ std::unique_ptr<Strike> RenderStrike(FT_Library lib, const std::vector<std::uint
                                      long index, const std::string& path) {
   FT_Face raw = nullptr;
   if (FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), index, &raw) != 0)
-    throw Unusable(path, "FreeType не может его открыть");
+    throw Unusable(path, TrNoop("tw", "FreeType не может его открыть"));
   const FacePtr face(raw);
   if (face->num_fixed_sizes < 1 || FT_Select_Size(face.get(), 0) != 0)
-    throw Unusable(path, "в нём нет растровых начертаний");
+    throw Unusable(path, TrNoop("tw", "в нём нет растровых начертаний"));
   // FreeType selects no charmap on .fon faces; their one charmap indexes by code page byte.
   if (face->num_charmaps < 1 || FT_Set_Charmap(face.get(), face->charmaps[0]) != 0)
-    throw Unusable(path, "в нём нет таблицы символов");
+    throw Unusable(path, TrNoop("tw", "в нём нет таблицы символов"));
 
   auto s = std::make_unique<Strike>();
   const FT_Size_Metrics& m = face->size->metrics;
@@ -189,22 +190,22 @@ std::unique_ptr<Strike> RenderStrike(FT_Library lib, const std::vector<std::uint
 std::unique_ptr<FontFile> LoadFontFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
-    throw Error("Файла шрифта " + path + " нет; установите пакет fonts-wine");
+    throw Error(Fill(Tr("tw", "Файла шрифта %1 нет; установите пакет fonts-wine"), {path}));
   const std::vector<std::uint8_t> bytes = fs::ReadFile(path);
 
   FT_Library rawLib = nullptr;
-  if (FT_Init_FreeType(&rawLib) != 0) throw Error("Не удалось запустить библиотеку шрифтов FreeType");
+  if (FT_Init_FreeType(&rawLib) != 0) throw Error(Tr("tw", "Не удалось запустить библиотеку шрифтов FreeType"));
   const LibraryPtr lib(rawLib);
 
   FT_Face probe = nullptr;
   if (FT_New_Memory_Face(lib.get(), bytes.data(), FT_Long(bytes.size()), -1, &probe) != 0)
-    throw Unusable(path, "FreeType не может его открыть");
+    throw Unusable(path, TrNoop("tw", "FreeType не может его открыть"));
   const long faces = probe->num_faces;
   FT_Done_Face(probe);
 
   auto file = std::make_unique<FontFile>();
   for (long i = 0; i < faces; ++i) file->strikes.push_back(RenderStrike(lib.get(), bytes, i, path));
-  if (file->strikes.empty()) throw Unusable(path, "в нём нет шрифтов");
+  if (file->strikes.empty()) throw Unusable(path, TrNoop("tw", "в нём нет шрифтов"));
   std::sort(file->strikes.begin(), file->strikes.end(),
             [](const auto& a, const auto& b) { return a->em < b->em; });
   return file;

@@ -1,4 +1,5 @@
 #include "raster/tiff.h"
+#include "platform/i18n.h"
 
 #include <sys/stat.h>
 #include <tiffio.h>
@@ -98,7 +99,7 @@ class Decoder {
         int failed = 0;
         total += TIFFGetStrileByteCountWithErr(tif_, i, &failed);
         if (total > std::uint64_t(st.st_size)) {
-          throw Error("Файл " + path_ + " повреждён: картинку TIFF в нём не прочесть (её части делят одни и те же байты)");
+          throw Error(Fill(Tr("tw", "Файл %1 повреждён: картинку TIFF в нём не прочесть (её части делят одни и те же байты)"), {path_}));
         }
       }
     }
@@ -106,7 +107,7 @@ class Decoder {
     if (need > PictureMemoryBudget()) throw Error(TooLargeForMemory("TIFF", path_, width_, height_, need));
     char why[1024] = {};
     if (!TIFFRGBAImageOK(tif_, why)) {
-      throw Error("Файл " + path_ + ": такая картинка TIFF не поддерживается (" + why + ")");
+      throw Error(Fill(Tr("tw", "Файл %1: такая картинка TIFF не поддерживается (%2)"), {path_, why}));
     }
     if (!TIFFRGBAImageBegin(&image_, tif_, 1, why)) Damaged();
     begun_ = true;
@@ -152,7 +153,7 @@ class Decoder {
     return std::uint8_t(std::min(255u, (c * 255 + a / 2) / a));
   }
 
-  [[noreturn]] void NoMemory() const { throw Error("Не хватает памяти для чтения картинки TIFF из файла " + path_); }
+  [[noreturn]] void NoMemory() const { throw Error(Fill(Tr("tw", "Не хватает памяти для чтения картинки TIFF из файла %1"), {path_})); }
 
   // Whether the file ends before data it points at: its first directory, or a strip or tile.
   bool Cut() const {
@@ -177,9 +178,10 @@ class Decoder {
   }
 
   [[noreturn]] void Damaged() const {
-    if (Cut()) throw Error("Файл " + path_ + " обрезан: картинка TIFF в нём не вся");
+    if (Cut()) throw Error(Fill(Tr("tw", "Файл %1 обрезан: картинка TIFF в нём не вся"), {path_}));
     const std::string what = messages_.first;
-    throw Error("Файл " + path_ + " повреждён: картинку TIFF в нём не прочесть" + (what.empty() ? "" : " (" + what + ")"));
+    throw Error(what.empty() ? Fill(Tr("tw", "Файл %1 повреждён: картинку TIFF в нём не прочесть"), {path_})
+                             : Fill(Tr("tw", "Файл %1 повреждён: картинку TIFF в нём не прочесть (%2)"), {path_, what}));
   }
 
   std::string path_;

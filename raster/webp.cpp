@@ -1,4 +1,5 @@
 #include "raster/webp.h"
+#include "platform/i18n.h"
 
 #include <webp/decode.h>
 #include <webp/demux.h>
@@ -23,12 +24,12 @@ struct AnimFree {
 };
 
 [[noreturn]] void Refuse(const std::string& path, VP8StatusCode status) {
-  if (status == VP8_STATUS_NOT_ENOUGH_DATA) throw Error("Файл " + path + " обрезан: картинка WebP в нём не вся");
-  if (status == VP8_STATUS_OUT_OF_MEMORY) throw Error("Не хватает памяти для чтения картинки WebP из файла " + path);
+  if (status == VP8_STATUS_NOT_ENOUGH_DATA) throw Error(Fill(Tr("tw", "Файл %1 обрезан: картинка WebP в нём не вся"), {path}));
+  if (status == VP8_STATUS_OUT_OF_MEMORY) throw Error(Fill(Tr("tw", "Не хватает памяти для чтения картинки WebP из файла %1"), {path}));
   if (status == VP8_STATUS_UNSUPPORTED_FEATURE) {
-    throw Error("Файл " + path + ": такая картинка WebP не поддерживается");
+    throw Error(Fill(Tr("tw", "Файл %1: такая картинка WebP не поддерживается"), {path}));
   }
-  throw Error("Файл " + path + " повреждён: картинку WebP в нём не прочесть");
+  throw Error(Fill(Tr("tw", "Файл %1 повреждён: картинку WebP в нём не прочесть"), {path}));
 }
 
 std::span<const std::uint8_t> Chunk(WebPDemuxer* demux, const char* fourcc) {
@@ -48,7 +49,7 @@ bool StartsWebp(std::span<const std::uint8_t> head) {
 Bitmap LoadWebpFile(const std::string& path, const PictureTarget& target) {
   const std::uint64_t budget = PictureMemoryBudget();
   const std::vector<std::uint8_t> file =
-      fs::ReadFileAtMost(path, budget, "Файл " + path + " слишком велик для картинки WebP");
+      fs::ReadFileAtMost(path, budget, Fill(Tr("tw", "Файл %1 слишком велик для картинки WebP"), {path}));
   WebPBitstreamFeatures features;
   const VP8StatusCode status = WebPGetFeatures(file.data(), file.size(), &features);
   if (status != VP8_STATUS_OK) Refuse(path, status);

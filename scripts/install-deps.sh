@@ -7,10 +7,10 @@
 #   --fuzz  adds clang and libFuzzer for the fuzz targets (fuzz/README.md)
 #   --web   only what the site's build and its browser tests need (scripts/web.sh)
 set -euo pipefail
-run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-l10n-tools qt6-qpa-plugins qt6-translations-l10n
   libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine xdg-utils
   liblcms2-dev libwebp-dev libgif-dev libtiff-dev libheif-dev)
-tests=(libqt6test6 libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool
+tests=(libqt6test6 libgtest-dev python3 libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream lintian
   shared-mime-info libfile-mimeinfo-perl mount)
 # Emscripten brings its clang, binaryen and node; dpkg-dev unpacks the libraries' source packages;

@@ -20,7 +20,7 @@ base=/usr/bin:/bin
 : > "$work/apt"
 PATH="$work/bin:$base" bash "$script" --run > /dev/null
 install=$(grep '^install' "$work/apt")
-check "run installs the build's and the program's packages" '[[ $install == *qt6-base-dev* && $install == *fonts-wine* && $install == *xdg-utils* ]]'
+check "run installs the build's and the program's packages" '[[ $install == *qt6-base-dev* && $install == *qt6-l10n-tools* && $install == *fonts-wine* && $install == *xdg-utils* ]]'
 for tool in lintian libgtest-dev libbenchmark-dev xvfb xdotool appstream; do
   check "run leaves out $tool" '[[ $install != *" $tool"* ]]'
 done

@@ -1,4 +1,5 @@
 #include "skin/autosave.h"
+#include "platform/i18n.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -114,13 +115,13 @@ std::string HomeFolder() {
 std::string ReasonOf(int err) {
   switch (err) {
     case EACCES:
-    case EPERM: return "нет доступа";
-    case EROFS: return "файловая система только для чтения";
+    case EPERM: return Tr("tw", "нет доступа");
+    case EROFS: return Tr("tw", "файловая система только для чтения");
     case ENOSPC:
-    case EDQUOT: return "нет места на диске";
+    case EDQUOT: return Tr("tw", "нет места на диске");
     case ENOTDIR:
-    case EEXIST: return "на месте папки стоит файл";
-    case ELOOP: return "на месте папки стоит символическая ссылка";
+    case EEXIST: return Tr("tw", "на месте папки стоит файл");
+    case ELOOP: return Tr("tw", "на месте папки стоит символическая ссылка");
     default: return ErrnoText(err);
   }
 }
@@ -136,22 +137,22 @@ std::string AutosaveFolder() {
 }
 
 AutosaveSlot AutosaveSlot::Open(const std::string& folder) {
-  if (folder.empty()) throw Error("Автосохранение не ведётся: нет домашней папки");
+  if (folder.empty()) throw Error(Tr("tw", "Автосохранение не ведётся: нет домашней папки"));
   std::string failed;
   if (const int err = fs::CreateFolders(folder, 0700, &failed)) {
-    throw Error("Автосохранение не ведётся: папку \"" + failed + "\" нельзя создать (" + ReasonOf(err) + ")");
+    throw Error(Fill(Tr("tw", "Автосохранение не ведётся: папку \"%1\" нельзя создать (%2)"), {failed, ReasonOf(err)}));
   }
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    throw Error("Автосохранение не ведётся: \"" + folder + "\" не папка");
+    throw Error(Fill(Tr("tw", "Автосохранение не ведётся: \"%1\" не папка"), {folder}));
   }
   int err = 0;
   auto [lock, path] = CreateLocked(fs::WithSlash(folder), "autosave-", kExtension,
                                    [](const std::string& p) { return p + std::string(kLockSuffix); }, &err);
   if (lock.get() < 0 && err != 0) {
-    throw Error("Автосохранение не ведётся: в папке \"" + folder + "\" нельзя создать файл (" + ReasonOf(err) + ")");
+    throw Error(Fill(Tr("tw", "Автосохранение не ведётся: в папке \"%1\" нельзя создать файл (%2)"), {folder, ReasonOf(err)}));
   }
-  if (lock.get() < 0) throw Error("Автосохранение не ведётся: папку \"" + folder + "\" нельзя заблокировать");
+  if (lock.get() < 0) throw Error(Fill(Tr("tw", "Автосохранение не ведётся: папку \"%1\" нельзя заблокировать"), {folder}));
   AutosaveSlot slot;
   slot.path_ = path;
   slot.lock_ = std::move(lock);
@@ -283,7 +284,7 @@ std::string SetAsideAutosave(const std::string& path, std::int64_t now) {
     target = dir + "unreadable-" + stem + "-" + when + "-" + std::to_string(n) + std::string(kExtension);
   }
   if (::rename(path.c_str(), target.c_str()) != 0) {
-    throw Error("Автосохранение \"" + path + "\" не прочитано и не отложено (" + ReasonOf(errno) + ")");
+    throw Error(Fill(Tr("tw", "Автосохранение \"%1\" не прочитано и не отложено (%2)"), {path, ReasonOf(errno)}));
   }
   return target;
 }

@@ -1,4 +1,5 @@
 #include "skin/cmd_button_set.h"
+#include "platform/i18n.h"
 
 #include <string>
 
@@ -33,7 +34,7 @@ void PlaceButton(Document& document, const Bitmap& staged, InfoPanel& panel) {
   document.SetPicture(OwnButtonFile(document.state.SelectedButton), staged);
   DrawButtonColumn(document, true);
   ComposeSkin(document);
-  panel.AppendLine("Кнопка загружена!");
+  panel.AppendLine(Tr("tw", "Кнопка загружена!"));
 }
 
 void ChooseButton(Document& document, int n) {

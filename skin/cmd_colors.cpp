@@ -1,4 +1,5 @@
 #include "skin/cmd_colors.h"
+#include "platform/i18n.h"
 
 #include <cstdint>
 
@@ -25,17 +26,17 @@ void ChooseColour(Document& document, ColorDialog& dialog, InfoPanel& panel, Sty
   }
   document.state.SetColour(which, value, ColorComponents(value));
   ComposeSkin(document);
-  if (chosen) panel.AppendLine(line);
+  if (chosen) panel.AppendLine(Tr("tw", line));
 }
 
 }  // namespace
 
 void ChooseTextColour(Document& document, ColorDialog& dialog, InfoPanel& panel) {
-  ChooseColour(document, dialog, panel, StyleColour::Text, "Цвет текста изменен!");
+  ChooseColour(document, dialog, panel, StyleColour::Text, TrNoop("tw", "Цвет текста изменен!"));
 }
 
 void ChooseTimerColour(Document& document, ColorDialog& dialog, InfoPanel& panel) {
-  ChooseColour(document, dialog, panel, StyleColour::Timer, "Цвет таймера изменен!");
+  ChooseColour(document, dialog, panel, StyleColour::Timer, TrNoop("tw", "Цвет таймера изменен!"));
 }
 
 }  // namespace tw

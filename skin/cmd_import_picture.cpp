@@ -1,4 +1,5 @@
 #include "skin/cmd_import_picture.h"
+#include "platform/i18n.h"
 
 #include "raster/bmp.h"
 #include "raster/draw.h"
@@ -37,7 +38,7 @@ void PlaceBackground(Document& document, const Bitmap& staged, InfoPanel& panel)
   Draw(document.pictureTop.Canvas(), 0, 0, picture);
   ComposeSkin(document);
   // Said once the whole import has gone through: never before its error.
-  panel.AppendLine("Картинка загружена!");
+  panel.AppendLine(Tr("tw", "Картинка загружена!"));
 }
 
 }  // namespace tw

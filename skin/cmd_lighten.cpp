@@ -1,4 +1,5 @@
 #include "skin/cmd_lighten.h"
+#include "platform/i18n.h"
 
 #include "raster/bmp.h"
 #include "skin/button_column.h"
@@ -35,7 +36,7 @@ void LightenIcons(Document& document, InfoPanel& panel) {
   }
   DrawButtonColumn(document, false);
   ComposeSkin(document);
-  panel.AppendLine("Значки действия стали светлее!");
+  panel.AppendLine(Tr("tw", "Значки действия стали светлее!"));
 }
 
 }  // namespace tw

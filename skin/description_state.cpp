@@ -1,4 +1,5 @@
 #include "skin/description_state.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <array>
@@ -44,8 +45,8 @@ SkinDescription ParseSkinDescription(std::string_view description, std::string_v
             written += ' ';
             written += std::to_string(l.fixed[std::size_t(k)]);
           }
-          d.notes.push_back("Строка " + QuotedLine(text.lines[i]) + " не сохраняется: программа всегда пишет \"" +
-                            written + "\".");
+          d.notes.push_back(Fill(Tr("tw", "Строка %1 не сохраняется: программа всегда пишет \"%2\"."),
+                                 {QuotedLine(text.lines[i]), written}));
         }
         break;
       case DescriptionLine::Follows: {
@@ -53,7 +54,7 @@ SkinDescription ParseSkinDescription(std::string_view description, std::string_v
         bool ok = fixedAsWritten && (l.follows < 4 || (n[2] == x + l.offsets[2] && n[3] == y + l.offsets[3]));
         ok = ok && (!placed[l.object] || (L[l.object] == x && T[l.object] == y));
         if (!ok) {
-          DescriptionError(file, "прямоугольник \"" + std::string(l.key) + ":\" не соответствует ни одному положению объекта");
+          DescriptionError(file, Fill(Tr("tw", "прямоугольник \"%1:\" не соответствует ни одному положению объекта"), {l.key}));
         }
         L[l.object] = x, T[l.object] = y, placed[l.object] = true;
         break;
@@ -68,16 +69,16 @@ SkinDescription ParseSkinDescription(std::string_view description, std::string_v
   }
   for (int i = 0; i < kObjectCount; ++i) {
     if (L[i] < 0 || L[i] > SheetWidth || T[i] < 0 || T[i] > PlayAreaHeight || !InsidePlayArea(i, int(L[i]), int(T[i]))) {
-      DescriptionError(file, "объект " + std::to_string(i) + " выходит за игровое поле");
+      DescriptionError(file, Fill(Tr("tw", "объект %1 выходит за игровое поле"), {std::to_string(i)}));
     }
     d.state.ObjectLeft[i] = std::int32_t(L[i]);
     d.state.ObjectTop[i] = std::int32_t(T[i]);
   }
   SkinState& s = d.state;
-  if (AnyOverlap(s.ObjectLeft, s.ObjectTop)) DescriptionError(file, "объекты накладываются друг на друга");
+  if (AnyOverlap(s.ObjectLeft, s.ObjectTop)) DescriptionError(file, Tr("tw", "объекты накладываются друг на друга"));
 
   for (int i = 0; i < 3; ++i) {
-    if (nameColour[i] < 0 || nameColour[i] > 255 || timerColour[i] < 0 || timerColour[i] > 255) DescriptionError(file, "цвет вне 0..255");
+    if (nameColour[i] < 0 || nameColour[i] > 255 || timerColour[i] < 0 || timerColour[i] > 255) DescriptionError(file, Tr("tw", "цвет вне 0..255"));
   }
   s.SetColour(StyleColour::Text,
               std::int32_t(MakeColor(std::uint8_t(nameColour[0]), std::uint8_t(nameColour[1]), std::uint8_t(nameColour[2]))),

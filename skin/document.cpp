@@ -1,4 +1,5 @@
 #include "skin/document.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,7 +51,7 @@ Document::Document() {
 
 Bitmap Document::LoadAsset(Asset asset, bool transparent) const {
   const SharedPicture& p = pictures[IndexOf(asset)];
-  if (!p) throw Error("Картинка " + std::string(FileName(asset)) + " ещё не прочитана из рабочей папки");
+  if (!p) throw Error(Fill(Tr("tw", "Картинка %1 ещё не прочитана из рабочей папки"), {FileName(asset)}));
   if (!p->bitmap) throw Error(p->failure);
   Bitmap b = *p->bitmap;
   b.transparent = transparent;

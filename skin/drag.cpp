@@ -1,4 +1,5 @@
 #include "skin/drag.h"
+#include "platform/i18n.h"
 
 #include "skin/compose.h"
 #include "skin/previews.h"
@@ -12,7 +13,7 @@ Rect BoundsOf(int object, SheetPoint p) { return RectAt(p.x, p.y, kObjectSizes[o
 }  // namespace
 
 std::string CoordinatesText(int x, int y) {
-  return "Координаты     X = " + std::to_string(x) + "\rобъекта            Y = " + std::to_string(y);
+  return Fill(Tr("tw", "Координаты     X = %1\rобъекта            Y = %2"), {std::to_string(x), std::to_string(y)});
 }
 
 void ObjectDrag::MouseDown(int object, MouseButton button, int x, int y) {
@@ -54,7 +55,7 @@ void ObjectDrag::MouseMove(int object, int x, int y) {
 
 void ObjectDrag::MouseUp(int object, MouseButton, int x, int y) {
   if (!Dragging || !IsDraggable(object)) return;
-  label_.SetText(std::string(kCoordinatesAtRest));
+  label_.SetText(Tr("tw", kCoordinatesAtRest.data()));
   Toggle(DragRect);
 
   // The release normally comes where the last move did, so this is DragRect's place. A release
@@ -81,7 +82,7 @@ void ObjectDrag::MouseUp(int object, MouseButton, int x, int y) {
   if (AnyOverlap(lefts, tops)) {
     // The composition redraws every preview at its stored place.
     ComposeSkin(document_);
-    panel_.AppendLine("Нельзя так близко друг к другу!");
+    panel_.AppendLine(Tr("tw", "Нельзя так близко друг к другу!"));
     return;
   }
   document_.state.ObjectLeft[object] = left;

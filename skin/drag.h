@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/i18n.h"
 #include "raster/draw.h"
 #include "skin/document.h"
 #include "skin/ports.h"
@@ -13,7 +14,7 @@ namespace tw {
 enum class MouseButton { Left, Right, Middle };
 
 // Label2 at rest; the window also sets it at start-up.
-inline constexpr std::string_view kCoordinatesAtRest = "Координаты\rобъекта";
+inline constexpr std::string_view kCoordinatesAtRest = TrNoop("tw", "Координаты\rобъекта");
 // Label2 during a drag, with the object's sheet position.
 std::string CoordinatesText(int x, int y);
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/i18n.h"
 #include "skin/document.h"
 #include "skin/skin_value.h"
 
@@ -24,19 +25,19 @@ struct StepDocuments {
 
 // What the menu says after "Отменить " and "Повторить ".
 namespace step {
-inline constexpr std::string_view Picture = "загрузку картинки";
-inline constexpr std::string_view Button = "загрузку кнопки";
-inline constexpr std::string_view ButtonChoice = "выбор кнопки";
-inline constexpr std::string_view ButtonLook = "вид кнопок";
-inline constexpr std::string_view Move = "перемещение";
-inline constexpr std::string_view Lighten = "осветление значков";
-inline constexpr std::string_view TextColour = "цвет текста";
-inline constexpr std::string_view TimerColour = "цвет таймера";
-inline constexpr std::string_view EditedPicture = "правку картинки";
-inline constexpr std::string_view OpenProject = "открытие проекта";
-inline constexpr std::string_view OpenSkin = "открытие скина";
-inline constexpr std::string_view NewProject = "новый проект";
-inline constexpr std::string_view Recover = "восстановление проекта";
+inline constexpr std::string_view Picture = TrNoop("tw", "загрузку картинки");
+inline constexpr std::string_view Button = TrNoop("tw", "загрузку кнопки");
+inline constexpr std::string_view ButtonChoice = TrNoop("tw", "выбор кнопки");
+inline constexpr std::string_view ButtonLook = TrNoop("tw", "вид кнопок");
+inline constexpr std::string_view Move = TrNoop("tw", "перемещение");
+inline constexpr std::string_view Lighten = TrNoop("tw", "осветление значков");
+inline constexpr std::string_view TextColour = TrNoop("tw", "цвет текста");
+inline constexpr std::string_view TimerColour = TrNoop("tw", "цвет таймера");
+inline constexpr std::string_view EditedPicture = TrNoop("tw", "правку картинки");
+inline constexpr std::string_view OpenProject = TrNoop("tw", "открытие проекта");
+inline constexpr std::string_view OpenSkin = TrNoop("tw", "открытие скина");
+inline constexpr std::string_view NewProject = TrNoop("tw", "новый проект");
+inline constexpr std::string_view Recover = TrNoop("tw", "восстановление проекта");
 }  // namespace step
 
 class History {

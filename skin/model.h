@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "assets/builtin.h"
+#include "platform/i18n.h"
 #include "raster/color.h"
 
 namespace tw {
@@ -97,8 +98,8 @@ constexpr Asset MarkFile(int object) { return MarkFiles[std::size_t(object - Shu
 constexpr std::array<Asset, 6> PlayStateIconFiles{Asset::PlayPauseBlue, Asset::PlayBlue, Asset::PauseBlue,
                                                   Asset::PlayPauseRed,  Asset::PlayRed,  Asset::PauseRed};
 // Captions of objects 8 to 10.
-constexpr std::array<std::string_view, 3> ObjectCaptions{"Информация о названии песни", "Информация о файле",
-                                                         " Время песни "};
+constexpr std::array<std::string_view, 3> ObjectCaptions{TrNoop("tw", "Информация о названии песни"),
+                                                         TrNoop("tw", "Информация о файле"), TrNoop("tw", " Время песни ")};
 // The icons that " Светлее" lightens, in the order it goes through them.
 constexpr std::array<Asset, 12> ActionIconFiles{
     Asset::BackBlue,     Asset::Backred,      Asset::ForwardBlue, Asset::ForwardRed,

@@ -1,4 +1,5 @@
 #include "skin/nudge.h"
+#include "platform/i18n.h"
 
 #include "skin/compose.h"
 #include "skin/drag.h"
@@ -14,7 +15,7 @@ NudgeResult NudgeObject(Document& document, TextLabel& label, InfoPanel& panel, 
   top[object] += dy;
   if (!InsidePlayArea(object, left[object], top[object])) return NudgeResult::OutsidePlayArea;
   if (AnyOverlap(left, top)) {
-    panel.AppendLine("Нельзя так близко друг к другу!");
+    panel.AppendLine(Tr("tw", "Нельзя так близко друг к другу!"));
     return NudgeResult::TooClose;
   }
   document.state.ObjectLeft = left;

@@ -1,4 +1,5 @@
 #include "skin/player_view.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,17 +26,17 @@ const std::array<SpriteInfo, kSpriteCount> kSprites{{
     {"playpause", "▶‖", "staterect", RectAt(0, 144, 23, 18), 0, 0},
     {"play", "▶", "staterect", RectAt(23, 144, 23, 18), 0, 0},
     {"pause", "‖", "staterect", RectAt(46, 144, 23, 18), 0, 0},
-    {"playpause-red", "▶‖ красная", "staterect", RectAt(69, 144, 23, 18), 0, 0},
-    {"play-red", "▶ красная", "staterect", RectAt(92, 144, 23, 18), 0, 0},
-    {"pause-red", "‖ красная", "staterect", RectAt(115, 144, 23, 18), 0, 0},
-    {"play", "подсветка Play", "highlightright", RectAt(72, 162, 36, 50), 0, 0},
-    {"stop", "подсветка Stop", "buttonleft", RectAt(108, 162, 36, 50), 0, 0},
-    {"back", "подсветка Back", "seekleft", RectAt(36, 162, 36, 50), 0, 1},
-    {"forward", "подсветка Forward", "seekright", RectAt(0, 162, 36, 50), 0, 0},
-    {"shuffle", "отметка Shuffle", "shuffle", RectAt(0, 212, 30, 11), 0, 0},
-    {"repeat", "отметка Repeat", "repeat", RectAt(30, 212, 30, 11), 0, 0},
-    {"listup", "стрелка вверх", "listup", RectAt(61, 212, 12, 7), 0, 0},
-    {"listdown", "стрелка вниз", "listdown", RectAt(74, 212, 12, 7), 0, 0},
+    {"playpause-red", TrNoop("tw", "▶‖ красная"), "staterect", RectAt(69, 144, 23, 18), 0, 0},
+    {"play-red", TrNoop("tw", "▶ красная"), "staterect", RectAt(92, 144, 23, 18), 0, 0},
+    {"pause-red", TrNoop("tw", "‖ красная"), "staterect", RectAt(115, 144, 23, 18), 0, 0},
+    {"play", TrNoop("tw", "подсветка Play"), "highlightright", RectAt(72, 162, 36, 50), 0, 0},
+    {"stop", TrNoop("tw", "подсветка Stop"), "buttonleft", RectAt(108, 162, 36, 50), 0, 0},
+    {"back", TrNoop("tw", "подсветка Back"), "seekleft", RectAt(36, 162, 36, 50), 0, 1},
+    {"forward", TrNoop("tw", "подсветка Forward"), "seekright", RectAt(0, 162, 36, 50), 0, 0},
+    {"shuffle", TrNoop("tw", "отметка Shuffle"), "shuffle", RectAt(0, 212, 30, 11), 0, 0},
+    {"repeat", TrNoop("tw", "отметка Repeat"), "repeat", RectAt(30, 212, 30, 11), 0, 0},
+    {"listup", TrNoop("tw", "стрелка вверх"), "listup", RectAt(61, 212, 12, 7), 0, 0},
+    {"listdown", TrNoop("tw", "стрелка вниз"), "listdown", RectAt(74, 212, 12, 7), 0, 0},
 }};
 
 std::string Number(int n) { return std::to_string(n); }
@@ -111,8 +112,7 @@ void DrawProgress(Bitmap& screen, const Rect& area, double progress, Rgb colour)
 
 Bitmap PlayArea(const Bitmap& sheet) {
   if (sheet.Width() != kSheetWidth || sheet.Height() != kSheetHeight) {
-    throw Error("Лист скина должен быть 176 x 229 точек, а он " + Number(sheet.Width()) + " x " +
-                Number(sheet.Height()));
+    throw Error(Fill(Tr("tw", "Лист скина должен быть 176 x 229 точек, а он %1 x %2"), {Number(sheet.Width()), Number(sheet.Height())}));
   }
   Bitmap screen(kScreenWidth, kScreenHeight);
   CopyRect(screen, RectAt(0, 0, kScreenWidth, kScreenHeight), sheet, RectAt(0, 0, kScreenWidth, kScreenHeight));
@@ -147,13 +147,13 @@ Region RegionAt(int x, int y) {
   return Region::Unwritten;
 }
 
-const char* RegionName(Region r) {
+std::string RegionName(Region r) {
   switch (r) {
-    case Region::StateStrip: return "полоса состояний кнопки Play";
-    case Region::HighlightStrip: return "полоса подсвеченных кнопок";
-    case Region::MarkStrip: return "полоса отметок";
-    case Region::Unwritten: return "белое поле, которое композиция не пишет";
-    case Region::Outside: return "белое за краем листа";
+    case Region::StateStrip: return Tr("tw", "полоса состояний кнопки Play");
+    case Region::HighlightStrip: return Tr("tw", "полоса подсвеченных кнопок");
+    case Region::MarkStrip: return Tr("tw", "полоса отметок");
+    case Region::Unwritten: return Tr("tw", "белое поле, которое композиция не пишет");
+    case Region::Outside: return Tr("tw", "белое за краем листа");
     case Region::PlayArea: break;
   }
   return "";
@@ -162,7 +162,7 @@ const char* RegionName(Region r) {
 // Rows "a–b" or one row "a".
 std::string Span(int first, int last) {
   if (first == last) return Number(first);
-  return first < 0 ? "с " + Number(first) + " по " + Number(last) : Number(first) + "–" + Number(last);
+  return first < 0 ? Fill(Tr("tw", "с %1 по %2"), {Number(first), Number(last)}) : Number(first) + "–" + Number(last);
 }
 
 }  // namespace
@@ -170,19 +170,19 @@ std::string Span(int first, int last) {
 const std::array<const char*, 6> kPlayStateNames{"playpause", "play", "pause", "playpause-red", "play-red", "pause-red"};
 const std::array<const char*, 5> kHighlightNames{"none", "play", "stop", "back", "forward"};
 
-const char kPlayerViewLegend[] =
+const char* const kPlayerViewLegend = TrNoop("tw",
     "Это собственные картинки листа скина в местах, которые задаёт описание, а не эмуляция "
     "телефона: каждая картинка нарисована непрозрачной, левым верхним углом в первых двух числах "
     "своей строки. Название песни, время и полоса прогресса - простые заменители: шрифтов 3 и 19 "
-    "и вида полосы в паре файлов нет, они нарисованы шрифтом MS Sans Serif и рамкой цвета таймера.";
+    "и вида полосы в паре файлов нет, они нарисованы шрифтом MS Sans Serif и рамкой цвета таймера.");
 
 const SpriteInfo& InfoOf(Sprite s) { return kSprites[std::size_t(s)]; }
 
 const std::vector<int>& PlayerDescription::Numbers(std::string_view key, std::size_t count) const {
   const auto it = lines.find(key);
-  if (it == lines.end()) throw Error("В описании скина нет строки \"" + std::string(key) + ":\"");
+  if (it == lines.end()) throw Error(Fill(Tr("tw", "В описании скина нет строки \"%1:\""), {key}));
   if (it->second.size() < count) {
-    throw Error("В строке описания " + Quote(Line(key)) + " меньше " + Number(int(count)) + " чисел");
+    throw Error(Fill(Tr("tw", "В строке описания %1 меньше %2 чисел"), {Quote(Line(key)), Number(int(count))}));
   }
   return it->second;
 }
@@ -240,7 +240,7 @@ std::vector<Sprite> SpritesOf(const PlayerState& state) {
 
 Bitmap DrawPlayerView(const Bitmap& sheet, const PlayerDescription& d, const PlayerState& state, int zoom) {
   if (zoom < 1 || zoom > kMaxPlayerZoom) {
-    throw Error("Увеличение должно быть от 1 до " + Number(kMaxPlayerZoom) + ", а не " + Number(zoom));
+    throw Error(Fill(Tr("tw", "Увеличение должно быть от 1 до %1, а не %2"), {Number(kMaxPlayerZoom), Number(zoom)}));
   }
   Bitmap screen = PlayArea(sheet);
   for (Sprite s : SpritesOf(state)) DrawSprite(screen, sheet, d, s);
@@ -287,26 +287,27 @@ std::vector<std::string> CheckPlayerDescription(const Bitmap& sheet, const Playe
     if (i > int(Sprite::PlayPause) && i <= int(Sprite::PauseRed)) continue;  // one place for all six
     const SpriteInfo& info = InfoOf(s);
     const bool highlight = s >= Sprite::PlayHighlight && s <= Sprite::ForwardHighlight;
-    const std::string what = s == Sprite::PlayPause ? std::string("состояние кнопки Play") : std::string(info.caption);
+    const std::string what = s == Sprite::PlayPause ? Tr("tw", "состояние кнопки Play") : Tr("tw", info.caption);
     drawn.push_back({info.key, what, PlaceOf(d, s), highlight});
   }
   for (const char* key : {"trackname", "time", "trackbar", "info", "playlist"}) {
-    drawn.push_back({key, std::string("поле ") + key, AreaOf(d, key), false});
+    drawn.push_back({key, Fill(Tr("tw", "поле %1"), {key}), AreaOf(d, key), false});
   }
 
   for (const Drawn& x : drawn) {
     const Rect r = x.rect;
     std::vector<std::string> sides;
-    if (r.left < 0) sides.push_back("слева на " + Number(-r.left) + " столб.");
-    if (r.top < 0) sides.push_back("сверху на " + Number(-r.top) + " строк");
-    if (r.right > screen.right) sides.push_back("справа на " + Number(r.right - screen.right) + " столб.");
-    if (r.bottom > screen.bottom) sides.push_back("снизу на " + Number(r.bottom - screen.bottom) + " строк");
+    if (r.left < 0) sides.push_back(Fill(Tr("tw", "слева на %1 столб."), {Number(-r.left)}));
+    if (r.top < 0) sides.push_back(Fill(Tr("tw", "сверху на %1 строк"), {Number(-r.top)}));
+    if (r.right > screen.right) sides.push_back(Fill(Tr("tw", "справа на %1 столб."), {Number(r.right - screen.right)}));
+    if (r.bottom > screen.bottom) sides.push_back(Fill(Tr("tw", "снизу на %1 строк"), {Number(r.bottom - screen.bottom)}));
     if (sides.empty()) continue;
-    std::string s = "Строка " + Quote(d.Line(x.key)) + ": " + x.what + " (" + Number(r.Width()) + " x " +
-                    Number(r.Height()) + " с точки " + Number(r.left) + ", " + Number(r.top) +
-                    ") выходит за игровое поле листа (176 x 144) ";
-    for (std::size_t i = 0; i < sides.size(); ++i) s += (i ? ", " : "") + sides[i];
-    notes.push_back(s + "; на экране будет только её часть внутри.");
+    std::string where;
+    for (std::size_t i = 0; i < sides.size(); ++i) where += (i ? ", " : "") + sides[i];
+    notes.push_back(Fill(Tr("tw", "Строка %1: %2 (%3 x %4 с точки %5, %6) выходит за игровое поле листа (176 x 144) %7; "
+                                  "на экране будет только её часть внутри."),
+                         {Quote(d.Line(x.key)), x.what, Number(r.Width()), Number(r.Height()), Number(r.left),
+                          Number(r.top), where}));
   }
 
   // Pairs the player draws at once. One highlight at a time; a highlight spans its button's 50
@@ -323,10 +324,10 @@ std::vector<std::string> CheckPlayerDescription(const Bitmap& sheet, const Playe
       if (exempt(drawn[i], drawn[j])) continue;
       const Rect o = Intersection(drawn[i].rect, drawn[j].rect);
       if (IsEmpty(o)) continue;
-      notes.push_back("Строки " + Quote(d.Line(drawn[i].key)) + " и " + Quote(d.Line(drawn[j].key)) + ": " +
-                      drawn[i].what + " и " + drawn[j].what + " перекрываются (столбцы " +
-                      Span(o.left, o.right - 1) + ", строки " + Span(o.top, o.bottom - 1) +
-                      "), а плеер рисует их вместе.");
+      notes.push_back(Fill(Tr("tw", "Строки %1 и %2: %3 и %4 перекрываются (столбцы %5, строки %6), а плеер рисует их "
+                                    "вместе."),
+                           {Quote(d.Line(drawn[i].key)), Quote(d.Line(drawn[j].key)), drawn[i].what, drawn[j].what,
+                            Span(o.left, o.right - 1), Span(o.top, o.bottom - 1)}));
     }
   }
 
@@ -344,8 +345,9 @@ std::vector<std::string> CheckPlayerDescription(const Bitmap& sheet, const Playe
       const double background = lum[lum.size() / 2];
       const double ratio = ContrastRatio(RelativeLuminance(ColourOf(d, colour)), background);
       if (ratio < 3.0) {
-        notes.push_back("Строка " + Quote(d.Line(colour)) + ": контраст цвета с фоном под " + Quote(d.Line(area)) +
-                        " " + Decimal(std::floor(ratio * 10) / 10) + ":1, меньше 3:1 - текст будет трудно прочесть.");
+        notes.push_back(Fill(Tr("tw", "Строка %1: контраст цвета с фоном под %2 %3:1, меньше 3:1 - текст будет трудно "
+                                      "прочесть."),
+                             {Quote(d.Line(colour)), Quote(d.Line(area)), Decimal(std::floor(ratio * 10) / 10)}));
       }
     }
   }
@@ -370,13 +372,13 @@ std::vector<std::string> SpriteMarks(const PlayerDescription& d, Sprite sprite) 
       last = y;
     }
     if (count == 0) continue;
-    marks.push_back(Number(count) + " из " + Number(cut.Height()) + " строк вырезаны из строк листа " +
-                    Span(first, last) + ": " + RegionName(region));
+    marks.push_back(Fill(Tr("tw", "%1 из %2 строк вырезаны из строк листа %3: %4"),
+                         {Number(count), Number(cut.Height()), Span(first, last), RegionName(region)}));
   }
   const int beyond = std::max(0, -cut.left) + std::max(0, cut.right - kSheetWidth);
   if (beyond > 0) {
-    marks.push_back(Number(beyond) + " из " + Number(cut.Width()) + " столбцов вырезаны за краем листа: " +
-                    RegionName(Region::Outside));
+    marks.push_back(Fill(Tr("tw", "%1 из %2 столбцов вырезаны за краем листа: %3"),
+                         {Number(beyond), Number(cut.Width()), RegionName(Region::Outside)}));
   }
   return marks;
 }

@@ -102,6 +102,6 @@ std::vector<StripPicture> DrawSpriteStrip(const Bitmap& sheet, const PlayerDescr
 std::vector<std::string> SpriteMarks(const PlayerDescription& description, Sprite sprite);
 
 // What the view is, for its legend and the help.
-extern const char kPlayerViewLegend[];
+extern const char* const kPlayerViewLegend;
 
 }  // namespace tw

@@ -1,4 +1,5 @@
 #include "skin/previews.h"
+#include "platform/i18n.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ std::array<Bitmap, kObjectCount> DrawPreviews(const SkinState& s, const AssetLoa
       font.size = 7;
       font.bold = true;
       font.color = i == TrackTime ? s.TimerColour() : s.TextColour();
-      TextOut(canvas, 0, -2, ObjectCaptions[i - TrackName], font);
+      TextOut(canvas, 0, -2, Tr("tw", ObjectCaptions[i - TrackName].data()), font);
     } else {
       Draw(canvas, 0, 0, load(Asset::Column, false));
     }

@@ -1,4 +1,5 @@
 #include "skin/project_file.h"
+#include "platform/i18n.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@ namespace tw {
 
 namespace {
 
-[[noreturn]] void Damaged(const std::string& why) { throw Error("Файл проекта повреждён: " + why); }
+[[noreturn]] void Damaged(const std::string& why) { throw Error(Fill(Tr("tw", "Файл проекта повреждён: %1"), {why})); }
 
 constexpr const char* kHeader = "Taliwen project";
 
@@ -49,18 +50,18 @@ constexpr std::size_t kMaxStateSize = 1024 + 16 + 3 * kMaxPathBytes;
 // libzip's own texts are English and technical: say what is wrong in the user's words.
 std::string ZipReason(int code) {
   switch (code) {
-    case ZIP_ER_NOZIP: return "это не архив zip";
-    case ZIP_ER_CRC: return "файл повреждён (не сходится контрольная сумма)";
-    case ZIP_ER_EXISTS: return "в архиве два файла с одним именем";
-    case ZIP_ER_MEMORY: return "не хватает памяти";
-    case ZIP_ER_COMPNOTSUPP: return "неизвестный способ сжатия";
+    case ZIP_ER_NOZIP: return Tr("tw", "это не архив zip");
+    case ZIP_ER_CRC: return Tr("tw", "файл повреждён (не сходится контрольная сумма)");
+    case ZIP_ER_EXISTS: return Tr("tw", "в архиве два файла с одним именем");
+    case ZIP_ER_MEMORY: return Tr("tw", "не хватает памяти");
+    case ZIP_ER_COMPNOTSUPP: return Tr("tw", "неизвестный способ сжатия");
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
-    case ZIP_ER_WRONGPASSWD: return "архив зашифрован";
+    case ZIP_ER_WRONGPASSWD: return Tr("tw", "архив зашифрован");
     case ZIP_ER_EOF:
     case ZIP_ER_INCONS:
     case ZIP_ER_ZLIB:
-    default: return "файл повреждён";
+    default: return Tr("tw", "файл повреждён");
   }
 }
 std::string ZipMessage(zip_error_t* ze) { return ZipReason(zip_error_code_zip(ze)); }
@@ -107,7 +108,7 @@ Bytes ReadEntry(zip_t* za, zip_uint64_t index, std::size_t size, const std::stri
     if (n == 0) break;
     got += std::size_t(n);
   }
-  if (got != size) Damaged(name + ": размер не совпадает");
+  if (got != size) Damaged(Fill(Tr("tw", "%1: размер не совпадает"), {name}));
   // Reading to the end lets the library check the entry's CRC.
   std::uint8_t extra;
   if (zip_fread(f.get(), &extra, 1) != 0) Damaged(name + ": " + ZipMessage(f.get()));
@@ -131,7 +132,7 @@ std::int64_t Number(std::string_view token, std::size_t line) {
   std::int64_t v = 0;
   const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
   if (ec != std::errc() || end != token.data() + token.size() || v < INT32_MIN || v > INT32_MAX) {
-    Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(line) + ": не число");
+    Damaged(Fill(Tr("tw", "%1, строка %2: не число"), {kProjectStateEntry, std::to_string(line)}));
   }
   return v;
 }
@@ -165,19 +166,19 @@ std::string UnescapePath(std::string_view text, std::size_t line) {
     if (text[i] != '%') {
       // Only what EscapePath leaves as it is, so that the name is written back the same length.
       if (static_cast<unsigned char>(text[i]) >= 0x7F) {
-        Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(line) + ": имя файла");
+        Damaged(Fill(Tr("tw", "%1, строка %2: имя файла"), {kProjectStateEntry, std::to_string(line)}));
       }
       out += text[i];
       continue;
     }
     const int hi = i + 2 < text.size() ? digit(text[i + 1]) : -1;
     const int lo = i + 2 < text.size() ? digit(text[i + 2]) : -1;
-    if (hi < 0 || lo < 0) Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(line) + ": имя файла");
+    if (hi < 0 || lo < 0) Damaged(Fill(Tr("tw", "%1, строка %2: имя файла"), {kProjectStateEntry, std::to_string(line)}));
     out += char(hi * 16 + lo);
     i += 2;
   }
   if (out.empty() || out[0] != '/' || out.find('\0') != std::string::npos || out.size() >= kMaxPathBytes) {
-    Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(line) + ": имя файла");
+    Damaged(Fill(Tr("tw", "%1, строка %2: имя файла"), {kProjectStateEntry, std::to_string(line)}));
   }
   return out;
 }
@@ -203,7 +204,7 @@ void CheckState(const SkinState& s) {
     if (s.ColourParts(c) != ColorComponents(s.ColourValue(c))) Damaged("SkinStyle");
   }
   if (s.DialogColour > 0xFFFFFF) Damaged("DialogColour");
-  if (!PositionsValid(s)) Damaged("объекты вне экрана или друг на друге");
+  if (!PositionsValid(s)) Damaged(Tr("tw", "объекты вне экрана или друг на друге"));
   if (s.ObjectLeft[FileInfo] != kDefaultLeft[FileInfo] || s.ObjectTop[FileInfo] != kDefaultTop[FileInfo]) {
     Damaged("FileInfo");
   }
@@ -229,7 +230,7 @@ std::string FormatProjectState(const SkinState& s, const std::string& projectFil
   t += "DialogColour " + std::to_string(s.DialogColour) + "\n";
   if (!projectFile.empty()) t += std::string(kProjectFileKey) + " " + EscapePath(projectFile) + "\n";
   if (!autosaveName.empty()) {
-    if (!IsAutosaveToken(autosaveName)) throw Error("Автосохранение не записано: имя \"" + autosaveName + "\"");
+    if (!IsAutosaveToken(autosaveName)) throw Error(Fill(Tr("tw", "Автосохранение не записано: имя \"%1\""), {autosaveName}));
     t += std::string(kAutosaveKey) + " " + autosaveName + "\n";
   }
   return t;
@@ -237,7 +238,7 @@ std::string FormatProjectState(const SkinState& s, const std::string& projectFil
 
 SkinState ParseProjectState(std::string_view text, std::string* projectFile, std::string* autosaveName) {
   if (text.size() > kMaxStateSize) Damaged(kProjectStateEntry);
-  if (text.find('\0') != std::string_view::npos) Damaged(std::string(kProjectStateEntry) + ": не текст");
+  if (text.find('\0') != std::string_view::npos) Damaged(Fill(Tr("tw", "%1: не текст"), {kProjectStateEntry}));
   std::vector<std::pair<std::string_view, std::size_t>> lines;  // with its number in the text
   std::size_t number = 0;
   for (std::size_t start = 0; start < text.size();) {
@@ -251,10 +252,10 @@ SkinState ParseProjectState(std::string_view text, std::string* projectFile, std
   }
   if (lines.empty()) Damaged(kProjectStateEntry);
   const auto head = Tokens(lines[0].first);
-  if (head.size() != 3 || std::string(head[0]) + " " + std::string(head[1]) != kHeader) Damaged("не проект Taliwen");
+  if (head.size() != 3 || std::string(head[0]) + " " + std::string(head[1]) != kHeader) Damaged(Tr("tw", "не проект Taliwen"));
   if (Number(head[2], lines[0].second) != kProjectVersion) {
-    throw Error("Проект записан версией формата " + std::string(head[2]) + ", эта программа знает версию " +
-                std::to_string(kProjectVersion));
+    throw Error(Fill(Tr("tw", "Проект записан версией формата %1, эта программа знает версию %2"),
+                     {head[2], std::to_string(kProjectVersion)}));
   }
   SkinState s;
   std::map<std::string, std::vector<std::int64_t>> values;
@@ -267,18 +268,18 @@ SkinState ParseProjectState(std::string_view text, std::string* projectFile, std
     static const std::set<std::string> known = {"ObjectLeft",     "ObjectTop",      "SkinStyle",  "DistinctButtons",
                                                 "SelectedButton", "DialogColour", kProjectFileKey, kAutosaveKey};
     // What the text holds beyond the known keys is not shown: it may be anything.
-    if (!known.count(key)) Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": неизвестный ключ");
+    if (!known.count(key)) Damaged(Fill(Tr("tw", "%1, строка %2: неизвестный ключ"), {kProjectStateEntry, std::to_string(at)}));
     if (values.count(key) || (key == kProjectFileKey && project) || (key == kAutosaveKey && autosave)) {
-      Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": ключ " + key + " дважды");
+      Damaged(Fill(Tr("tw", "%1, строка %2: ключ %3 дважды"), {kProjectStateEntry, std::to_string(at), key}));
     }
     if (key == kProjectFileKey) {
-      if (t.size() != 2) Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": имя файла");
+      if (t.size() != 2) Damaged(Fill(Tr("tw", "%1, строка %2: имя файла"), {kProjectStateEntry, std::to_string(at)}));
       project = UnescapePath(t[1], at);
       continue;
     }
     if (key == kAutosaveKey) {
       if (t.size() != 2 || !IsAutosaveToken(t[1])) {
-        Damaged(std::string(kProjectStateEntry) + ", строка " + std::to_string(at) + ": имя автосохранения");
+        Damaged(Fill(Tr("tw", "%1, строка %2: имя автосохранения"), {kProjectStateEntry, std::to_string(at)}));
       }
       autosave = std::string(t[1]);
       continue;
@@ -289,8 +290,8 @@ SkinState ParseProjectState(std::string_view text, std::string* projectFile, std
   }
   auto take = [&](const std::string& key, std::size_t count) {
     const auto it = values.find(key);
-    if (it == values.end()) Damaged("нет ключа " + key);
-    if (it->second.size() != count) Damaged("ключ " + key + ": не столько чисел");
+    if (it == values.end()) Damaged(Fill(Tr("tw", "нет ключа %1"), {key}));
+    if (it->second.size() != count) Damaged(Fill(Tr("tw", "ключ %1: не столько чисел"), {key}));
     std::vector<std::int64_t> v = it->second;
     values.erase(it);
     return v;
@@ -315,7 +316,7 @@ Bytes EncodeProject(const SkinValue& skin, const std::string& projectFile, const
   zip_error_t ze;
   zip_error_init(&ze);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
-  if (!buffer) throw Error("Проект не записан: " + ZipMessage(&ze));
+  if (!buffer) throw Error(Fill(Tr("tw", "Проект не записан: %1"), {ZipMessage(&ze)}));
   zip_source_keep(buffer);
   struct SourceFree {
     void operator()(zip_source_t* s) const { zip_source_free(s); }
@@ -324,7 +325,7 @@ Bytes EncodeProject(const SkinValue& skin, const std::string& projectFile, const
   zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &ze);
   if (!za) {
     zip_source_free(buffer);  // the reference the archive would have taken
-    throw Error("Проект не записан: " + ZipMessage(&ze));
+    throw Error(Fill(Tr("tw", "Проект не записан: %1"), {ZipMessage(&ze)}));
   }
   std::unique_ptr<zip_t, ZipCloser> archive(za);
 
@@ -332,30 +333,30 @@ Bytes EncodeProject(const SkinValue& skin, const std::string& projectFile, const
   const std::time_t now = std::time(nullptr);
   auto add = [&](const char* name, const void* data, std::size_t size) {
     zip_source_t* s = zip_source_buffer(za, data, size, 0);
-    if (!s) throw Error("Проект не записан: " + ZipMessage(za));
+    if (!s) throw Error(Fill(Tr("tw", "Проект не записан: %1"), {ZipMessage(za)}));
     const zip_int64_t index = zip_file_add(za, name, s, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(s);
-      throw Error("Проект не записан: " + ZipMessage(za));
+      throw Error(Fill(Tr("tw", "Проект не записан: %1"), {ZipMessage(za)}));
     }
     zip_file_set_mtime(za, zip_uint64_t(index), now, 0);
   };
   add(kProjectStateEntry, state.data(), state.size());
   for (std::size_t i = 0; i < kSkinFileCount; ++i) {
-    if (!skin.files[i]) throw Error("Проект не записан: нет рабочего файла " + std::string(AssetFileNames[i]));
+    if (!skin.files[i]) throw Error(Fill(Tr("tw", "Проект не записан: нет рабочего файла %1"), {AssetFileNames[i]}));
     add(std::string(AssetFileNames[i]).c_str(), skin.files[i]->data(), skin.files[i]->size());
   }
-  if (zip_close(za) != 0) throw Error("Проект не записан: " + ZipMessage(za));  // discarded all the same
+  if (zip_close(za) != 0) throw Error(Fill(Tr("tw", "Проект не записан: %1"), {ZipMessage(za)}));  // discarded all the same
   archive.release();
 
-  if (zip_source_open(buffer) != 0) throw Error("Проект не записан: не хватает памяти");
+  if (zip_source_open(buffer) != 0) throw Error(Tr("tw", "Проект не записан: не хватает памяти"));
   Bytes out;
   std::uint8_t chunk[65536];
   for (;;) {
     const zip_int64_t n = zip_source_read(buffer, chunk, sizeof chunk);
     if (n < 0) {
       zip_source_close(buffer);
-      throw Error("Проект не записан: не хватает памяти");
+      throw Error(Tr("tw", "Проект не записан: не хватает памяти"));
     }
     if (n == 0) break;
     out.insert(out.end(), chunk, chunk + n);
@@ -365,7 +366,7 @@ Bytes EncodeProject(const SkinValue& skin, const std::string& projectFile, const
 }
 
 SkinValue DecodeProject(std::span<const std::uint8_t> bytes, std::string* projectFile, std::string* autosaveName) {
-  if (bytes.size() > kMaxProjectFileSize) Damaged("слишком большой файл");
+  if (bytes.size() > kMaxProjectFileSize) Damaged(Tr("tw", "слишком большой файл"));
   zip_error_t ze;
   zip_error_init(&ze);
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
@@ -384,7 +385,7 @@ SkinValue DecodeProject(std::span<const std::uint8_t> bytes, std::string* projec
   for (std::size_t i = 0; i < kSkinFileCount; ++i) known[std::string(AssetFileNames[i])] = i;
 
   const zip_int64_t count = zip_get_num_entries(za, 0);
-  if (count < 0 || std::size_t(count) != known.size()) Damaged("не те файлы в архиве");
+  if (count < 0 || std::size_t(count) != known.size()) Damaged(Tr("tw", "не те файлы в архиве"));
   struct Entry {
     zip_uint64_t index;
     std::size_t size;
@@ -395,17 +396,17 @@ SkinValue DecodeProject(std::span<const std::uint8_t> bytes, std::string* projec
     zip_stat_init(&st);
     if (zip_stat_index(za, i, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
         !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_METHOD)) {
-      Damaged("запись " + std::to_string(i));
+      Damaged(Fill(Tr("tw", "запись %1"), {std::to_string(i)}));
     }
     const std::string name = st.name;
     const auto it = known.find(name);
-    if (it == known.end()) Damaged("лишний файл \"" + Shown(name) + "\"");
-    if (entries.count(it->second)) Damaged("в архиве два файла с одним именем \"" + name + "\"");
-    if (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE) Damaged(name + ": метод сжатия");
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) Damaged(name + ": шифр");
+    if (it == known.end()) Damaged(Fill(Tr("tw", "лишний файл \"%1\""), {Shown(name)}));
+    if (entries.count(it->second)) Damaged(Fill(Tr("tw", "в архиве два файла с одним именем \"%1\""), {name}));
+    if (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE) Damaged(Fill(Tr("tw", "%1: метод сжатия"), {name}));
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) Damaged(Fill(Tr("tw", "%1: шифр"), {name}));
     const std::size_t bound =
         it->second == kSkinFileCount ? kMaxStateSize : MaxBmpSize(AssetSizes()[it->second].first, AssetSizes()[it->second].second);
-    if (st.size > bound) Damaged(name + ": слишком большой");
+    if (st.size > bound) Damaged(Fill(Tr("tw", "%1: слишком большой"), {name}));
     entries[it->second] = {i, std::size_t(st.size)};
   }
 
@@ -421,11 +422,11 @@ SkinValue DecodeProject(std::span<const std::uint8_t> bytes, std::string* projec
     Bitmap picture;
     try {
       // The size first: a small compressed file may claim a huge picture.
-      if (BmpSize(raw) != AssetSizes()[i]) Damaged(name + ": картинка не того размера");
+      if (BmpSize(raw) != AssetSizes()[i]) Damaged(Fill(Tr("tw", "%1: картинка не того размера"), {name}));
       picture = DecodeBmp(raw);
     } catch (const Error& e) {
       if (std::string_view(e.what()) != kInvalidBitmap) throw;
-      Damaged(name + ": не картинка BMP");
+      Damaged(Fill(Tr("tw", "%1: не картинка BMP"), {name}));
     }
     // The working folder holds the plain 24-bit form, whatever wrote the entry.
     v.files[i] = EncodeBmp(picture);
@@ -444,7 +445,7 @@ SkinValue LoadProjectFile(const std::string& path, std::string* projectFile, std
     fs::RemoveStaleTemps(fs::FollowLinks(path));
   } catch (const Error&) {
   }
-  return DecodeProject(fs::ReadFileAtMost(path, kMaxProjectFileSize, "Файл проекта повреждён: слишком большой файл"),
+  return DecodeProject(fs::ReadFileAtMost(path, kMaxProjectFileSize, Fill(Tr("tw", "Файл проекта повреждён: %1"), {Tr("tw", "слишком большой файл")})),
                        projectFile, autosaveName);
 }
 

@@ -1,4 +1,5 @@
 #include "skin/session.h"
+#include "platform/i18n.h"
 
 #include <sys/stat.h>
 
@@ -19,7 +20,7 @@ namespace tw {
 
 namespace {
 
-const char kNoWorkFolders[] = "Рабочие папки ещё не подготовлены";
+constexpr const char* kNoWorkFolders = TrNoop("tw", "Рабочие папки ещё не подготовлены");
 
 std::string FileName(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -31,25 +32,28 @@ std::string LocalTime(std::int64_t seconds) {
   std::tm tm {};
   ::localtime_r(&t, &tm);
   char text[32];
-  std::strftime(text, sizeof text, "%d.%m.%Y в %H:%M", &tm);
+  std::strftime(text, sizeof text, Tr("tw", "%d.%m.%Y в %H:%M").c_str(), &tm);
   return text;
 }
 
 std::string ShownElsewhereText(const std::string& path) {
-  return "Проект \"" + FileName(path) + "\" открыт в другой копии программы. Открыть его и здесь?";
+  return Fill(Tr("tw", "Проект \"%1\" открыт в другой копии программы. Открыть его и здесь?"), {FileName(path)});
 }
 
 std::string AutosaveFolderText(const std::string& folder) {
-  return "Проект нельзя сохранить в папку \"" + folder +
-         "\": в ней программа хранит свои автосохранения. Выберите другую папку (окно сохранения откроется в папке "
-         "документов)";
+  return Fill(Tr("tw", "Проект нельзя сохранить в папку \"%1\": в ней программа хранит свои автосохранения. Выберите "
+                      "другую папку (окно сохранения откроется в папке документов)"),
+              {folder});
 }
 
 std::string RecoveryText(std::int64_t writtenAt, const std::string& projectFile) {
-  std::string text = "Прошлый запуск программы закончился, не сохранив изменения";
-  if (!projectFile.empty()) text += " в проекте " + FileName(projectFile);
-  text += " (записаны " + LocalTime(writtenAt) + "). Восстановить их?";
-  return text;
+  if (projectFile.empty()) {
+    return Fill(Tr("tw", "Прошлый запуск программы закончился, не сохранив изменения (записаны %1). Восстановить их?"),
+                {LocalTime(writtenAt)});
+  }
+  return Fill(Tr("tw", "Прошлый запуск программы закончился, не сохранив изменения в проекте %1 (записаны %2). "
+                       "Восстановить их?"),
+              {FileName(projectFile), LocalTime(writtenAt)});
 }
 
 }  // namespace
@@ -84,7 +88,7 @@ void Session::StartUp(const std::string& exeDir, const std::string& documentsDir
     Draw(document_.pictureTop.Canvas(), 0, 0, picture);
     if (ports_.panel) ports_.panel->Clear();
     DrawButtonColumn(document_, true);
-    label.SetText(std::string(kCoordinatesAtRest));
+    label.SetText(Tr("tw", kCoordinatesAtRest.data()));
     document_.state.SetButtonPictures();
     ComposeSkin(document_);
   } catch (const std::exception& e) {
@@ -98,7 +102,7 @@ void Session::StartUp(const std::string& exeDir, const std::string& documentsDir
 
 void Session::RequireReady() const {
   tw::RequireReady(document_.folders);
-  if (!ready_) throw Error(kNoWorkFolders);
+  if (!ready_) throw Error(Tr("tw", kNoWorkFolders));
 }
 
 void Session::Report(const std::exception& e) {
@@ -123,8 +127,8 @@ void Session::OfferRecovery() {
       try {
         const std::string aside = SetAsideAutosave(a.path, ports_.clock->WallSeconds());
         a.Remove();  // only its lock is left at the old name
-        ports_.errors->Show("Автосохранение от " + LocalTime(a.writtenAt) + " не прочитано (" + e.what() +
-                            "). Файл сохранён как \"" + aside + "\"");
+        ports_.errors->Show(Fill(Tr("tw", "Автосохранение от %1 не прочитано (%2). Файл сохранён как \"%3\""),
+                                 {LocalTime(a.writtenAt), e.what(), aside}));
       } catch (const Error& aside) {
         Report(aside);
       }
@@ -150,7 +154,7 @@ void Session::OfferRecovery() {
       const std::string file = CanonicalFile(projectFile);
       if (!known_.count(file)) recoveredSince_[file] = a.writtenAtNs;
       if (ShownElsewhere(autosaveFolder_, file, mark_)) {
-        Report("Проект " + FileName(projectFile) + " открыт и в другой копии программы.");
+        Report(Fill(Tr("tw", "Проект %1 открыт и в другой копии программы."), {FileName(projectFile)}));
       }
     }
     recovered_ = std::move(a);
@@ -237,9 +241,9 @@ std::string Session::ReplaceQuestion(const std::string& path) const {
     // The run that left the autosave wrote it after its own last save of the project.
     changed = now->mtimeNs > r->second;
   } else if (ShownElsewhere(autosaveFolder_, file, mark_)) {
-    return path + "\n\n" + std::string(kShownElsewhereQuestion);
+    return path + "\n\n" + Tr("tw", kShownElsewhereQuestion.data());
   }
-  return changed ? path + "\n\n" + std::string(kChangedOnDiskQuestion) : std::string();
+  return changed ? path + "\n\n" + Tr("tw", kChangedOnDiskQuestion.data()) : std::string();
 }
 
 void Session::FollowCurrentFile() {
@@ -307,7 +311,7 @@ bool Session::ReplaceWithSkin(const std::string& path, const SkinReader& read) {
   if (!taken) return false;
   const ImportedSkin& skin = *taken;
   Replace(step::OpenSkin, skin.value, {}, false);
-  Report("Скин открыт: " + FileName(path));
+  Report(Fill(Tr("tw", "Скин открыт: %1"), {FileName(path)}));
   for (const std::string& note : skin.notes) Report(note);
   return true;
 }
@@ -372,7 +376,7 @@ bool Session::SaveAsFrom(std::optional<std::string> path) {
 
 bool Session::ConfirmDiscard() {
   if (!ready_ || !Unsaved()) return true;
-  const Answer a = ports_.question->Ask(std::string(kSaveQuestion), true);
+  const Answer a = ports_.question->Ask(Tr("tw", kSaveQuestion.data()), true);
   if (a == Answer::Cancel) return false;
   if (a == Answer::No) return true;
   try {
@@ -390,11 +394,11 @@ std::string Session::Title(std::string_view caption, std::string_view program) c
   if (!ProjectPath().empty()) {
     name = FileName(ProjectPath());
   } else if (Unsaved()) {
-    name = "без имени";
+    name = Tr("tw", "без имени");
   }
   // The document first, as desktop programs name their windows; the caption alone with none.
   std::string t = name.empty() ? std::string(caption) : name + (Unsaved() ? "*" : "") + " — " + std::string(program);
-  if (!autosaveProblem_.empty()) t += " (автосохранение не работает)";
+  if (!autosaveProblem_.empty()) t += Tr("tw", " (автосохранение не работает)");
   return t;
 }
 
@@ -448,7 +452,7 @@ void Session::WriteAutosave() {
   autosaved_ = std::make_pair(history_.Revision(), current_);
   if (!autosaveProblem_.empty()) {
     autosaveProblem_.clear();
-    Report("Автосохранение снова работает.");
+    Report(Tr("tw", "Автосохранение снова работает."));
   }
   if (recovered_) recovered_->Remove(), recovered_.reset();
 }
@@ -456,7 +460,7 @@ void Session::WriteAutosave() {
 void Session::AutosaveTrouble(const std::string& why) {
   if (!autosaveProblem_.empty()) return;
   autosaveProblem_ = why;
-  Report("Автосохранение не удалось: " + why);
+  Report(Fill(Tr("tw", "Автосохранение не удалось: %1"), {why}));
 }
 
 void Session::End(bool userDecided) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/i18n.h"
 #include "skin/autosave.h"
 #include "skin/commands.h"
 #include "skin/document.h"
@@ -29,13 +30,13 @@ struct SessionPorts {
   InfoPanel* panel = nullptr;
 };
 
-inline constexpr std::string_view kSaveQuestion = "Сохранить изменения в проекте?";
+inline constexpr std::string_view kSaveQuestion = TrNoop("tw", "Сохранить изменения в проекте?");
 // Asked (after the file's path) before a save replaces a file that changed on disk since this run
 // read or wrote it.
-inline constexpr std::string_view kChangedOnDiskQuestion = "Файл изменён другой программой. Заменить его?";
+inline constexpr std::string_view kChangedOnDiskQuestion = TrNoop("tw", "Файл изменён другой программой. Заменить его?");
 // Asked the same way before a save replaces a file this run never read that another running copy
 // shows.
-inline constexpr std::string_view kShownElsewhereQuestion = "Файл открыт в другой копии программы. Заменить его?";
+inline constexpr std::string_view kShownElsewhereQuestion = TrNoop("tw", "Файл открыт в другой копии программы. Заменить его?");
 
 class Session {
  public:

@@ -1,4 +1,5 @@
 #include "skin/sheet_recovery.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <array>
@@ -145,8 +146,8 @@ struct Recovery {
       d = 0;
       const Bitmap shared = SharedPicture();
       for (int i = 0; i < 4; ++i) button[i] = shared;
-      notes.push_back("У всех четырёх кнопок одна картинка (\"Одинаковый вид кнопок\"): она собрана из четырёх кнопок, "
-                      "прозрачны те её точки, где кнопки на листе различаются.");
+      notes.push_back(Tr("tw", "У всех четырёх кнопок одна картинка (\"Одинаковый вид кнопок\"): она собрана из четырёх кнопок, "
+                               "прозрачны те её точки, где кнопки на листе различаются."));
     } else {
       for (int i = 0; i < 4; ++i) {
         if (Explains(stock[i + 1], i)) {
@@ -220,17 +221,17 @@ struct Recovery {
     }
     if (d == 1) {
       for (int i = 0; i < 4; ++i) files[ButtonFiles[i + 1]] = *button[i];
-      notes.push_back("Картинка \"Buttonall.bmp\" в листе не участвует (у каждой кнопки свой вид): взята стандартная.");
+      notes.push_back(Tr("tw", "Картинка \"Buttonall.bmp\" в листе не участвует (у каждой кнопки свой вид): взята стандартная."));
     } else {
       files[ButtonFiles[0]] = *button[0];
-      notes.push_back("Картинки \"Button1.bmp\" - \"Button4.bmp\" в листе не участвуют (у кнопок одинаковый вид): "
-                      "взяты стандартные.");
+      notes.push_back(Tr("tw", "Картинки \"Button1.bmp\" - \"Button4.bmp\" в листе не участвуют (у кнопок одинаковый вид): "
+                               "взяты стандартные."));
     }
     for (int i = 0; i < 4; ++i) {
       if (generic[i] && d == 1) {
-        notes.push_back("Кнопка " + Quoted(ButtonFiles[i + 1]) +
-                        " не стандартная, и какие её точки прозрачны, по листу не узнать (под ними виден тот же фон): "
-                        "она взята непрозрачной, кроме левой нижней точки.");
+        notes.push_back(Fill(Tr("tw", "Кнопка %1 не стандартная, и какие её точки прозрачны, по листу не узнать (под ними "
+                                      "виден тот же фон): она взята непрозрачной, кроме левой нижней точки."),
+                             {Quoted(ButtonFiles[i + 1])}));
       }
     }
   }
@@ -360,8 +361,8 @@ struct Recovery {
       }
       files[blueFile] = PictureOf(kIconW, kIconH, bo, bc);
       files[redFile] = PictureOf(kIconW, kIconH, ro, rc);
-      notes.push_back("Значки " + Quoted(blueFile) + " и " + Quoted(redFile) +
-                      " не стандартные: собраны по тем точкам, где лист показывает их над кнопкой.");
+      notes.push_back(Fill(Tr("tw", "Значки %1 и %2 не стандартные: собраны по тем точкам, где лист показывает их над кнопкой."),
+                           {Quoted(blueFile), Quoted(redFile)}));
     }
     if (generic) FillCovered(button, cover);
     iconCover[i] = cover;
@@ -472,9 +473,11 @@ struct Recovery {
     if (!made.empty()) {
       std::string names;
       for (const std::string& m : made) names += (names.empty() ? "" : ", ") + m;
-      notes.push_back((made.size() == 1 ? "Значок кнопки Play " + names + " не стандартный: собран"
-                                        : "Значки кнопки Play " + names + " не стандартные: собраны") +
-                      " по спрайтам её состояний, там, где они отличаются от кнопки.");
+      notes.push_back(Fill(made.size() == 1 ? Tr("tw", "Значок кнопки Play %1 не стандартный: собран по спрайтам её "
+                                                       "состояний, там, где они отличаются от кнопки.")
+                                            : Tr("tw", "Значки кнопки Play %1 не стандартные: собраны по спрайтам её "
+                                                       "состояний, там, где они отличаются от кнопки."),
+                           {names}));
     }
     iconCover[1] = cover;
   }
@@ -530,8 +533,8 @@ struct Recovery {
         }
       }
       files[m.file] = PictureOf(m.w, m.h, o, c);
-      notes.push_back("Картинка " + Quoted(m.file) +
-                      " не стандартная: прозрачны те её точки, где полоса значков показывает фон.");
+      notes.push_back(Fill(Tr("tw", "Картинка %1 не стандартная: прозрачны те её точки, где полоса значков показывает фон."),
+                           {Quoted(m.file)}));
     }
   }
 
@@ -548,12 +551,13 @@ struct Recovery {
       for (int x = 0; x < PictureWidth; ++x) picture.SetPixel(x, y, picture.Pixel(x, PictureOffset));
     }
     files[Asset::Picture] = picture;
-    notes.push_back("Строки 0-55 фоновой картинки (видны над листом) в лист скина не входят: они заполнены повтором строки 56.");
+    notes.push_back(Tr("tw", "Строки 0-55 фоновой картинки (видны над листом) в лист скина не входят: они заполнены повтором строки 56."));
     if (hidden) {
-      notes.push_back("Под непрозрачными точками кнопок и их значков фон не виден ни в одной части листа: "
-                      "он заполнен по соседним точкам (точек: " + std::to_string(hidden) + ").");
+      notes.push_back(Fill(Tr("tw", "Под непрозрачными точками кнопок и их значков фон не виден ни в одной части листа: "
+                                    "он заполнен по соседним точкам (точек: %1)."),
+                           {std::to_string(hidden)}));
     }
-    notes.push_back("Полоса прогресса (\"Column.bmp\") в лист не входит: взята стандартная.");
+    notes.push_back(Tr("tw", "Полоса прогресса (\"Column.bmp\") в лист не входит: взята стандартная."));
   }
 
   // Fills the marked pixels from their neighbours, ring by ring from the edge of each hole: each
@@ -597,7 +601,7 @@ struct Recovery {
 }  // namespace
 
 ImportedSkin RecoverSkin(const Bitmap& sheet, const SkinDescription& description) {
-  if (sheet.Width() != SheetWidth || sheet.Height() != SheetHeight) throw Error("Лист скина должен быть 176 x 229 точек");
+  if (sheet.Width() != SheetWidth || sheet.Height() != SheetHeight) throw Error(Tr("tw", "Лист скина должен быть 176 x 229 точек"));
   Recovery r(sheet, description.state);
   r.Run();
   ImportedSkin out;
@@ -611,8 +615,9 @@ ImportedSkin RecoverSkin(const Bitmap& sheet, const SkinDescription& description
   out.notes.insert(out.notes.end(), r.notes.begin(), r.notes.end());
   const int differ = SheetDifference(out.value, sheet);
   if (differ) {
-    out.notes.push_back("Лист сделан не этой программой или изменён после: точек, которые она не может составить так же, " +
-                        std::to_string(differ) + "; после сохранения они будут другими.");
+    out.notes.push_back(Fill(Tr("tw", "Лист сделан не этой программой или изменён после: точек, которые она не может "
+                                      "составить так же, %1; после сохранения они будут другими."),
+                             {std::to_string(differ)}));
   }
   return out;
 }

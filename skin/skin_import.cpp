@@ -1,4 +1,5 @@
 #include "skin/skin_import.h"
+#include "platform/i18n.h"
 
 #include <optional>
 
@@ -39,7 +40,7 @@ Bitmap SheetOf(std::span<const std::uint8_t> png, const std::string& file) {
   try {
     return DecodeSheetPng(png);
   } catch (const Error& e) {
-    throw Error("Лист скина " + file + ": " + e.what());
+    throw Error(Fill(Tr("tw", "Лист скина %1: %2"), {file, e.what()}));
   }
 }
 
@@ -48,10 +49,10 @@ std::vector<std::uint8_t> Beside(const std::string& path, const char* extension,
   const std::string dir = Folder(path);
   name = fs::ResolveName(dir, Stem(path) + extension);
   if (!fs::IsFile(dir + name)) {
-    throw Error("Рядом с файлом \"" + NameOf(path) + "\" нет " + what + " \"" + Stem(path) + extension +
-                "\": скин - это пара siemens_iw.png и siemens_iw.txt");
+    throw Error(Fill(Tr("tw", "Рядом с файлом \"%1\" нет %2 \"%3\": скин - это пара siemens_iw.png и siemens_iw.txt"),
+                     {NameOf(path), Tr("tw", what), Stem(path) + extension}));
   }
-  return fs::ReadFileAtMost(dir + name, limit, "Файл \"" + name + "\" слишком велик для скина");
+  return fs::ReadFileAtMost(dir + name, limit, Fill(Tr("tw", "Файл \"%1\" слишком велик для скина"), {name}));
 }
 
 }  // namespace
@@ -59,31 +60,31 @@ std::vector<std::uint8_t> Beside(const std::string& path, const char* extension,
 ImportedSkin ReadSkin(const std::string& path) {
   const std::string name = NameOf(path);
   const std::vector<std::uint8_t> bytes =
-      fs::ReadFileAtMost(path, kMaxPackageSize, "Файл \"" + name + "\" слишком велик для скина");
+      fs::ReadFileAtMost(path, kMaxPackageSize, Fill(Tr("tw", "Файл \"%1\" слишком велик для скина"), {name}));
   if (LooksLikePackage(bytes)) {
     // The reader's refusals name the package.
     const Package package = ReadPackage(bytes, name);
     const std::optional<PackageFile> png = FindPackageFile(package, "\\skins\\siemens_iw.png");
     const std::optional<PackageFile> txt = FindPackageFile(package, "\\skins\\siemens_iw.txt");
-    if (!png || !txt) throw Error("В пакете \"" + name + "\" нет скина: пары siemens_iw.png и siemens_iw.txt в папке skins");
-    if (png->size > kMaxSheetPngSize || txt->size > kMaxDescriptionSize) throw Error("Скин в пакете \"" + name + "\" слишком велик");
+    if (!png || !txt) throw Error(Fill(Tr("tw", "В пакете \"%1\" нет скина: пары siemens_iw.png и siemens_iw.txt в папке skins"), {name}));
+    if (png->size > kMaxSheetPngSize || txt->size > kMaxDescriptionSize) throw Error(Fill(Tr("tw", "Скин в пакете \"%1\" слишком велик"), {name}));
     const std::vector<std::uint8_t> text = PackageFileData(package, *txt);
-    const SkinDescription description = ParseSkinDescription(AsText(text), "\"siemens_iw.txt\" из пакета \"" + name + "\"");
-    return RecoverSkin(SheetOf(PackageFileData(package, *png), "\"siemens_iw.png\" из пакета \"" + name + "\""), description);
+    const SkinDescription description = ParseSkinDescription(AsText(text), Fill(Tr("tw", "\"siemens_iw.txt\" из пакета \"%1\""), {name}));
+    return RecoverSkin(SheetOf(PackageFileData(package, *png), Fill(Tr("tw", "\"siemens_iw.png\" из пакета \"%1\""), {name})), description);
   }
   if (LooksLikePng(bytes)) {
     // The picture is checked before its description is looked for.
     const Bitmap sheet = SheetOf(bytes, "\"" + name + "\"");
     std::string txtName;
-    const std::vector<std::uint8_t> txt = Beside(path, ".txt", kMaxDescriptionSize, "описания", txtName);
+    const std::vector<std::uint8_t> txt = Beside(path, ".txt", kMaxDescriptionSize, TrNoop("tw", "описания"), txtName);
     return RecoverSkin(sheet, ParseSkinDescription(AsText(txt), "\"" + txtName + "\""));
   }
   if (bytes.size() > kMaxDescriptionSize || !LooksLikeText(bytes)) {
-    throw Error("Файл \"" + name + "\" не открыть как скин: это не описание скина, не картинка PNG и не пакет .SIS");
+    throw Error(Fill(Tr("tw", "Файл \"%1\" не открыть как скин: это не описание скина, не картинка PNG и не пакет .SIS"), {name}));
   }
   const SkinDescription description = ParseSkinDescription(AsText(bytes), "\"" + name + "\"");
   std::string pngName;
-  const std::vector<std::uint8_t> png = Beside(path, ".png", kMaxSheetPngSize, "картинки", pngName);
+  const std::vector<std::uint8_t> png = Beside(path, ".png", kMaxSheetPngSize, TrNoop("tw", "картинки"), pngName);
   return RecoverSkin(SheetOf(png, "\"" + pngName + "\""), description);
 }
 

@@ -1,4 +1,5 @@
 #include "tools/makesis/sis_format.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 
@@ -64,7 +65,7 @@ Kind Sniff(std::span<const std::uint8_t> b) {
 
 void Source::Inside(std::uint64_t at, std::uint64_t length, const char* fault) const {
   const std::uint64_t size = Size();
-  if (at > size || length > size - at) throw Fault{fault, Fault::PastEnd};
+  if (at > size || length > size - at) throw Fault{Tr("tw", fault), Fault::PastEnd};
 }
 
 std::span<const std::uint8_t> Source::Read(std::uint64_t at, std::uint64_t length, const char* fault) {
@@ -74,20 +75,20 @@ std::span<const std::uint8_t> Source::Read(std::uint64_t at, std::uint64_t lengt
 
 Header ReadHeader(Source& s) {
   const std::uint64_t size = s.Size();
-  if (size == 0) Damaged("файл пуст");
+  if (size == 0) Damaged(Tr("tw", "файл пуст"));
   const std::span<const std::uint8_t> first = s.View(0, std::size_t(std::min<std::uint64_t>(size, kHeaderSize)));
   const Kind kind = Sniff(first);
-  if (kind == Kind::Symbian9) throw Fault{"пакет Symbian OS 9, а не Symbian OS 6", Fault::Symbian9};
-  if (kind == Kind::None && size >= 12) throw Fault{"в заголовке нет UID пакета Symbian", Fault::NotPackage};
+  if (kind == Kind::Symbian9) throw Fault{Tr("tw", "пакет Symbian OS 9, а не Symbian OS 6"), Fault::Symbian9};
+  if (kind == Kind::None && size >= 12) throw Fault{Tr("tw", "в заголовке нет UID пакета Symbian"), Fault::NotPackage};
   if (size < kHeaderSize) {
-    throw Fault{"файл короче заголовка пакета (" + std::to_string(size) + " байт)", Fault::PastEnd};
+    throw Fault{Fill(Tr("tw", "файл короче заголовка пакета (%1 байт)"), {std::to_string(size)}), Fault::PastEnd};
   }
   Header h;
   std::copy(first.begin(), first.end(), h.bytes.begin());
   const std::span<const std::uint8_t> b = h.bytes;
   // The phone refuses a package whose UID4 does not match.
   if (U32(b, header::kUidChecksum) != UidChecksum(U32(b, header::kUid1), U32(b, header::kUid2), U32(b, header::kUid3))) {
-    Damaged("неверная контрольная сумма UID");
+    Damaged(Tr("tw", "неверная контрольная сумма UID"));
   }
   h.wide = U32(b, header::kUid2) == kUid2Wide;
   h.languageCount = U16(b, header::kLanguageCount);
@@ -101,16 +102,16 @@ Header ReadHeader(Source& s) {
   h.requisitesAt = U32(b, header::kRequisites);
   h.namesAt = U32(b, header::kNames);
   h.capabilitiesAt = U32(b, header::kCapabilities);
-  if (h.languageCount == 0) Damaged("в пакете нет ни одного языка");
+  if (h.languageCount == 0) Damaged(Tr("tw", "в пакете нет ни одного языка"));
   // Counts the file cannot hold are refused before anything is walked.
-  s.Inside(h.languagesAt, 2 * std::uint64_t(h.languageCount), "список языков выходит за конец файла");
-  s.Inside(h.linesAt, 4 * std::uint64_t(h.lineCount), "строка пакета выходит за конец файла");
+  s.Inside(h.languagesAt, 2 * std::uint64_t(h.languageCount), TrNoop("tw", "список языков выходит за конец файла"));
+  s.Inside(h.linesAt, 4 * std::uint64_t(h.lineCount), TrNoop("tw", "строка пакета выходит за конец файла"));
   return h;
 }
 
 std::vector<std::uint16_t> Languages(Source& s, const Header& h) {
   const std::span<const std::uint8_t> list =
-      s.Read(h.languagesAt, 2 * std::uint64_t(h.languageCount), "список языков выходит за конец файла");
+      s.Read(h.languagesAt, 2 * std::uint64_t(h.languageCount), TrNoop("tw", "список языков выходит за конец файла"));
   std::vector<std::uint16_t> out(h.languageCount);
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = U16(list, 2 * i);
   return out;
@@ -125,7 +126,7 @@ void WalkLines(Source& s, const Header& h, const std::function<void(const FileLi
   std::uint64_t at = h.linesAt;
   const std::uint64_t languages = h.languageCount;
   for (std::uint32_t line = 0; line < h.lineCount; ++line) {
-    const std::uint32_t kind = U32(s.Read(at, 4, "строка пакета выходит за конец файла"), 0);
+    const std::uint32_t kind = U32(s.Read(at, 4, TrNoop("tw", "строка пакета выходит за конец файла")), 0);
     switch (kind) {
       case kLineFile:
       case kLineLanguageFile: {
@@ -134,23 +135,23 @@ void WalkLines(Source& s, const Header& h, const std::function<void(const FileLi
         f.at = at;
         f.languageBlock = kind == kLineLanguageFile;
         f.copies = f.languageBlock ? std::uint32_t(languages) : 1;
-        f.record = s.Read(at, file_line::Size(f.copies), "запись файла выходит за конец файла");
+        f.record = s.Read(at, file_line::Size(f.copies), TrNoop("tw", "запись файла выходит за конец файла"));
         f.type = U32(f.record, file_line::kType);
-        if (f.type > kLastFileType) Damaged("неизвестный вид файла " + std::to_string(f.type));
+        if (f.type > kLastFileType) Damaged(Fill(Tr("tw", "неизвестный вид файла %1"), {std::to_string(f.type)}));
         f.details = U32(f.record, file_line::kDetails);
         f.source = SpanAt(f.record, file_line::kSource);
         f.destination = SpanAt(f.record, file_line::kDestination);
         f.mime = SpanAt(f.record, std::size_t(file_line::Mime(f.copies)));
-        s.Inside(f.source.at, f.source.length, "имя файла выходит за конец файла");
-        s.Inside(f.destination.at, f.destination.length, "путь файла выходит за конец файла");
-        if (h.wide && f.destination.length % 2) Damaged("путь файла нечётной длины");
-        s.Inside(f.mime.at, f.mime.length, "тип MIME выходит за конец файла");
+        s.Inside(f.source.at, f.source.length, TrNoop("tw", "имя файла выходит за конец файла"));
+        s.Inside(f.destination.at, f.destination.length, TrNoop("tw", "путь файла выходит за конец файла"));
+        if (h.wide && f.destination.length % 2) Damaged(Tr("tw", "путь файла нечётной длины"));
+        s.Inside(f.mime.at, f.mime.length, TrNoop("tw", "тип MIME выходит за конец файла"));
         for (std::uint32_t i = 0; i < f.copies; ++i) {
           const FileLine::Copy c = f.CopyAt(i);
-          s.Inside(c.offset, c.storedSize, "данные файла выходят за конец файла");
+          s.Inside(c.offset, c.storedSize, TrNoop("tw", "данные файла выходят за конец файла"));
           if (!h.compressed && c.storedSize != c.size) {
-            Damaged("у файла без сжатия записаны разные длины: " + std::to_string(c.storedSize) + " и " +
-                    std::to_string(c.size) + " байт");
+            Damaged(Fill(Tr("tw", "у файла без сжатия записаны разные длины: %1 и %2 байт"),
+                         {std::to_string(c.storedSize), std::to_string(c.size)}));
           }
         }
         onFile(f);
@@ -158,23 +159,23 @@ void WalkLines(Source& s, const Header& h, const std::function<void(const FileLi
         break;
       }
       case kLineOptions: {
-        const std::uint64_t count = U32(s.Read(at + 4, 4, "список вариантов выходит за конец файла"), 0);
+        const std::uint64_t count = U32(s.Read(at + 4, 4, TrNoop("tw", "список вариантов выходит за конец файла")), 0);
         if (count > kMaxOptions) {
-          Damaged("слишком много вариантов (" + std::to_string(count) + ", а бывает не больше " +
-                  std::to_string(kMaxOptions) + ")");
+          Damaged(Fill(Tr("tw", "слишком много вариантов (%1, а бывает не больше %2)"),
+                       {std::to_string(count), std::to_string(kMaxOptions)}));
         }
         const std::uint64_t size = 8 + count * 8 * languages + 16;
-        const std::span<const std::uint8_t> record = s.Read(at, size, "список вариантов выходит за конец файла");
+        const std::span<const std::uint8_t> record = s.Read(at, size, TrNoop("tw", "список вариантов выходит за конец файла"));
         for (std::uint64_t o = 0; o < count; ++o) {
-          CheckTexts(s, record, 8 + o * 8 * languages, languages, "текст варианта выходит за конец файла");
+          CheckTexts(s, record, 8 + o * 8 * languages, languages, TrNoop("tw", "текст варианта выходит за конец файла"));
         }
         at += size;
         break;
       }
       case kLineIf:
       case kLineElseIf: {
-        const std::uint64_t size = U32(s.Read(at + 4, 4, "условие выходит за конец файла"), 0);
-        s.Inside(at + 8, size, "условие выходит за конец файла");
+        const std::uint64_t size = U32(s.Read(at + 4, 4, TrNoop("tw", "условие выходит за конец файла")), 0);
+        s.Inside(at + 8, size, TrNoop("tw", "условие выходит за конец файла"));
         at += 8 + size;
         break;
       }
@@ -183,7 +184,7 @@ void WalkLines(Source& s, const Header& h, const std::function<void(const FileLi
         at += 4;
         break;
       default:
-        Damaged("неизвестная запись вида " + std::to_string(kind));
+        Damaged(Fill(Tr("tw", "неизвестная запись вида %1"), {std::to_string(kind)}));
     }
   }
 }
@@ -192,13 +193,13 @@ void CheckTail(Source& s, const Header& h) {
   const std::uint64_t languages = h.languageCount;
   std::uint64_t at = h.requisitesAt;
   for (unsigned i = 0; i < h.requisiteCount; ++i) {
-    const std::span<const std::uint8_t> record = s.Read(at, 12 + 8 * languages, "зависимость выходит за конец файла");
-    CheckTexts(s, record, 12, languages, "имя зависимости выходит за конец файла");
+    const std::span<const std::uint8_t> record = s.Read(at, 12 + 8 * languages, TrNoop("tw", "зависимость выходит за конец файла"));
+    CheckTexts(s, record, 12, languages, TrNoop("tw", "имя зависимости выходит за конец файла"));
     at += record.size();
   }
-  s.Inside(h.capabilitiesAt, 8 * std::uint64_t(h.capabilityCount), "список возможностей выходит за конец файла");
-  const std::span<const std::uint8_t> names = s.Read(h.namesAt, 8 * languages, "имя пакета выходит за конец файла");
-  CheckTexts(s, names, 0, languages, "имя пакета выходит за конец файла");
+  s.Inside(h.capabilitiesAt, 8 * std::uint64_t(h.capabilityCount), TrNoop("tw", "список возможностей выходит за конец файла"));
+  const std::span<const std::uint8_t> names = s.Read(h.namesAt, 8 * languages, TrNoop("tw", "имя пакета выходит за конец файла"));
+  CheckTexts(s, names, 0, languages, TrNoop("tw", "имя пакета выходит за конец файла"));
 }
 
 std::uint16_t FileChecksum(Source& s) {
