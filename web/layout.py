@@ -26,6 +26,11 @@ def c_string(text):
     return json.loads('"' + text + '"')
 
 
+# A text as the window writes it: plain, or marked for translation (the page shows the Russian
+# source, as the window does in Russian).
+TEXT = r'(?:QT_TRANSLATE_NOOP\("[^"]*", |QT_TR_NOOP\(|tr\(|QStringLiteral\()?"((?:[^"\\]|\\.)*)"\)?'
+
+
 def main(root, out):
     form = read(root, "app/tform1.cpp")
     view = read(root, "app/window_view.h")
@@ -33,7 +38,7 @@ def main(root, out):
     menu = read(root, "app/project_menu.cpp")
 
     layout = {}
-    layout["caption"] = c_string(need(re.findall(r'const char kCaption\[\] = "([^"]*)";', form), "caption", 1)[0])
+    layout["caption"] = c_string(need(re.findall(r'const char kCaption\[\] = ' + TEXT + ';', form), "caption", 1)[0])
     w, h = need(re.findall(r"resize\((\d+), (\d+)\);", form), "window size", 1)[0]
     layout["size"] = [int(w), int(h)]
     places = dict((n, [int(x), int(y)]) for n, x, y in re.findall(r"constexpr QPoint (k\w+Place)\{(\d+), (\d+)\};", view))
@@ -54,20 +59,22 @@ def main(root, out):
                                  "fill": [[int(x), int(y)] for x, y in re.findall(r"(\d+), (\d+)", points)]})
 
     controls = []
-    checkbox = need(re.search(r'checkBox1_ = new QCheckBox\(QStringLiteral\("([^"]*)"\).*?setGeometry\((\d+), (\d+), (\d+), (\d+)\);\s*'
-                              r'checkBox1_->setToolTip\(QStringLiteral\("([^"]*)"\)\);', form, re.S), "check box")
-    controls.append({"name": "CheckBox1", "kind": "checkbox", "text": checkbox.group(1),
-                     "rect": [int(checkbox.group(i)) for i in range(2, 6)], "hint": checkbox.group(6)})
+    box_rect = need(re.search(r"checkBox1_->setGeometry\((\d+), (\d+), (\d+), (\d+)\);", form), "check box place")
+    box_text = need(re.findall(r"checkBox1_->setText\(" + TEXT + r"\);", form) or
+                    re.findall(r"new QCheckBox\(" + TEXT + ", this\)", form), "check box text", 1)[0]
+    box_hint = need(re.findall(r"checkBox1_->setToolTip\(" + TEXT + r"\);", form), "check box hint", 1)[0]
+    controls.append({"name": "CheckBox1", "kind": "checkbox", "text": c_string(box_text),
+                     "rect": [int(box_rect.group(i)) for i in range(1, 5)], "hint": c_string(box_hint)})
     radio_text = need(re.findall(r'"(\w+)"', need(re.search(r"kRadioText\[4\] = \{(.*?)\};", form), "radio texts").group(1)), "radio texts", 4)
     geo = need(re.search(r"radio_\[i\]->setGeometry\((\d+), (\d+) \+ (\d+) \* i, (\d+), (\d+)\);", form), "radio geometry")
     x, y0, dy, rw, rh = (int(geo.group(i)) for i in range(1, 6))
     for i, text in enumerate(radio_text):
         controls.append({"name": f"RadioButton{i + 1}", "kind": "radio", "text": text, "rect": [x, y0 + dy * i, rw, rh]})
     for name, text, x, y, bw, bh, hint in need(re.findall(
-            r'button\("(\w+)", "((?:[^"\\]|\\.)*)", QRect\((\d+), (\d+), (\d+), (\d+)\), (?:"([^"]*)"|nullptr)\)', form),
+            r'button\("(\w+)", ' + TEXT + r', QRect\((\d+), (\d+), (\d+), (\d+)\), (?:' + TEXT + r'|nullptr)\)', form),
             "buttons", 9):
         controls.append({"name": name, "kind": "button", "text": c_string(text), "rect": [int(x), int(y), int(bw), int(bh)],
-                         "hint": hint or None})
+                         "hint": c_string(hint) if hint else None})
     # The panel's place: given in place, or as the window's kInfoPanelRect.
     panel = re.search(r'infopanel_->setGeometry\((\d+), (\d+), (\d+), (\d+)\);', form)
     if panel:
@@ -76,26 +83,41 @@ def main(root, out):
         need(re.search(r"infopanel_->setGeometry\(kInfoPanelRect\);", form), "information panel")
         rect = need(re.search(r"constexpr QRect kInfoPanelRect\{(\d+), (\d+), (\d+), (\d+)\};", view), "kInfoPanelRect")
         panel_rect = [int(rect.group(i)) for i in range(1, 5)]
-    panel_hint = need(re.findall(r'infopanel_->setToolTip\(QStringLiteral\("([^"]*)"\)\);', form), "panel hint", 1)[0]
+    panel_hint = c_string(need(re.findall(r"infopanel_->setToolTip\(" + TEXT + r"\);", form), "panel hint", 1)[0])
     controls.append({"name": "infopanel", "kind": "memo", "text": "infopanel", "rect": panel_rect, "hint": panel_hint})
     progress = need(re.search(r"progress_->setGeometry\((\d+), (\d+), (\d+), (\d+)\);", form), "progress")
     controls.append({"name": "Progress", "kind": "progress", "text": "", "rect": [int(progress.group(i)) for i in range(1, 5)]})
     layout["controls"] = controls
 
     labels = []
-    label1 = c_string(need(re.findall(r'const char kLabel1Text\[\] = "([^"]*)";', form), "Label1", 1)[0])
+    label1 = c_string(need(re.findall(r'const char kLabel1Text\[\] = ' + TEXT + ';', form), "Label1", 1)[0])
     domain = c_string(need(re.findall(r'const char kPortalDomain\[\] = "([^"]*)";', form), "domain", 1)[0])
     moves = dict((n, [int(x), int(y)]) for n, x, y in re.findall(r"(label\d)_->move\((\d+), (\d+)\);", form))
-    hint2 = need(re.findall(r'label2_->setToolTip\(QStringLiteral\("([^"]*)"\)\);', form), "Label2 hint", 1)[0]
+    hint2 = c_string(need(re.findall(r"label2_->setToolTip\(" + TEXT + r"\);", form), "Label2 hint", 1)[0])
     labels.append({"name": "Label1", "text": label1, "place": need(moves.get("label1"), "Label1 place")})
     labels.append({"name": "Label2", "text": "Label2", "place": need(moves.get("label2"), "Label2 place"), "hint": hint2})
     labels.append({"name": "Label3", "text": domain, "place": need(moves.get("label3"), "Label3 place"), "bold": True})
     layout["labels"] = labels
 
+    # The menus in the bar's order; each one's title and its items as they are added (a
+    # submenu, filled at run time, is left out).
     menus = []
-    for title, body in need(re.findall(r'QMenu\* \w+ = menuBar_->addMenu\((?:tr|QStringLiteral)\("([^"]*)"\)\);(.*?)(?=QMenu\* \w+ = menuBar_|\Z)', menu, re.S), "menus"):
-        items = re.findall(r'(?:\badd\(\w+, |\bpage\()(?:tr\()?"([^"]*)"|(?:\w+)->addAction\(QStringLiteral\("([^"]*)"\)\)', body)
-        menus.append({"title": title.replace("&", ""), "items": [a or b for a, b in items]})
+    starts = list(re.finditer(r"QMenu\* (\w+) = menuBar_->addMenu\((?:QString\(\)|" + TEXT + r")\);", menu))
+    need(starts, "menus")
+    for i, m in enumerate(starts):
+        var = m.group(1)
+        body = menu[m.end():starts[i + 1].start() if i + 1 < len(starts) else len(menu)]
+        title = m.group(2) or need(re.findall(r"\b" + var + r"->setTitle\(" + TEXT + r"\)", body), f"title of {var}", 1)[0]
+        items = []
+        for it in re.finditer(r"\badd\(" + var + r", " + TEXT + r"|\bpage\(" + TEXT + r"|(\w+) = " + var +
+                              r"->addAction\((?:QString\(\)|" + TEXT + r")\)", body):
+            text = it.group(1) or it.group(2) or it.group(4)
+            if not text and it.group(3):
+                found = re.findall(r"\b" + it.group(3) + r"->setText\(" + TEXT + r"\)", body)
+                text = found[0] if found else ""
+            if text:
+                items.append(c_string(text))
+        menus.append({"title": c_string(title).replace("&", ""), "items": items})
     layout["menus"] = menus
 
     # A script, not a JSON file: the page fetches nothing (its policy refuses every connection).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/i18n.h"
 #include "raster/gif.h"
 #include "raster/heif.h"
 #include "raster/tiff.h"
@@ -15,7 +16,7 @@ namespace tw {
 
 namespace {
 [[noreturn]] void NotInBrowser(const std::string& kind, const std::string& path) {
-  throw Error("Картинки " + kind + " в браузере не читаются (файл " + path + "): сохраните её как JPEG, PNG или BMP");
+  throw Error(Fill(Tr("tw", "Картинки %1 в браузере не читаются (файл %2): сохраните её как JPEG, PNG или BMP"), {kind, path}));
 }
 }  // namespace
 

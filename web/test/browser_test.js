@@ -322,7 +322,7 @@ test('the page starts to a usable window from a cold cache', async () => {
   assert.strictEqual(face.panel, '');
   assert.strictEqual(face.sheet, '176x229');
   assert.strictEqual(face.objects, 12);
-  assert.deepStrictEqual(face.menus, ['Файл', 'Правка', 'Вид', 'Справка']);
+  assert.deepStrictEqual(face.menus, ['Файл', 'Правка', 'Вид', 'Язык / Language', 'Справка']);
   assert.strictEqual(face.title, 'Taliwen версия 1.39');
   console.log(`  start: ${page.startMs} ms from navigation to a usable window (${face.startMs} ms of it in the page's start-up)`);
   if (process.env.TALIWEN_SCREENSHOTS) await page.screenshot(path.join(process.env.TALIWEN_SCREENSHOTS, 'start.png'));
