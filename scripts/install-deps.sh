@@ -12,7 +12,7 @@ run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-l10n-tools qt6-qpa-plugin
   liblcms2-dev libwebp-dev libgif-dev libtiff-dev libheif-dev)
 tests=(libqt6test6 libgtest-dev python3 libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream lintian
-  shared-mime-info libfile-mimeinfo-perl mount)
+  shared-mime-info libfile-mimeinfo-perl mount man-db groff-base)
 # Emscripten brings its clang, binaryen and node; dpkg-dev unpacks the libraries' source packages;
 # fonts-wine has the faces the core draws with and the window's face.
 web=(emscripten dpkg-dev cmake ninja-build pkg-config python3 fonts-wine chromium)
