@@ -1710,6 +1710,10 @@ other files of the same names are replaced only with --replace</translation>
         <source>без имени</source>
         <translation>untitled</translation>
     </message>
+    <message>
+        <source>Картинки %1 в браузере не читаются (файл %2): сохраните её как JPEG, PNG или BMP</source>
+        <translation>%1 pictures cannot be read in the browser (file %2): save the picture as JPEG, PNG or BMP</translation>
+    </message>
 </context>
 <context>
     <name>tw::app::Dialogs</name>
