@@ -21,6 +21,16 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child() { Stop(); }
 
+  // A program that ran to its end inside this process (the browser has no processes: its tools
+  // are called), with its exit code: started, never running, nothing to stop.
+  static Child Ended(int exitCode) {
+    Child c;
+    c.pid_ = 1;
+    c.ended_ = true;
+    c.exitCode_ = exitCode;
+    return c;
+  }
+
   bool Started() const { return pid_ > 0; }
   // False once it has ended (it is reaped then); never blocks.
   bool Running();

@@ -141,7 +141,7 @@
     on('Button6', () => pickColour((c) => run(() => app.textColour(c))));
     on('Button7', () => pickColour((c) => run(() => app.timerColour(c))));
     on('Button8', saveSkin);
-    on('Button4', () => show('Пакет в браузере пока не собирается: сохраните пару и соберите пакет в программе.'));
+    on('Button4', savePackage);
     for (let n = 1; n <= 4; ++n) {
       controls['RadioButton' + n].input.addEventListener('change', () => run(() => app.chooseButton(n)));
     }
@@ -183,11 +183,18 @@
       'Сохранить проект как...': saveProjectAs,
       'Открыть скин...': openSkin,
       'Сохранить скин': saveSkin,
+      'Сохранить пакет sis...': savePackage,
+      [FORGET]: forgetPlayer,
       'Выход': () => window.close(),
       'Отменить': () => run(() => app.undo()),
       'Повторить': () => run(() => app.redo()),
     };
-    for (const m of L.menus) {
+    // The page keeps the player's files in the site's storage: one item more lets them go.
+    const menus = L.menus.map((m) => {
+      const at = m.items.indexOf('Взять файлы плеера из пакета...');
+      return at < 0 ? m : {...m, items: [...m.items.slice(0, at + 1), FORGET, ...m.items.slice(at + 1)]};
+    });
+    for (const m of menus) {
       const holder = document.createElement('div');
       const top = document.createElement('button');
       top.className = 'menu';
@@ -437,6 +444,67 @@
       download('siemens_iw.png', core.FS.readFile(folder + 'siemens_iw.png'), 'image/png');
       download('siemens_iw.txt', core.FS.readFile(folder + 'siemens_iw.txt'), 'text/plain');
     });
+  }
+
+  // "Сохранить sis": the player's files the user gave once (asked for the first time, then kept in
+  // the site's storage), into the player's folder of the memory file system; the package the
+  // core builds with our makesis is downloaded.
+  const FORGET = 'Забыть файлы плеера';
+  const PLAYER_FILES = 'Mp3Player.aif, Mp3Player.app, Mp3Player.r01, Mp3Player.r03, Mp3Player_caption.r01, Mp3Player_caption.r03, mp3Player_data.mbm, SIEMENSMP3DLL.dll';
+  async function keptPlayerFiles() {
+    try {
+      return await self.TaliwenStore.playerFiles();
+    } catch (e) {
+      return {};
+    }
+  }
+  function choosePlayerFiles() {
+    return new Promise((resolve) => {
+      const input = $('pick-player');
+      input.value = '';
+      input.onchange = async () => {
+        const files = {};
+        for (const f of input.files) files[f.name.replace(/[/\0]/g, '_')] = new Uint8Array(await f.arrayBuffer());
+        resolve(files);
+      };
+      input.click();
+    });
+  }
+  function placePlayerFiles(files) {
+    const folder = app.playerFolder();
+    mkdirs(folder);
+    for (const name of core.FS.readdir(folder)) {
+      if (name !== '.' && name !== '..' && core.FS.isFile(core.FS.stat(folder + name).mode)) core.FS.unlink(folder + name);
+    }
+    for (const [name, bytes] of Object.entries(files)) core.FS.writeFile(folder + name, bytes);
+  }
+  async function savePackage() {
+    let files = await keptPlayerFiles();
+    if (!Object.keys(files).length) {
+      const answer = await box('Для пакета нужны файлы плеера с телефона (папка e:\\system\\apps\\Mp3Player\\): ' + PLAYER_FILES +
+        '. Выберите их; они останутся в хранилище браузера до команды "' + FORGET + '".', ['OK', 'Отмена']);
+      if (answer !== 0) return;
+      files = await choosePlayerFiles();
+      if (!Object.keys(files).length) return;
+      try {
+        await self.TaliwenStore.keepPlayerFiles(files);
+      } catch (e) {
+        app.appendPanelLine('Файлы плеера не сохранены в хранилище браузера: ' + (e && e.name === 'QuotaExceededError' ? 'нет места' : String(e && e.message || e)));
+      }
+    }
+    placePlayerFiles(files);
+    const path = await run(() => app.buildPackage());
+    if (path) download(path.slice(path.lastIndexOf('/') + 1), core.FS.readFile(path));
+  }
+  async function forgetPlayer() {
+    try {
+      await self.TaliwenStore.forgetPlayerFiles();
+    } catch (e) {
+      // nothing kept
+    }
+    placePlayerFiles({});
+    app.appendPanelLine('Файлы плеера удалены из хранилища браузера');
+    refresh();
   }
 
   // "Скачать картинку": a mark's picture for the user's own paint program; the edited one comes

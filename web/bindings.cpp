@@ -4,17 +4,24 @@
 // file system, a colour the page's colour input gave, questions through a synchronous call to the
 // page. Pictures come back as RGBA for the page's canvas.
 #include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "assets/data_folder.h"
+#include "assets/work_folders.h"
 #include "export/commands.h"
 #include "export/skin_export.h"
 #include "platform/error.h"
@@ -30,6 +37,7 @@
 #include "skin/history.h"
 #include "skin/project_file.h"
 #include "skin/session.h"
+#include "tools/makesis/makesis.h"
 
 using emscripten::val;
 
@@ -109,6 +117,54 @@ struct SavePort : SavePathDialog {
   std::optional<std::string> ExecuteIn(const std::string&) override { return std::exchange(ports.savePath, std::nullopt); }
 };
 
+// Where the core finds "makesis": a file that only says the tool is there, on the PATH of the
+// page. The program it names is our makesis, linked in and called by the shell below.
+constexpr const char* kToolsDir = "/taliwen/tools/";
+
+// The browser has no processes: the one program the core watches to its end, makesis, runs as a
+// call, in the working folder, its messages into the log as the runner keeps them, and it reports
+// its exit code as the process would. Nothing else can be started.
+struct BrowserShell : Shell {
+  bool OpenUrl(const std::string&) override { return false; }
+  bool Start(const std::vector<std::string>&, const std::string&, const std::string&) override { return false; }
+  process::Child StartWatched(const std::vector<std::string>& argv, const std::string& workDir,
+                              const std::string& logFile, int* error) override {
+    const std::string& program = argv.empty() ? std::string() : argv[0];
+    const std::string name = program.substr(program.rfind('/') + 1);
+    if (name != "makesis" || argv.size() != 2) {
+      if (error) *error = ENOSYS;
+      return {};
+    }
+    const std::string dir = fs::WithSlash(workDir);
+    const std::string& script = argv[1];
+    std::ostringstream said;
+    int code = 1;
+    try {
+      code = makesis::MakeSis(makesis::Options(script[0] == '/' ? script : dir + script), said, said);
+    } catch (const std::exception& e) {
+      said << e.what() << "\n";
+    }
+    std::string log = said.str();
+    if (log.size() > process::kLogKeptBytes) log.erase(0, log.size() - process::kLogKeptBytes);
+    // The log is for the message only: the package stands or falls on its own.
+    std::ofstream(logFile, std::ios::binary | std::ios::trunc) << log;
+    return process::Child::Ended(code);
+  }
+};
+
+// The tool has ended before the wait begins.
+struct CalledWaiter : Waiter {
+  WaitResult WaitUntil(const std::function<bool()>& done, int) override { return done() ? WaitResult::Done : WaitResult::TimedOut; }
+  void Cancel() override {}
+};
+
+// "Сохранить sis" asks for no name in the page: the package goes into Files/ and is downloaded.
+struct PackageName : SaveDialog {
+  std::string name;
+  bool Execute() override { return true; }
+  std::string FileName() const override { return name; }
+};
+
 // RGBA rows of a picture for the canvas: a transparent picture leaves out its bottom-left colour.
 val Rgba(const Bitmap& b) {
   val out = val::object();
@@ -145,6 +201,14 @@ class WebApp {
     sp.timer = &ports_;
     sp.panel = &ports_;
     session_ = std::make_unique<Session>(document_, sp, AutosaveFolder());
+    // Emscripten's C library starts with a umask of 0777, so a file given its mode through the
+    // umask (makesis's package) could not be read back; a program starts with 022.
+    ::umask(022);
+    fs::CreateFolders(kToolsDir, 0755);
+    const std::string tool = std::string(kToolsDir) + "makesis";
+    std::ofstream(tool, std::ios::binary | std::ios::trunc) << "#!\n";
+    ::chmod(tool.c_str(), 0755);
+    ::setenv("PATH", kToolsDir, 1);
   }
 
   // Start-up as the window's first showing does it: the button settings start over, then the
@@ -171,6 +235,26 @@ class WebApp {
     });
   }
   std::string FilesFolder() const { return document_.folders.ExeDir + "Files/"; }
+
+  // "Сохранить sis": the player's files the page wrote into the player's folder (PlayerFolder)
+  // taken into the working folder afresh, as the command line takes a --player folder, then the
+  // window's command. The package's path, or empty when none was made.
+  std::string BuildPackage() {
+    std::string written;
+    Run([&] {
+      RequireReady(document_.folders);
+      const WorkFolders& f = document_.folders;
+      DeleteTree(f.PlayerDir);
+      fs::CreateDir(f.PlayerDir, 0700);
+      if (fs::IsDirectory(f.PlayerSourceDir)) CopyTree(f.PlayerSourceDir, f.PlayerDir);
+      PackageName name;
+      fs::CreateFolders(FilesFolder(), 0755);
+      name.name = FilesFolder() + "MP3_SX1";
+      session_->Do(BuildPackageCommand(document_, name, shell_, waiter_, ports_, [&](const std::string& p) { written = p; }));
+    });
+    return written;
+  }
+  std::string PlayerFolder() const { return document_.folders.PlayerSourceDir; }
 
   // "Загрузить картинку" and "Загрузить кнопку" from a file the page wrote at `path`: read and
   // scaled first, then placed as one step.
@@ -384,6 +468,8 @@ class WebApp {
   ColourPort colour_;
   SavePort save_;
   ObjectDrag drag_;
+  BrowserShell shell_;
+  CalledWaiter waiter_;
   std::unique_ptr<Session> session_;
 };
 
@@ -422,6 +508,8 @@ EMSCRIPTEN_BINDINGS(taliwen) {
       .function("offerRecovery", &WebApp::OfferRecovery)
       .function("exportSkin", &WebApp::Export)
       .function("filesFolder", &WebApp::FilesFolder)
+      .function("buildPackage", &WebApp::BuildPackage)
+      .function("playerFolder", &WebApp::PlayerFolder)
       .function("importPicture", &WebApp::ImportPicture)
       .function("importButton", &WebApp::ImportButton)
       .function("chooseButton", &WebApp::ChooseButton)

@@ -11,6 +11,8 @@
 self.TaliwenStore = (() => {
   const DB = 'taliwen';
   const AUTOSAVES = 'autosaves';
+  // The player's own files the user gave once, by name, kept until "Забыть файлы плеера".
+  const PLAYER = 'player';
   const run = (self.crypto && crypto.randomUUID) ? crypto.randomUUID() : String(Date.now()) + Math.random();
   const LOCK = 'taliwen-run-';
   // The files each ended run brought back into the folder, by run.
@@ -26,21 +28,25 @@ self.TaliwenStore = (() => {
   let dbPromise = null;
   function db() {
     if (!dbPromise) {
-      const r = indexedDB.open(DB, 1);
-      r.onupgradeneeded = () => r.result.createObjectStore(AUTOSAVES, {keyPath: 'run'});
+      const r = indexedDB.open(DB, 2);
+      r.onupgradeneeded = () => {
+        const names = r.result.objectStoreNames;
+        if (!names.contains(AUTOSAVES)) r.result.createObjectStore(AUTOSAVES, {keyPath: 'run'});
+        if (!names.contains(PLAYER)) r.result.createObjectStore(PLAYER, {keyPath: 'name'});
+      };
       dbPromise = request(r);
     }
     return dbPromise;
   }
-  async function transaction(mode, work) {
+  async function transaction(mode, work, storeName = AUTOSAVES) {
     const d = await db();
-    const t = d.transaction(AUTOSAVES, mode);
+    const t = d.transaction(storeName, mode);
     const done = new Promise((resolve, reject) => {
       t.oncomplete = resolve;
       t.onerror = () => reject(t.error);
       t.onabort = () => reject(t.error || new DOMException('aborted', 'AbortError'));
     });
-    const result = await work(t.objectStore(AUTOSAVES));
+    const result = await work(t.objectStore(storeName));
     await done;
     return result;
   }
@@ -130,5 +136,20 @@ self.TaliwenStore = (() => {
     });
   }
 
-  return {restore, persist, get run() { return run; }};
+  // The player's files: {name: bytes}; all of them replaced at once; forgotten.
+  async function playerFiles() {
+    const entries = await transaction('readonly', (s) => request(s.getAll()), PLAYER);
+    return Object.fromEntries(entries.map((e) => [e.name, e.bytes]));
+  }
+  function keepPlayerFiles(files) {
+    return transaction('readwrite', (s) => {
+      s.clear();
+      for (const [name, bytes] of Object.entries(files)) s.put({name, bytes});
+    }, PLAYER);
+  }
+  function forgetPlayerFiles() {
+    return transaction('readwrite', (s) => s.clear(), PLAYER);
+  }
+
+  return {restore, persist, playerFiles, keepPlayerFiles, forgetPlayerFiles, get run() { return run; }};
 })();

@@ -342,6 +342,74 @@ test('"Сохранить" of a fresh page gives the pair of `taliwen export` of
   await page.close();
 });
 
+// The player's own files, each of bytes of its own, as the phone keeps them.
+const PLAYER_FILES = ['Mp3Player.aif', 'Mp3Player.app', 'Mp3Player.r01', 'Mp3Player.r03', 'Mp3Player_caption.r01',
+  'Mp3Player_caption.r03', 'mp3Player_data.mbm', 'SIEMENSMP3DLL.dll'];
+function playerFolder(name) {
+  const dir = path.join(work, name);
+  fs.mkdirSync(dir, {recursive: true});
+  PLAYER_FILES.forEach((f, i) => fs.writeFileSync(path.join(dir, f), Buffer.from(`${f} `.repeat(40 + 13 * i))));
+  return dir;
+}
+// "Сохранить sis" clicked; when the page asks for the player's files, `files` are given (or the
+// question is called off when there are none). The package's bytes, or null when none came.
+async function savePackage(page, browser, dir, files) {
+  fs.mkdirSync(dir, {recursive: true});
+  await browser.send('Browser.setDownloadBehavior', {behavior: 'allowAndName', downloadPath: dir, eventsEnabled: true});
+  await page.send('DOM.enable');
+  await page.send('Page.setInterceptFileChooserDialog', {enabled: true});
+  const got = collectDownloads(browser, dir, 1);
+  const made = 'document.getElementById("infopanel").value.split("Файл сохранен!").length';
+  const before = await page.eval(made);
+  await click(page, 'Сохранить sis');
+  await page.until(`document.getElementById("messagebox").open || ${made} > ${before}`, 10000);
+  const asked = await page.eval('document.getElementById("messagebox").open');
+  if (asked) {
+    if (!files) {
+      await click(page, 'Отмена');
+      got.catch(() => {});
+      return null;
+    }
+    const opened = page.waitEvent('Page.fileChooserOpened');
+    await click(page, 'OK');
+    const {backendNodeId} = await opened;
+    await page.send('DOM.setFileInputFiles', {files, backendNodeId});
+  }
+  const downloaded = await got.catch(async (e) => {
+    const v = await pageView(page);
+    throw new Error(`${e.message}; the panel: ${v.panelText}; the box: ${v.boxOpen ? v.boxText : '-'}; errors: ${v.errors}`);
+  });
+  return {asked, name: [...downloaded.keys()][0], bytes: [...downloaded.values()][0]};
+}
+
+test('"Сохранить sis" asks once for the player\'s files and gives the package of `taliwen package`; "Забыть файлы плеера" asks again', async () => {
+  const player = playerFolder('player');
+  const dir = path.join(work, 'package');
+  fs.mkdirSync(dir, {recursive: true});
+  const project = path.join(dir, 'skin.taliwen');
+  cli(['new', '-o', project]);
+  cli(['package', project, '--player', player, '-o', path.join(dir, 'desktop.SIS')]);
+  const desktop = fs.readFileSync(path.join(dir, 'desktop.SIS'));
+
+  const page = await openPage(browser, base);
+  const first = await savePackage(page, browser, path.join(work, 'downloads-sis-1'), PLAYER_FILES.map((f) => path.join(player, f)));
+  assert.strictEqual(first.asked, true, 'the player\'s files were not asked for');
+  assert.strictEqual(first.name, 'MP3_SX1.SIS');
+  sameBytes(first.bytes, desktop, 'the package');
+  assert.match((await pageView(page)).panelText, /Файл сохранен!/);
+  await page.close();
+
+  // Kept in the site's storage: another load builds the same package without asking.
+  const again = await openPage(browser, base);
+  const second = await savePackage(again, browser, path.join(work, 'downloads-sis-2'), null);
+  assert.ok(second, 'the kept player\'s files were asked for again');
+  assert.strictEqual(second.asked, false);
+  sameBytes(second.bytes, desktop, 'the package from the kept files');
+  await again.eval(`[...document.querySelectorAll('#menubar [role=menuitem]')].find((b) => b.dataset.item === 'Забыть файлы плеера').click()`);
+  assert.strictEqual(await savePackage(again, browser, path.join(work, 'downloads-sis-3'), null), null, 'forgotten files were still used');
+  await again.close();
+});
+
 test('no request leaves the site\'s own address', async () => {
   const page = await openPage(browser, base);
   await click(page, 'Сохранить');
