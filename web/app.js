@@ -184,6 +184,7 @@
       'Открыть скин...': openSkin,
       'Сохранить скин': saveSkin,
       'Сохранить пакет sis...': savePackage,
+      'Взять файлы плеера из пакета...': takePlayerFiles,
       [FORGET]: forgetPlayer,
       'Выход': () => window.close(),
       'Отменить': () => run(() => app.undo()),
@@ -495,6 +496,37 @@
     placePlayerFiles(files);
     const path = await run(() => app.buildPackage());
     if (path) download(path.slice(path.lastIndexOf('/') + 1), core.FS.readFile(path));
+  }
+  // "Взять файлы плеера из пакета...": the kept files first in the folder, so that the core asks
+  // about those the package would replace, as the desktop does; then what the folder holds is kept.
+  function takePlayerFiles() {
+    const input = $('pick-package');
+    input.value = '';
+    input.onchange = async () => {
+      const file = input.files[0];
+      if (!file) return;
+      placePlayerFiles(await keptPlayerFiles());
+      const path = await upload(file);
+      const ok = await run(() => app.takePlayerFiles(path));
+      try {
+        core.FS.unlink(path);
+      } catch (e) {
+        // gone already
+      }
+      if (!ok) return;
+      const folder = app.playerFolder();
+      const files = {};
+      for (const name of core.FS.readdir(folder)) {
+        if (name !== '.' && name !== '..' && core.FS.isFile(core.FS.stat(folder + name).mode)) files[name] = core.FS.readFile(folder + name);
+      }
+      try {
+        await self.TaliwenStore.keepPlayerFiles(files);
+      } catch (e) {
+        app.appendPanelLine('Файлы плеера не сохранены в хранилище браузера: ' + (e && e.name === 'QuotaExceededError' ? 'нет места' : String(e && e.message || e)));
+        refresh();
+      }
+    };
+    input.click();
   }
   async function forgetPlayer() {
     try {

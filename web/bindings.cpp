@@ -24,6 +24,7 @@
 #include "assets/work_folders.h"
 #include "export/commands.h"
 #include "export/skin_export.h"
+#include "import/player_files.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "raster/bmp.h"
@@ -255,6 +256,15 @@ class WebApp {
     return written;
   }
   std::string PlayerFolder() const { return document_.folders.PlayerSourceDir; }
+  // "Взять файлы плеера из пакета..." of a package the page wrote: read, then written into the
+  // player's folder as the window's command writes them (a file there with other bytes only when
+  // the user says so); the page keeps what the folder then holds.
+  bool TakePlayerFiles(const std::string& package) {
+    return Run([&] {
+      RequireReady(document_.folders);
+      session_->Do(WritePlayerFilesCommand(document_, ReadPlayerFiles(package), ports_, ports_));
+    });
+  }
 
   // "Загрузить картинку" and "Загрузить кнопку" from a file the page wrote at `path`: read and
   // scaled first, then placed as one step.
@@ -510,6 +520,7 @@ EMSCRIPTEN_BINDINGS(taliwen) {
       .function("filesFolder", &WebApp::FilesFolder)
       .function("buildPackage", &WebApp::BuildPackage)
       .function("playerFolder", &WebApp::PlayerFolder)
+      .function("takePlayerFiles", &WebApp::TakePlayerFiles)
       .function("importPicture", &WebApp::ImportPicture)
       .function("importButton", &WebApp::ImportButton)
       .function("chooseButton", &WebApp::ChooseButton)

@@ -114,8 +114,10 @@ async function click(page, caption) {
 }
 
 // Waits for `count` downloads to land; returns their bytes by suggested name.
+// The promise's stop() ends the waiting, for a case where none is to come.
 function collectDownloads(browser, dir, count) {
-  return new Promise((resolve, reject) => {
+  let stop;
+  const waiting = new Promise((resolve, reject) => {
     const names = new Map();
     const done = new Map();
     const timer = setTimeout(() => {
@@ -133,7 +135,14 @@ function collectDownloads(browser, dir, count) {
         }
       }
     });
+    stop = () => {
+      clearTimeout(timer);
+      off();
+      resolve(null);
+    };
   });
+  waiting.stop = stop;
+  return waiting;
 }
 
 function sameBytes(actual, expected, what) {
@@ -367,7 +376,7 @@ async function savePackage(page, browser, dir, files) {
   if (asked) {
     if (!files) {
       await click(page, 'Отмена');
-      got.catch(() => {});
+      got.stop();
       return null;
     }
     const opened = page.waitEvent('Page.fileChooserOpened');
@@ -408,6 +417,35 @@ test('"Сохранить sis" asks once for the player\'s files and gives the p
   await again.eval(`[...document.querySelectorAll('#menubar [role=menuitem]')].find((b) => b.dataset.item === 'Забыть файлы плеера').click()`);
   assert.strictEqual(await savePackage(again, browser, path.join(work, 'downloads-sis-3'), null), null, 'forgotten files were still used');
   await again.close();
+});
+
+test('"Взять файлы плеера из пакета..." keeps the player\'s files of a package for "Сохранить sis"; a file that is no package is refused with nothing kept', async () => {
+  const player = playerFolder('player-from-package');
+  const dir = path.join(work, 'from-package');
+  fs.mkdirSync(dir, {recursive: true});
+  const project = path.join(dir, 'skin.taliwen');
+  cli(['new', '-o', project]);
+  const desktop = path.join(dir, 'desktop.SIS');
+  cli(['package', project, '--player', player, '-o', desktop]);
+  const notPackage = path.join(dir, 'broken.SIS');
+  fs.writeFileSync(notPackage, fs.readFileSync(desktop).subarray(0, 200));
+
+  const page = await openPage(browser, base);
+  await page.eval(`[...document.querySelectorAll('#menubar [role=menuitem]')].find((b) => b.dataset.item === 'Забыть файлы плеера').click()`);
+  await chooseFile(page, 'menu:Файл/Взять файлы плеера из пакета...', notPackage);
+  await page.until('document.getElementById("messagebox").open', 5000);
+  const refused = await pageView(page);
+  assert.match(refused.boxText, /пакет/i);
+  await click(page, 'OK');
+  assert.strictEqual(await savePackage(page, browser, path.join(work, 'downloads-take-0'), null), null, 'a broken package left player\'s files');
+
+  await chooseFile(page, 'menu:Файл/Взять файлы плеера из пакета...', desktop);
+  await page.until('document.getElementById("infopanel").value.includes("Mp3Player.app")', 5000);
+  const got = await savePackage(page, browser, path.join(work, 'downloads-take-1'), null);
+  assert.ok(got, 'the player\'s files of the package were not kept');
+  sameBytes(got.bytes, fs.readFileSync(desktop), 'the package from the files of a package');
+  await page.eval(`[...document.querySelectorAll('#menubar [role=menuitem]')].find((b) => b.dataset.item === 'Забыть файлы плеера').click()`);
+  await page.close();
 });
 
 test('no request leaves the site\'s own address', async () => {
