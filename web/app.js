@@ -187,6 +187,9 @@
       'Взять файлы плеера из пакета...': takePlayerFiles,
       [FORGET]: forgetPlayer,
       'Выход': () => window.close(),
+      'Крупнее': () => setZoom(zoom + 1),
+      'Мельче': () => setZoom(zoom - 1),
+      'Как есть': () => setZoom(1),
       'Отменить': () => run(() => app.undo()),
       'Повторить': () => run(() => app.redo()),
     };
@@ -700,15 +703,42 @@
   });
 
   // ---- Fitting the window to the screen -----------------------------------------------------
+  // The zoom of "Вид" (1:1 to 4:1, as the desktop's) enlarges the window whole, each picture
+  // pixel a square block (image-rendering: pixelated); on a narrow screen 1:1 is the fitted size.
+  // The mouse is read back through the same scale, so a drag moves in sheet pixels at every zoom.
+  const MIN_ZOOM = 1;
+  const MAX_ZOOM = 4;
+  let zoom = (() => {
+    try {
+      const z = Number(localStorage.getItem('taliwen-zoom'));
+      return Number.isInteger(z) && z >= MIN_ZOOM && z <= MAX_ZOOM ? z : 1;
+    } catch (e) {
+      return 1;
+    }
+  })();
+  function setZoom(z) {
+    z = Math.max(MIN_ZOOM, Math.min(MAX_ZOOM, z));
+    if (z === zoom || (app && app.view(L.caption).dragging)) return;
+    zoom = z;
+    try {
+      localStorage.setItem('taliwen-zoom', String(z));
+    } catch (e) {
+      // kept for this load only
+    }
+    fit();
+  }
   function fit() {
     const frame = $('frame');
     const w = frame.offsetWidth;
     const h = frame.offsetHeight;
     // The layout viewport: a phone's browser widens innerWidth to whatever overflows it.
-    scale = Math.min(1, document.documentElement.clientWidth / w);
+    scale = Math.min(1, document.documentElement.clientWidth / w) * zoom;
     const stage = $('stage');
-    stage.style.transform = scale < 1 ? `scale(${scale})` : '';
-    stage.style.height = scale < 1 ? h * scale + 'px' : '';
+    stage.style.transform = scale !== 1 ? `scale(${scale})` : '';
+    stage.style.height = scale !== 1 ? h * scale + 'px' : '';
+    stage.style.width = scale > 1 ? w * scale + 'px' : '';
+    document.body.classList.toggle('zoomed', scale > 1);
+    document.body.dataset.zoom = String(zoom * 100);
   }
 
   // ---- The autosave -------------------------------------------------------------------------

@@ -448,6 +448,38 @@ test('"Взять файлы плеера из пакета..." keeps the player
   await page.close();
 });
 
+test('the phone\'s zoom of "Вид" goes from 100 to 400 %, pixel blocks, remembered; a drag moves in sheet pixels at every zoom', async () => {
+  const menu = (item) => page.eval(`[...document.querySelectorAll('#menubar [role=menuitem]')].find((b) => b.dataset.item === ${JSON.stringify(item)}).click()`);
+  const shown = () => page.eval(`(() => { const r = document.getElementById('Image2').getBoundingClientRect();
+    return {zoom: document.body.dataset.zoom, width: r.width, rendering: getComputedStyle(document.getElementById('Image2')).imageRendering}; })()`);
+  let page = await openPage(browser, base);
+  await page.send('Emulation.setDeviceMetricsOverride', {width: 1600, height: 1200, deviceScaleFactor: 1, mobile: false});
+  await menu('Как есть');
+  const plain = await shown();
+  assert.deepStrictEqual([plain.zoom, plain.width], ['100', 176]);
+  const steps = [];
+  for (const item of ['Крупнее', 'Крупнее', 'Крупнее', 'Крупнее', 'Мельче']) {
+    await menu(item);
+    steps.push((await shown()).zoom);
+  }
+  assert.deepStrictEqual(steps, ['200', '300', '400', '400', '300']);
+  const zoomed = await shown();
+  assert.strictEqual(zoomed.width, 176 * 3);
+  assert.strictEqual(zoomed.rendering, 'pixelated');
+  // At 3:1 a drag of 36 screen pixels is 12 of the sheet, as 12 are at 1:1.
+  const before = (await pageView(page)).places[0];
+  await drag(page, 'Image4', 36, 0);
+  assert.deepStrictEqual((await pageView(page)).places[0], [before[0] + 12, before[1]], 'the drag at 300 %');
+  await page.close();
+  page = await openPage(browser, base);
+  assert.strictEqual((await shown()).zoom, '300', 'the zoom was not remembered');
+  await menu('Как есть');
+  const back = (await pageView(page)).places[0];
+  await drag(page, 'Image4', 12, 0);
+  assert.deepStrictEqual((await pageView(page)).places[0], [back[0] + 12, back[1]], 'the drag at 100 %');
+  await page.close();
+});
+
 test('no request leaves the site\'s own address', async () => {
   const page = await openPage(browser, base);
   await click(page, 'Сохранить');
