@@ -187,6 +187,7 @@
       'Взять файлы плеера из пакета...': takePlayerFiles,
       [FORGET]: forgetPlayer,
       'Выход': () => window.close(),
+      'Как на телефоне': openPlayerView,
       'Крупнее': () => setZoom(zoom + 1),
       'Мельче': () => setZoom(zoom - 1),
       'Как есть': () => setZoom(1),
@@ -281,6 +282,7 @@
     menuItems['Повторить'].disabled = !view.canRedo;
     menuItems['Повторить'].textContent = 'Повторить' + (view.canRedo ? ' ' + view.redoName : '');
     drawGuides();
+    if (playerView && playerView.dialog.open) drawPlayerView();
     scheduleAutosave();
     store();
     for (const e of view.errors) show(e.length && /[\p{L}\p{N}]$/u.test(e) ? e + '.' : e);
@@ -634,6 +636,111 @@
       run(() => app.openSkin(first));
     };
     input.click();
+  }
+
+  // ---- "Как на телефоне" ---------------------------------------------------------------------
+  // A box of its own beside the window: the screen the core draws from the pair "Сохранить" would
+  // write now, in the state its panel sets, following every change of the skin.
+  let playerView = null;
+  function buildPlayerView() {
+    const dialog = document.createElement('dialog');
+    dialog.id = 'playerview';
+    dialog.setAttribute('aria-labelledby', 'playerview-title');
+    const title = document.createElement('p');
+    title.className = 'boxtitle';
+    title.id = 'playerview-title';
+    title.textContent = 'Как на телефоне';
+    const canvas = document.createElement('canvas');
+    canvas.id = 'playerview-screen';
+    const notes = document.createElement('p');
+    notes.id = 'playerview-notes';
+    const panel = document.createElement('div');
+    panel.className = 'playerpanel';
+    const group = (caption) => {
+      const f = document.createElement('fieldset');
+      const l = document.createElement('legend');
+      l.textContent = caption;
+      f.appendChild(l);
+      panel.appendChild(f);
+      return f;
+    };
+    const choice = (holder, type, name, caption, checked) => {
+      const label = document.createElement('label');
+      const input = document.createElement('input');
+      input.type = type;
+      input.name = name;
+      input.checked = checked;
+      input.addEventListener('change', drawPlayerView);
+      label.append(input, document.createTextNode(caption));
+      holder.appendChild(label);
+      return input;
+    };
+    const play = group('Кнопка Play (staterect)');
+    const plays = [choice(play, 'radio', 'pv-play', 'как в игровом поле', true)];
+    for (let n = 0; n < 6; ++n) plays.push(choice(play, 'radio', 'pv-play', core.spriteCaption(n), false));
+    const light = group('Подсвеченная кнопка');
+    const lights = ['нет', 'Play (highlightright)', 'Stop (buttonleft)', 'Back (seekleft)', 'Forward (seekright)'].map(
+      (c, i) => choice(light, 'radio', 'pv-light', c, i === 0));
+    const marks = group('Отметки, текст, прогресс');
+    const shuffle = choice(marks, 'checkbox', 'pv-shuffle', 'Shuffle', false);
+    const repeat = choice(marks, 'checkbox', 'pv-repeat', 'Repeat', false);
+    const arrows = choice(marks, 'checkbox', 'pv-arrows', 'Стрелки списка', false);
+    const value = (input) => {
+      input.addEventListener('input', drawPlayerView);
+      marks.appendChild(input);
+      return input;
+    };
+    const text = choice(marks, 'checkbox', 'pv-text', 'Название песни', false);
+    const textValue = value(Object.assign(document.createElement('input'), {type: 'text', value: 'Исполнитель - Песня', id: 'pv-text-value'}));
+    const time = choice(marks, 'checkbox', 'pv-time', 'Время', false);
+    const timeValue = value(Object.assign(document.createElement('input'), {type: 'text', value: '1:23', maxLength: 6, id: 'pv-time-value'}));
+    const progress = choice(marks, 'checkbox', 'pv-progress', 'Прогресс', false);
+    const progressValue = value(Object.assign(document.createElement('input'), {type: 'range', min: 0, max: 100, value: 40, id: 'pv-progress-value'}));
+    const zoomLabel = document.createElement('label');
+    zoomLabel.textContent = 'Масштаб:';
+    const zoomChoice = document.createElement('select');
+    zoomChoice.id = 'pv-zoom';
+    for (let z = 1; z <= 4; ++z) zoomChoice.appendChild(new Option(z * 100 + ' %', String(z), false, z === 2));
+    zoomChoice.addEventListener('change', drawPlayerView);
+    zoomLabel.appendChild(zoomChoice);
+    panel.appendChild(zoomLabel);
+    const legend = document.createElement('p');
+    legend.className = 'legend';
+    legend.textContent = core.playerViewLegend();
+    const answers = document.createElement('p');
+    answers.className = 'answers';
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.textContent = 'Закрыть';
+    close.addEventListener('click', () => dialog.close());
+    answers.appendChild(close);
+    dialog.append(title, canvas, notes, panel, legend, answers);
+    document.body.appendChild(dialog);
+    const state = () => ({
+      play: plays.findIndex((p) => p.checked) - 1,
+      highlight: Math.max(0, lights.findIndex((l) => l.checked)),
+      shuffle: shuffle.checked, repeat: repeat.checked, arrows: arrows.checked,
+      text: text.checked ? textValue.value : null,
+      time: time.checked ? timeValue.value : null,
+      progress: progress.checked ? Number(progressValue.value) / 100 : null,
+    });
+    return {dialog, canvas, notes, state, zoom: () => Number(zoomChoice.value)};
+  }
+  function drawPlayerView() {
+    if (!playerView) return;
+    const shown = app.playerView(playerView.state(), playerView.zoom());
+    if (!shown) return;
+    if (shown.error) {
+      playerView.notes.textContent = shown.error;
+      return;
+    }
+    draw(playerView.canvas, shown.picture);
+    playerView.notes.textContent = shown.notes.join('\n');
+  }
+  function openPlayerView() {
+    if (!playerView) playerView = buildPlayerView();
+    if (!playerView.dialog.open) playerView.dialog.show();
+    drawPlayerView();
   }
 
   // ---- Dragging and the keys ----------------------------------------------------------------

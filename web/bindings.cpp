@@ -23,10 +23,12 @@
 #include "assets/data_folder.h"
 #include "assets/work_folders.h"
 #include "export/commands.h"
+#include "export/description.h"
 #include "export/skin_export.h"
 #include "import/player_files.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/i18n.h"
 #include "raster/bmp.h"
 #include "raster/draw.h"
 #include "skin/autosave.h"
@@ -36,6 +38,7 @@
 #include "skin/document.h"
 #include "skin/drag.h"
 #include "skin/history.h"
+#include "skin/player_view.h"
 #include "skin/project_file.h"
 #include "skin/session.h"
 #include "tools/makesis/makesis.h"
@@ -444,6 +447,35 @@ class WebApp {
     v.set("places", places);
     return v;
   }
+  // "Как на телефоне": the screen drawn from the pair "Сохранить" would write now, in the state the
+  // page's panel sets ({play: -1 or 0-5, highlight, shuffle, repeat, arrows, text, time, progress:
+  // null or a value}), `zoom` times; with the notes on the description. {error} when it cannot be
+  // drawn, null before the sheet is composed.
+  val PlayerView(const val& s, int zoom) {
+    if (!document_.sheetComposed || !document_.sheet.HasPicture()) return val::null();
+    val out = val::object();
+    try {
+      PlayerState state;
+      if (s["play"].as<int>() >= 0) state.play = s["play"].as<int>();
+      state.highlight = s["highlight"].as<int>();
+      state.shuffle = s["shuffle"].as<bool>();
+      state.repeat = s["repeat"].as<bool>();
+      state.arrows = s["arrows"].as<bool>();
+      if (!s["text"].isNull()) state.text = s["text"].as<std::string>();
+      if (!s["time"].isNull()) state.time = s["time"].as<std::string>();
+      if (!s["progress"].isNull()) state.progress = s["progress"].as<double>();
+      const Bitmap& sheet = document_.sheet.Picture();
+      const PlayerDescription description = ReadPlayerDescription(SkinDescriptionLines(document_.state));
+      out.set("picture", Rgba(DrawPlayerView(sheet, description, state, zoom)));
+      val notes = val::array();
+      for (const std::string& n : CheckPlayerDescription(sheet, description)) notes.call<void>("push", n);
+      out.set("notes", notes);
+    } catch (const std::exception& e) {
+      out.set("error", std::string(e.what()));
+    }
+    return out;
+  }
+
   // A picture of the document by the name of the window's control that shows it.
   val Picture(const std::string& name) {
     const Surface* s = nullptr;
@@ -500,6 +532,9 @@ val FramePicture(const val& file, const val& points) {
   }
 }
 
+std::string SpriteCaption(int n) { return n >= 0 && n < kSpriteCount ? Tr("tw", InfoOf(Sprite(n)).caption) : std::string(); }
+std::string PlayerViewLegend() { return Tr("tw", kPlayerViewLegend); }
+
 std::string FaceColour() {
   const Rgb c = Resolve(clBtnFace);
   char text[8];
@@ -552,7 +587,10 @@ EMSCRIPTEN_BINDINGS(taliwen) {
       .function("autosaveProblem", &WebApp::AutosaveProblem)
       .function("end", &WebApp::End)
       .function("view", &WebApp::View)
-      .function("picture", &WebApp::Picture);
+      .function("picture", &WebApp::Picture)
+      .function("playerView", &WebApp::PlayerView);
+  function("spriteCaption", &tw::web::SpriteCaption);
+  function("playerViewLegend", &tw::web::PlayerViewLegend);
   function("framePicture", &tw::web::FramePicture);
   function("faceColour", &tw::web::FaceColour);
 }

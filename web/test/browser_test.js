@@ -480,6 +480,94 @@ test('the phone\'s zoom of "Вид" goes from 100 to 400 %, pixel blocks, rememb
   await page.close();
 });
 
+// The pixels of a PNG as RGBA (8-bit grey, RGB, palette or RGBA, not interlaced): enough for the
+// pictures the desktop writes.
+function pngRgba(bytes) {
+  const zlib = require('zlib');
+  let at = 8, width = 0, height = 0, type = 0, palette = null;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), kind = bytes.toString('latin1', at + 4, at + 8), body = bytes.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') {
+      [width, height, type] = [body.readUInt32BE(0), body.readUInt32BE(4), body[9]];
+      assert.strictEqual(body[8], 8, 'a PNG of 8-bit channels');
+      assert.strictEqual(body[12], 0, 'a PNG not interlaced');
+    }
+    if (kind === 'PLTE') palette = body;
+    if (kind === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const channels = {0: 1, 2: 3, 3: 1, 6: 4}[type];
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      rows[y * stride + x] = (v + predicted) & 255;
+    }
+  }
+  const out = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    const px = rows.subarray(i * channels, (i + 1) * channels);
+    const rgb = type === 3 ? palette.subarray(px[0] * 3, px[0] * 3 + 3) : type === 0 ? [px[0], px[0], px[0]] : px;
+    out.set([rgb[0], rgb[1], rgb[2], type === 6 ? px[3] : 255], i * 4);
+  }
+  return {width, height, rgba: out};
+}
+
+test('"Как на телефоне" draws the screen `taliwen preview` draws for the same state and zoom, and follows a drag', async () => {
+  const desktop = desktopPair('player-view');
+  const dir = path.join(work, 'player-view');
+  fs.writeFileSync(path.join(dir, 'siemens_iw.png'), desktop.png);
+  fs.writeFileSync(path.join(dir, 'siemens_iw.txt'), desktop.txt);
+  const out = path.join(dir, 'view.png');
+  cli(['preview', path.join(dir, 'siemens_iw.txt'), '--play', 'play', '--highlight', 'stop', '--shuffle', '--arrows',
+    '--text', 'Исполнитель - Песня', '--time', '1:23', '--progress', '0.4', '--zoom', '3', '-o', out]);
+  const expected = pngRgba(fs.readFileSync(out));
+
+  const page = await openPage(browser, base);
+  // Room for the view beside the window, as on a desktop's screen.
+  await page.send('Emulation.setDeviceMetricsOverride', {width: 1600, height: 1200, deviceScaleFactor: 1, mobile: false});
+  await page.eval(`[...document.querySelectorAll('#menubar [role=menuitem]')].find((b) => b.dataset.item === 'Как на телефоне').click()`);
+  await page.until('document.getElementById("playerview").open', 5000);
+  const pixels = () => page.eval(`(() => {
+    const c = document.getElementById('playerview-screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode(...d.subarray(i, i + 8192));
+    return {width: c.width, height: c.height, rgba: btoa(s)};
+  })()`).then((v) => ({...v, rgba: Buffer.from(v.rgba, 'base64')}));
+  const first = await pixels();
+  assert.deepStrictEqual([first.width, first.height], [352, 288], 'the view opens at 200 %');
+  await page.eval(`(() => {
+    const set = (selector) => { const e = document.querySelector(selector); e.checked = true; e.dispatchEvent(new Event('change')); };
+    document.querySelectorAll('input[name=pv-play]')[2].checked = true;
+    document.querySelectorAll('input[name=pv-light]')[2].checked = true;
+    for (const n of ['pv-shuffle', 'pv-arrows', 'pv-text', 'pv-time', 'pv-progress']) document.querySelector('input[name=' + n + ']').checked = true;
+    const zoom = document.getElementById('pv-zoom');
+    zoom.value = '3';
+    zoom.dispatchEvent(new Event('change'));
+  })()`);
+  const shown = await pixels();
+  assert.deepStrictEqual([shown.width, shown.height], [expected.width, expected.height]);
+  sameBytes(shown.rgba, expected.rgba, 'the player\'s view');
+  assert.strictEqual(await page.eval('document.getElementById("playerview-notes").textContent'), '');
+
+  const before = (await pageView(page)).places[0];
+  await drag(page, 'Image4', 12, 0);
+  assert.deepStrictEqual((await pageView(page)).places[0], [before[0] + 12, before[1]], 'the drag did not reach the object');
+  const moved = await pixels();
+  assert.ok(!moved.rgba.equals(shown.rgba), 'the view did not follow the drag');
+  await page.close();
+});
+
 test('no request leaves the site\'s own address', async () => {
   const page = await openPage(browser, base);
   await click(page, 'Сохранить');
