@@ -17,6 +17,116 @@
   let scale = 1;
   let selected = -1;
   let shownRevision = -1;
+
+  // ---- The language -------------------------------------------------------------------------
+  // English from the window's own catalog (catalog.js, made of translations/taliwen_en.ts), for
+  // the core's texts (its translation hook) and the page's captions alike; the few texts the page
+  // alone has are below. Chosen as the desktop chooses: the menu's choice, remembered, else the
+  // browser's language, else Russian.
+  const CATALOGS = self.TaliwenCatalogs || {};
+  const PAGE_TEXTS = {
+    en: {
+      'Забыть файлы плеера': "Forget the player's files",
+      'Файлы плеера удалены из хранилища браузера': "The player's files are removed from the browser's storage",
+      'Файлы плеера не сохранены в хранилище браузера: ': "The player's files are not kept in the browser's storage: ",
+      'Автосохранение не записано в хранилище браузера: ': "The autosave is not written to the browser's storage: ",
+      'нет места': 'no room',
+      'Для пакета нужны файлы плеера с телефона (папка e:\\system\\apps\\Mp3Player\\): %1. Выберите их; они останутся в хранилище браузера до команды "%2".':
+        'The package needs the player\'s files from the phone (folder e:\\system\\apps\\Mp3Player\\): %1. Choose them; they stay in the browser\'s storage until "%2".',
+      'Скачать картинку': 'Download the picture',
+      'Закрыть': 'Close',
+      'Меню': 'Menu',
+      'Загрузка…': 'Loading…',
+      'OK': 'OK',
+    },
+  };
+  const LANGUAGES = ['ru', 'en'];
+  function chosenLanguage() {
+    try {
+      const l = localStorage.getItem('taliwen-language');
+      if (LANGUAGES.includes(l)) return l;
+    } catch (e) {
+      // no storage: the browser's language
+    }
+    for (const l of navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]) {
+      const code = String(l || '').slice(0, 2).toLowerCase();
+      if (LANGUAGES.includes(code)) return code;
+    }
+    return 'ru';
+  }
+  let language = chosenLanguage();
+  let lookup = new Map();
+  // The window's texts by their Russian, the marks of the keys (&) left out; the main window's
+  // own last, so that its words win where a dialog says the same otherwise.
+  function buildLookup() {
+    lookup = new Map();
+    const catalog = CATALOGS[language];
+    if (!catalog) return;
+    const contexts = Object.keys(catalog).sort((a, b) => (a === 'tw::app::TForm1') - (b === 'tw::app::TForm1'));
+    const bare = (text) => text.replace(/&(.)/g, '$1');
+    for (const c of contexts) for (const [source, text] of Object.entries(catalog[c])) lookup.set(bare(source), bare(text));
+    for (const [source, text] of Object.entries(PAGE_TEXTS[language] || {})) lookup.set(source, text);
+  }
+  function t(text) {
+    if (language === 'ru') return text;
+    const found = lookup.get(text);
+    if (found !== undefined) return found;
+    // A caption the layout keeps with its line breaks and spaces (" Све\nт\nлее").
+    const plain = text.replace(/\s+/g, '');
+    for (const [source, translation] of lookup) if (source.replace(/\s+/g, '') === plain && plain) return translation;
+    return text;
+  }
+  function translate(context, source) {
+    if (language === 'ru') return '';
+    const catalog = CATALOGS[language] || {};
+    return (catalog[context] && catalog[context][source]) || '';
+  }
+  // Every caption of the page in the language: each text node and title keeps its Russian.
+  const originals = new WeakMap();
+  function relabel() {
+    document.documentElement.lang = language;
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      const parent = n.parentElement;
+      if (!parent || /^(SCRIPT|STYLE|TEXTAREA)$/.test(parent.tagName) || parent.closest('#messagebox-text, #playerview-notes')) continue;
+      if (!originals.has(n)) originals.set(n, n.nodeValue);
+      n.nodeValue = t(originals.get(n));
+    }
+    for (const el of document.querySelectorAll('[title], [aria-label]')) {
+      for (const a of ['title', 'aria-label']) {
+        if (!el.hasAttribute(a)) continue;
+        if (!originals.has(el)) originals.set(el, {});
+        const kept = originals.get(el);
+        if (kept[a] === undefined) kept[a] = el.getAttribute(a);
+        el.setAttribute(a, t(kept[a]));
+      }
+    }
+    for (const item of LANGUAGE_ITEMS) {
+      if (menuItems[item[0]]) menuItems[item[0]].setAttribute('aria-checked', String(item[1] === language));
+    }
+  }
+  const LANGUAGE_ITEMS = [['Русский', 'ru'], ['English', 'en']];
+  function setLanguage(l) {
+    try {
+      localStorage.setItem('taliwen-language', l);
+    } catch (e) {
+      // chosen for this load only
+    }
+    if (l === language) return;
+    language = l;
+    buildLookup();
+    if (core) core.useCatalog(language !== 'ru');
+    relabel();
+    // The view's box is made anew in the language: some of its captions come from the core.
+    if (playerView) {
+      const open = playerView.dialog.open;
+      playerView.dialog.remove();
+      playerView = null;
+      if (open) openPlayerView();
+    }
+    if (app) refresh();
+  }
+  buildLookup();
   const DOCUMENTS = '/home/web_user/Documents/';
   const UPLOADS = '/tmp/uploads/';
 
@@ -191,6 +301,8 @@
       'Крупнее': () => setZoom(zoom + 1),
       'Мельче': () => setZoom(zoom - 1),
       'Как есть': () => setZoom(1),
+      'Русский': () => setLanguage('ru'),
+      'English': () => setLanguage('en'),
       'Отменить': () => run(() => app.undo()),
       'Повторить': () => run(() => app.redo()),
     };
@@ -258,7 +370,7 @@
   // ---- After every command: the face shows the state ----------------------------------------
   let view = null;
   function refresh() {
-    view = app.view(L.caption);
+    view = app.view(t(L.caption));
     $('title').textContent = view.title;
     document.title = view.title;
     if (view.ready) controls.Label2.textContent = view.label.replace(/\r/g, '\n');
@@ -278,9 +390,9 @@
       if (n >= 1 && n <= 4) controls['RadioButton' + n].input.checked = true;
     }
     menuItems['Отменить'].disabled = !view.canUndo;
-    menuItems['Отменить'].textContent = 'Отменить' + (view.canUndo ? ' ' + view.undoName : '');
+    menuItems['Отменить'].textContent = t('Отменить') + (view.canUndo ? ' ' + view.undoName : '');
     menuItems['Повторить'].disabled = !view.canRedo;
-    menuItems['Повторить'].textContent = 'Повторить' + (view.canRedo ? ' ' + view.redoName : '');
+    menuItems['Повторить'].textContent = t('Повторить') + (view.canRedo ? ' ' + view.redoName : '');
     drawGuides();
     if (playerView && playerView.dialog.open) drawPlayerView();
     scheduleAutosave();
@@ -366,7 +478,7 @@
     if (showing) return;
     showing = true;
     (async () => {
-      while (messages.length) await box(messages.shift(), ['OK']);
+      while (messages.length) await box(messages.shift(), [t('OK')]);
       showing = false;
     })();
   }
@@ -380,7 +492,7 @@
     const q = pendingQuestion;
     pendingQuestion = null;
     if (q) {
-      const answers = ANSWERS[q.kind].slice(0, q.kind === 'yesno' && !q.withCancel ? 2 : 3);
+      const answers = ANSWERS[q.kind].slice(0, q.kind === 'yesno' && !q.withCancel ? 2 : 3).map(t);
       return box(q.text, answers).then((a) => {
         const answer = a < 0 ? q.fallback : a;  // Escape: the answer that changes nothing
         if (answer === q.fallback) return result;
@@ -487,15 +599,15 @@
   async function savePackage() {
     let files = await keptPlayerFiles();
     if (!Object.keys(files).length) {
-      const answer = await box('Для пакета нужны файлы плеера с телефона (папка e:\\system\\apps\\Mp3Player\\): ' + PLAYER_FILES +
-        '. Выберите их; они останутся в хранилище браузера до команды "' + FORGET + '".', ['OK', 'Отмена']);
+      const answer = await box(t('Для пакета нужны файлы плеера с телефона (папка e:\\system\\apps\\Mp3Player\\): %1. Выберите их; они останутся в хранилище браузера до команды "%2".')
+        .replace('%1', PLAYER_FILES).replace('%2', t(FORGET)), [t('OK'), t('Отмена')]);
       if (answer !== 0) return;
       files = await choosePlayerFiles();
       if (!Object.keys(files).length) return;
       try {
         await self.TaliwenStore.keepPlayerFiles(files);
       } catch (e) {
-        app.appendPanelLine('Файлы плеера не сохранены в хранилище браузера: ' + (e && e.name === 'QuotaExceededError' ? 'нет места' : String(e && e.message || e)));
+        app.appendPanelLine(t('Файлы плеера не сохранены в хранилище браузера: ') + (e && e.name === 'QuotaExceededError' ? t('нет места') : String(e && e.message || e)));
       }
     }
     placePlayerFiles(files);
@@ -527,7 +639,7 @@
       try {
         await self.TaliwenStore.keepPlayerFiles(files);
       } catch (e) {
-        app.appendPanelLine('Файлы плеера не сохранены в хранилище браузера: ' + (e && e.name === 'QuotaExceededError' ? 'нет места' : String(e && e.message || e)));
+        app.appendPanelLine(t('Файлы плеера не сохранены в хранилище браузера: ') + (e && e.name === 'QuotaExceededError' ? t('нет места') : String(e && e.message || e)));
         refresh();
       }
     };
@@ -540,7 +652,7 @@
       // nothing kept
     }
     placePlayerFiles({});
-    app.appendPanelLine('Файлы плеера удалены из хранилища браузера');
+    app.appendPanelLine(t('Файлы плеера удалены из хранилища браузера'));
     refresh();
   }
 
@@ -691,7 +803,7 @@
       return input;
     };
     const text = choice(marks, 'checkbox', 'pv-text', 'Название песни', false);
-    const textValue = value(Object.assign(document.createElement('input'), {type: 'text', value: 'Исполнитель - Песня', id: 'pv-text-value'}));
+    const textValue = value(Object.assign(document.createElement('input'), {type: 'text', value: t('Исполнитель - Песня'), id: 'pv-text-value'}));
     const time = choice(marks, 'checkbox', 'pv-time', 'Время', false);
     const timeValue = value(Object.assign(document.createElement('input'), {type: 'text', value: '1:23', maxLength: 6, id: 'pv-time-value'}));
     const progress = choice(marks, 'checkbox', 'pv-progress', 'Прогресс', false);
@@ -738,7 +850,10 @@
     playerView.notes.textContent = shown.notes.join('\n');
   }
   function openPlayerView() {
-    if (!playerView) playerView = buildPlayerView();
+    if (!playerView) {
+      playerView = buildPlayerView();
+      relabel();
+    }
     if (!playerView.dialog.open) playerView.dialog.show();
     drawPlayerView();
   }
@@ -887,7 +1002,7 @@
     return storing;
   }
   function storageTrouble(e) {
-    app.appendPanelLine('Автосохранение не записано в хранилище браузера: ' + (e && e.name === 'QuotaExceededError' ? 'нет места' : String(e && e.message || e)));
+    app.appendPanelLine(t('Автосохранение не записано в хранилище браузера: ') + (e && e.name === 'QuotaExceededError' ? t('нет места') : String(e && e.message || e)));
     refresh();
   }
 
@@ -898,7 +1013,10 @@
     delete self.TaliwenWasm;
     core = await TaliwenCore({wasmBinary: wasm});
     core.ask = ask;
+    core.translate = translate;
+    core.useCatalog(language !== 'ru');
     buildFace();
+    relabel();
     // The face's own font before the first showing, so the captions never flash in another.
     try {
       await document.fonts.load('11px "Taliwen Tahoma"');

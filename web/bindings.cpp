@@ -532,6 +532,21 @@ val FramePicture(const val& file, const val& points) {
   }
 }
 
+// The core's texts from the page's catalog (Module.translate(context, source), an empty string
+// where it has none), or the Russian sources again.
+void UseCatalog(bool on) {
+  if (!on) {
+    SetTranslator({});
+    return;
+  }
+  SetTranslator([](const char* context, const char* source) {
+    val translate = val::module_property("translate");
+    if (translate.isUndefined() || translate.isNull()) return std::string();
+    val text = translate(std::string(context), std::string(source));
+    return text.isString() ? text.as<std::string>() : std::string();
+  });
+}
+
 std::string SpriteCaption(int n) { return n >= 0 && n < kSpriteCount ? Tr("tw", InfoOf(Sprite(n)).caption) : std::string(); }
 std::string PlayerViewLegend() { return Tr("tw", kPlayerViewLegend); }
 
@@ -590,6 +605,7 @@ EMSCRIPTEN_BINDINGS(taliwen) {
       .function("picture", &WebApp::Picture)
       .function("playerView", &WebApp::PlayerView);
   function("spriteCaption", &tw::web::SpriteCaption);
+  function("useCatalog", &tw::web::UseCatalog);
   function("playerViewLegend", &tw::web::PlayerViewLegend);
   function("framePicture", &tw::web::FramePicture);
   function("faceColour", &tw::web::FaceColour);

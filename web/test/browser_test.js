@@ -568,6 +568,51 @@ test('"Как на телефоне" draws the screen `taliwen preview` draws fo
   await page.close();
 });
 
+test('English, chosen in "Язык / Language" and remembered, or by the browser\'s language: no Cyrillic letter in the page but "Русский"', async () => {
+  const menu = (p, item) => p.eval(`[...document.querySelectorAll('#menubar [role=menuitem]')].find((b) => b.dataset.item === ${JSON.stringify(item)}).click()`);
+  // Every text a person or a screen reader meets: the captions, the menus (open or not), the
+  // titles, the player's view and the question the package asks.
+  const cyrillic = (p) => p.eval(`(() => {
+    const texts = [document.title, document.body.textContent];
+    for (const el of document.querySelectorAll('[title], [aria-label], [placeholder]')) texts.push(el.title, el.getAttribute('aria-label') || '', el.getAttribute('placeholder') || '');
+    for (const el of document.querySelectorAll('input, textarea')) if (el.type !== 'file') texts.push(el.value);
+    const words = texts.join('\\n').replace(/Русский/g, '').match(/\\S*[\\u0400-\\u04FF]\\S*/g) || [];
+    return [...new Set(words)];
+  })()`);
+  const page = await openPage(browser, base);
+  const russian = await cyrillic(page);
+  assert.ok(russian.length > 10, 'the Russian page has Russian in it: ' + russian.join(' ') + ' ' + await page.eval('navigator.languages.join()'));
+  await menu(page, 'English');
+  await menu(page, 'Как на телефоне');
+  await page.until('document.getElementById("playerview").open', 5000);
+  assert.deepStrictEqual(await cyrillic(page), []);
+  const face = await page.eval(`({save: document.getElementById('Button4').textContent, title: document.title, lang: document.documentElement.lang,
+    panel: document.getElementById('infopanel').value})`);
+  assert.deepStrictEqual([face.save, face.title, face.lang], ['Save sis', 'Taliwen version 1.39', 'en']);
+  await page.close();
+
+  // Remembered at the next load; the core's own texts come in English too.
+  const again = await openPage(browser, base);
+  assert.deepStrictEqual(await cyrillic(again), [], 'the choice was not remembered');
+  await again.eval(`[...document.querySelectorAll('#menubar [role=menuitem]')].find((b) => b.dataset.item === 'Забыть файлы плеера').click()`);
+  await click(again, 'Save sis');
+  await again.until('document.getElementById("messagebox").open', 5000);
+  assert.deepStrictEqual(await cyrillic(again), [], 'the package\'s question');
+  await click(again, 'Cancel');
+  await menu(again, 'Русский');
+  assert.strictEqual(await again.eval('document.getElementById("Button4").textContent'), 'Сохранить sis');
+  await again.eval('localStorage.removeItem("taliwen-language")');
+  await again.close();
+
+  // No choice made: the browser's language.
+  const english = await browser.newPage();
+  await english.send('Emulation.setUserAgentOverride', {userAgent: 'Mozilla/5.0', acceptLanguage: 'en-GB,en'});
+  await english.goto(base);
+  await english.until('document.body.dataset.ready === "yes"');
+  assert.strictEqual(await english.eval('document.getElementById("Button4").textContent'), 'Save sis');
+  await english.close();
+});
+
 test('no request leaves the site\'s own address', async () => {
   const page = await openPage(browser, base);
   await click(page, 'Сохранить');

@@ -104,11 +104,12 @@ class Browser {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'taliwen-chromium-'));
     const args = ['--headless', '--no-first-run', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--disable-default-apps', '--disable-extensions', '--no-default-browser-check',
-      '--metrics-recording-only', '--disable-features=Translate,MediaRouter,OptimizationHints',
+      '--metrics-recording-only', '--lang=ru', '--accept-lang=ru', '--disable-features=Translate,MediaRouter,OptimizationHints',
       `--user-data-dir=${profile}`, `--window-size=${width},${height}`, '--remote-debugging-port=0', 'about:blank'];
     // Only root needs it: the sandbox cannot start as root.
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-    const child = spawn(exe, args, {stdio: ['ignore', 'ignore', 'pipe']});
+    // A Russian browser, as the page's users mostly have: the page follows the browser's language.
+    const child = spawn(exe, args, {stdio: ['ignore', 'ignore', 'pipe'], env: {...process.env, LANGUAGE: 'ru', LANG: 'ru_RU.UTF-8'}});
     const wsUrl = await new Promise((resolve, reject) => {
       let text = '';
       const timer = setTimeout(() => reject(new Error('the browser did not start: ' + text.slice(-500))), 30000);
