@@ -34,6 +34,7 @@
       'Для пакета нужны файлы плеера с телефона (папка e:\\system\\apps\\Mp3Player\\): %1. Выберите их; они останутся в хранилище браузера до команды "%2".':
         'The package needs the player\'s files from the phone (folder e:\\system\\apps\\Mp3Player\\): %1. Choose them; they stay in the browser\'s storage until "%2".',
       'Скачать картинку': 'Download the picture',
+      'Сохранено: siemens_iw.png и siemens_iw.txt': 'Saved: siemens_iw.png and siemens_iw.txt',
       'Закрыть': 'Close',
       'Меню': 'Menu',
       'Загрузка…': 'Loading…',
@@ -561,6 +562,8 @@
       const folder = app.filesFolder();
       download('siemens_iw.png', core.FS.readFile(folder + 'siemens_iw.png'), 'image/png');
       download('siemens_iw.txt', core.FS.readFile(folder + 'siemens_iw.txt'), 'text/plain');
+      app.appendPanelLine(t('Сохранено: siemens_iw.png и siemens_iw.txt'));
+      refresh();
     });
   }
 

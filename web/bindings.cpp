@@ -235,7 +235,6 @@ class WebApp {
   bool Export() {
     return Run([&] {
       session_->Do(ExportCommand(document_));
-      ports_.AppendLine("Сохранено: siemens_iw.png и siemens_iw.txt");
     });
   }
   std::string FilesFolder() const { return document_.folders.ExeDir + "Files/"; }

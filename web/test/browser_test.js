@@ -826,7 +826,7 @@ test('two tabs each keep their own autosave; a tab that ended is offered to the 
   const url = `http://127.0.0.1:${own.address().port}/`;
   const stored = 'Taliwen.app.autosaveDueAt() < 0 && Taliwen.core.FS.readdir(Taliwen.app.autosaveFolder()).some((n) => n.endsWith(".taliwen"))';
   const entries = (page) => page.eval(`new Promise((resolve) => {
-    const r = indexedDB.open('taliwen', 1);
+    const r = indexedDB.open('taliwen');
     r.onsuccess = () => {
       const q = r.result.transaction('autosaves').objectStore('autosaves').getAll();
       q.onsuccess = () => resolve(q.result.map((e) => e.run).sort());
