@@ -1148,11 +1148,11 @@ other files of the same names are replaced only with --replace</translation>
     </message>
     <message>
         <source>стрелка вверх</source>
-        <translation>up arrow</translation>
+        <translation>Up arrow</translation>
     </message>
     <message>
         <source>стрелка вниз</source>
-        <translation>down arrow</translation>
+        <translation>Down arrow</translation>
     </message>
     <message>
         <source>Лист скина должен быть 176 x 229 точек, а он %1 x %2</source>
@@ -1709,6 +1709,14 @@ other files of the same names are replaced only with --replace</translation>
     <message>
         <source>без имени</source>
         <translation>untitled</translation>
+    </message>
+    <message>
+        <source>%1,%2</source>
+        <translation>%1.%2</translation>
+    </message>
+    <message>
+        <source>«%1»</source>
+        <translation>&quot;%1&quot;</translation>
     </message>
 </context>
 <context>
