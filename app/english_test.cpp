@@ -190,6 +190,9 @@ class EnglishTest : public QObject {
     };
     const QMap<QString, QString> russian = captions();
     QVERIFY(russian.values().contains(QStringLiteral("Загрузить картинку")));
+    // The track name's preview on the phone is a picture of its caption.
+    auto trackName = [&] { return form.document().previews[TrackName].picture.Picture(); };
+    const Bitmap russianName = trackName();
     // A change without a project: the title names the document, "без имени* — Taliwen".
     QCOMPARE(form.windowTitle(), QStringLiteral("без имени* — Taliwen"));
     QVERIFY(LanguageAction(form, "Russian")->isChecked());
@@ -202,11 +205,13 @@ class EnglishTest : public QObject {
     QCOMPARE(CurrentLanguage(), Language::English);
     const QStringList found = Cyrillic(captions());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    QVERIFY(trackName().Width() > 0 && !(trackName() == russianName));
     QCOMPARE(QSettings(QStringLiteral("Taliwen"), QStringLiteral("Taliwen")).value(QStringLiteral("language")).toString(), QStringLiteral("en"));
     QCOMPARE(StartLanguage(std::nullopt), Language::English);
 
     LanguageAction(form, "Russian")->trigger();
     QCOMPARE(captions(), russian);
+    QVERIFY(trackName() == russianName);
     QCOMPARE(QSettings(QStringLiteral("Taliwen"), QStringLiteral("Taliwen")).value(QStringLiteral("language")).toString(), QStringLiteral("ru"));
     // The command line's option comes before the settings.
     QCOMPARE(StartLanguage(Language::English), Language::English);
