@@ -5,6 +5,7 @@
 #   (none)  that and what the tests, the benchmarks, the Debian package build and its installed
 #           check need
 #   --fuzz  adds clang and libFuzzer for the fuzz targets (fuzz/README.md)
+#   --web   only what the site's build and its browser tests need (scripts/web.sh)
 set -euo pipefail
 run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-l10n-tools qt6-qpa-plugins qt6-translations-l10n
   libjpeg62-turbo-dev zlib1g-dev libzip-dev libpng-dev libfreetype-dev fonts-wine xdg-utils
@@ -12,12 +13,16 @@ run=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-l10n-tools qt6-qpa-plugin
 tests=(libqt6test6 libgtest-dev python3 libbenchmark-dev libjpeg-turbo-progs xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream lintian
   shared-mime-info libfile-mimeinfo-perl mount man-db groff-base)
+# Emscripten brings its clang, binaryen and node; dpkg-dev unpacks the libraries' source packages;
+# fonts-wine has the faces the core draws with and the window's face.
+web=(emscripten dpkg-dev cmake ninja-build pkg-config python3 fonts-wine chromium)
 packages=("${run[@]}" "${tests[@]}")
 for arg in "$@"; do
   case "$arg" in
     --run) packages=("${run[@]}") ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "usage: $0 [--run] [--fuzz]" >&2; exit 2 ;;
+    --web) packages=("${web[@]}") ;;
+    *) echo "usage: $0 [--run] [--fuzz] [--web]" >&2; exit 2 ;;
   esac
 done
 missing=()

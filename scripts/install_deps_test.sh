@@ -28,6 +28,11 @@ done
 PATH="$work/bin:$base" bash "$script" > /dev/null
 install=$(grep '^install' "$work/apt")
 check "the full set has the test tools too" '[[ $install == *lintian* && $install == *libgtest-dev* && $install == *qt6-base-dev* ]]'
+: > "$work/apt"
+PATH="$work/bin:$base" bash "$script" --web > /dev/null
+install=$(grep '^install' "$work/apt")
+check "web installs the compiler, the source tools and the browser" '[[ $install == *emscripten* && $install == *dpkg-dev* && $install == *chromium* && $install == *fonts-wine* ]]'
+check "web leaves out Qt" '[[ $install != *qt6-base-dev* ]]'
 
 # A normal user without sudo is told, in one line, what to run as root; nothing is run.
 as_user=()

@@ -1723,6 +1723,10 @@ A command never writes over a file it reads. Errors go to standard error,
 the exit status on an error is 1; no half-written file is left.
 </translation>
     </message>
+    <message>
+        <source>Картинки %1 в браузере не читаются (файл %2): сохраните её как JPEG, PNG или BMP</source>
+        <translation>%1 pictures cannot be read in the browser (file %2): save the picture as JPEG, PNG or BMP</translation>
+    </message>
 </context>
 <context>
     <name>tw::app::Dialogs</name>
