@@ -26,6 +26,7 @@
 #include "platform/fs.h"
 #include "platform/test_support.h"
 #include "skin/project_file.h"
+#include "skin/test_player_pair.h"
 
 using namespace tw;
 using namespace tw::app;
@@ -189,6 +190,9 @@ class EnglishTest : public QObject {
     };
     const QMap<QString, QString> russian = captions();
     QVERIFY(russian.values().contains(QStringLiteral("Загрузить картинку")));
+    // The track name's preview on the phone is a picture of its caption.
+    auto trackName = [&] { return form.document().previews[TrackName].picture.Picture(); };
+    const Bitmap russianName = trackName();
     // A change without a project: the title names the document, "без имени* — Taliwen".
     QCOMPARE(form.windowTitle(), QStringLiteral("без имени* — Taliwen"));
     QVERIFY(LanguageAction(form, "Russian")->isChecked());
@@ -201,14 +205,51 @@ class EnglishTest : public QObject {
     QCOMPARE(CurrentLanguage(), Language::English);
     const QStringList found = Cyrillic(captions());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    QVERIFY(trackName().Width() > 0 && !(trackName() == russianName));
     QCOMPARE(QSettings(QStringLiteral("Taliwen"), QStringLiteral("Taliwen")).value(QStringLiteral("language")).toString(), QStringLiteral("en"));
     QCOMPARE(StartLanguage(std::nullopt), Language::English);
 
     LanguageAction(form, "Russian")->trigger();
     QCOMPARE(captions(), russian);
+    QVERIFY(trackName() == russianName);
     QCOMPARE(QSettings(QStringLiteral("Taliwen"), QStringLiteral("Taliwen")).value(QStringLiteral("language")).toString(), QStringLiteral("ru"));
     // The command line's option comes before the settings.
     QCOMPARE(StartLanguage(Language::English), Language::English);
+  }
+
+  // The open player's view switches with the window: its sample name (while the user has not
+  // written one) and its notes' quotation marks and decimal mark, and back.
+  void thePlayerViewSwitchesWithTheWindow() {
+    QVERIFY(ApplyLanguage(Language::Russian));
+    TForm1 form(ports_.Ports(), Exe());
+    Start(form);
+    // A near-white name over a white picture: a note of contrast, with its ratio (the notes are
+    // rich text, so a plain quotation mark reads &quot;).
+    SkinValue pale = DefaultSkin();
+    pale.files[IndexOf(Asset::Picture)] = EncodeBmp(Bitmap(PictureWidth, PictureHeight, Rgb{255, 255, 255}));
+    pale.state.SkinStyle[6] = pale.state.SkinStyle[8] = pale.state.SkinStyle[10] = 250;
+    PutSkin(form.document(), pale);
+    form.PlayerViewClick();
+    auto* view = form.findChild<PlayerViewWindow*>();
+    QVERIFY(view);
+    auto* name = view->findChild<QLineEdit*>();
+    auto* notes = view->findChild<QLabel*>(QStringLiteral("PlayerViewNotes"));
+    QVERIFY(name && notes);
+    QCOMPARE(name->text(), QStringLiteral("Исполнитель - Песня"));
+    const QRegularExpression russian(QStringLiteral("«tracknamecolour: 250 250 250».* 1,0:1"));
+    QVERIFY2(russian.match(notes->text()).hasMatch(), qPrintable(notes->text()));
+
+    LanguageAction(form, "English")->trigger();
+    QCOMPARE(name->text(), QStringLiteral("Artist - Song"));
+    const QRegularExpression english(QStringLiteral("&quot;tracknamecolour: 250 250 250&quot;.* 1\\.0:1"));
+    QVERIFY2(english.match(notes->text()).hasMatch(), qPrintable(notes->text()));
+    QVERIFY2(!notes->text().contains(QStringLiteral("«")), qPrintable(notes->text()));
+
+    // A name of the user's own stays through the switch.
+    name->setText(QStringLiteral("Mine"));
+    LanguageAction(form, "Russian")->trigger();
+    QCOMPARE(name->text(), QStringLiteral("Mine"));
+    QVERIFY2(russian.match(notes->text()).hasMatch(), qPrintable(notes->text()));
   }
 
   // The catalog reaches the core's texts too, on the window's side and the command line's.

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/image_control.h"
 #include "app/tform1.h"
@@ -105,7 +106,11 @@ void PlayerViewWindow::BuildPanel() {
   text_ = check(QT_TR_NOOP("Название песни"));
   time_ = check(QT_TR_NOOP("Время"));
   progress_ = check(QT_TR_NOOP("Прогресс"));
-  textValue_ = new QLineEdit(tr(kSampleTrack));
+  textValue_ = new QLineEdit;
+  // The sample name follows the language until the user writes one of their own.
+  Translated([this, shown = std::make_shared<QString>()] {
+    if (textValue_->text() == *shown) textValue_->setText(*shown = tr(kSampleTrack));
+  });
   timeValue_ = new QLineEdit(QString::fromUtf8(kSampleTime));
   timeValue_->setMaxLength(6);
   progressValue_ = new QSlider(Qt::Horizontal);

@@ -40,6 +40,7 @@
 #include "skin/cmd_import_picture.h"
 #include "skin/cmd_lighten.h"
 #include "skin/compose.h"
+#include "skin/previews.h"
 
 namespace tw::app {
 
@@ -307,6 +308,8 @@ void TForm1::changeEvent(QEvent* e) {
     if (label2AtRest_) SetText(Tr("tw", kCoordinatesAtRest.data()));
     for (QLabel* l : {label1_, label2_, label3_}) l->adjustSize();
     SyncSession();  // the title and the undo items
+    // The text objects' previews carry their captions, drawn in the language they were drawn in.
+    if (started_ && !busy_) Run([this] { DrawObjectPreviews(document_); });
   }
   QWidget::changeEvent(e);
 }

@@ -314,7 +314,8 @@ std::string GeneralHelp() {
   s += Tr("tw",
       "  taliwen -h, --help  эта справка\n"
       "  taliwen --version   версия программы\n"
-      "  taliwen --lang ru|en ...  язык сообщений (без него: выбранный в окне, затем LANGUAGE и LANG)\n"
+      "  taliwen --lang ru|en ...\n"
+      "      язык сообщений (без него: выбранный в окне, затем LANGUAGE и LANG)\n"
       "\n"
       "-o, --output ПУТЬ: куда команда пишет. Параметры каждой команды: taliwen help КОМАНДА\n"
       "или taliwen КОМАНДА --help. Каждый параметр задаётся один раз; «--» кончает параметры.\n"
@@ -562,8 +563,9 @@ const std::vector<CommandSpec>& Commands() {
        {TrNoop("tw", "new [--background КАРТИНКА] [--button stop|play|back|forward=КАРТИНКА]...\n"
         "              -o ПРОЕКТ.taliwen"),
         TrNoop("tw", "new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen")},
-       TrNoop("tw", "создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки окна, или из готового скина:\n"
-       "siemens_iw.txt или siemens_iw.png (с парным файлом рядом) или пакета .SIS с ними"),
+       TrNoop("tw", "создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки\n"
+       "окна, или из готового скина: siemens_iw.txt или siemens_iw.png (с парным файлом\n"
+       "рядом) или пакета .SIS с ними"),
        0,
        0,
        "",

@@ -41,15 +41,17 @@ const std::array<SpriteInfo, kSpriteCount> kSprites{{
 
 std::string Number(int n) { return std::to_string(n); }
 
+// One decimal, with the language's own mark between the whole and the tenths: "2,9" or "2.9".
 std::string Decimal(double v) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.1f", v);
-  std::string s = buffer;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  const std::string s = buffer;
+  const std::size_t dot = s.find('.');
+  return Fill(Tr("tw", "%1,%2"), {std::string_view(s).substr(0, dot), std::string_view(s).substr(dot + 1)});
 }
 
-std::string Quote(const std::string& line) { return "«" + line + "»"; }
+// A line of the description as the notes quote it, in the language's own quotation marks.
+std::string Quote(const std::string& line) { return Fill(Tr("tw", "«%1»"), {line}); }
 
 // Where the sprite stands on the screen: its line's top-left corner, the sprite's size.
 Rect PlaceOf(const PlayerDescription& d, Sprite s) {

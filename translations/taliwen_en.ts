@@ -109,28 +109,6 @@
 </translation>
     </message>
     <message>
-        <source>  taliwen -h, --help  эта справка
-  taliwen --version   версия программы
-  taliwen --lang ru|en ...  язык сообщений (без него: выбранный в окне, затем LANGUAGE и LANG)
-
--o, --output ПУТЬ: куда команда пишет. Параметры каждой команды: taliwen help КОМАНДА
-или taliwen КОМАНДА --help. Каждый параметр задаётся один раз; «--» кончает параметры.
-
-Команда не пишет поверх файла, который читает. Ошибки выводятся в стандартный поток
-ошибок, код завершения при ошибке 1; недописанных файлов не остаётся.
-</source>
-        <translation>  taliwen -h, --help  this help
-  taliwen --version   the program&apos;s version
-  taliwen --lang ru|en ...  the language of the messages (without it: the one chosen in the window, then LANGUAGE and LANG)
-
--o, --output PATH: where the command writes. The options of each command: taliwen help COMMAND
-or taliwen COMMAND --help. Each option is given once; &quot;--&quot; ends the options.
-
-A command never writes over a file it reads. Errors go to standard error,
-the exit status on an error is 1; no half-written file is left.
-</translation>
-    </message>
-    <message>
         <source>Параметр %1 не ждёт значения</source>
         <translation>The option %1 takes no value</translation>
     </message>
@@ -247,12 +225,6 @@ the package is written under the name FILE.SIS as it is, into a folder as PROJEC
     <message>
         <source>new --from-skin ФАЙЛ -o ПРОЕКТ.taliwen</source>
         <translation>new --from-skin FILE -o PROJECT.taliwen</translation>
-    </message>
-    <message>
-        <source>создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки окна, или из готового скина:
-siemens_iw.txt или siemens_iw.png (с парным файлом рядом) или пакета .SIS с ними</source>
-        <translation>make a project from pictures (JPEG, PNG, WebP, HEIC, GIF, TIFF or BMP), as the window&apos;s buttons do, or from a finished skin:
-siemens_iw.txt or siemens_iw.png (with its pair beside it) or a .SIS package holding them</translation>
     </message>
     <message>
         <source>КАРТИНКА</source>
@@ -1148,11 +1120,11 @@ other files of the same names are replaced only with --replace</translation>
     </message>
     <message>
         <source>стрелка вверх</source>
-        <translation>up arrow</translation>
+        <translation>Up arrow</translation>
     </message>
     <message>
         <source>стрелка вниз</source>
-        <translation>down arrow</translation>
+        <translation>Down arrow</translation>
     </message>
     <message>
         <source>Лист скина должен быть 176 x 229 точек, а он %1 x %2</source>
@@ -1709,6 +1681,47 @@ other files of the same names are replaced only with --replace</translation>
     <message>
         <source>без имени</source>
         <translation>untitled</translation>
+    </message>
+    <message>
+        <source>%1,%2</source>
+        <translation>%1.%2</translation>
+    </message>
+    <message>
+        <source>«%1»</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>создать проект из картинок (JPEG, PNG, WebP, HEIC, GIF, TIFF или BMP), как кнопки
+окна, или из готового скина: siemens_iw.txt или siemens_iw.png (с парным файлом
+рядом) или пакета .SIS с ними</source>
+        <translation>make a project from pictures (JPEG, PNG, WebP, HEIC, GIF, TIFF or BMP), as the
+window&apos;s buttons do, or from a finished skin: siemens_iw.txt or siemens_iw.png (with
+its pair beside it) or a .SIS package holding them</translation>
+    </message>
+    <message>
+        <source>  taliwen -h, --help  эта справка
+  taliwen --version   версия программы
+  taliwen --lang ru|en ...
+      язык сообщений (без него: выбранный в окне, затем LANGUAGE и LANG)
+
+-o, --output ПУТЬ: куда команда пишет. Параметры каждой команды: taliwen help КОМАНДА
+или taliwen КОМАНДА --help. Каждый параметр задаётся один раз; «--» кончает параметры.
+
+Команда не пишет поверх файла, который читает. Ошибки выводятся в стандартный поток
+ошибок, код завершения при ошибке 1; недописанных файлов не остаётся.
+</source>
+        <translation>  taliwen -h, --help  this help
+  taliwen --version   the program&apos;s version
+  taliwen --lang ru|en ...
+      the language of the messages (without it: the one chosen in the window,
+      then LANGUAGE and LANG)
+
+-o, --output PATH: where the command writes. The options of each command: taliwen help COMMAND
+or taliwen COMMAND --help. Each option is given once; &quot;--&quot; ends the options.
+
+A command never writes over a file it reads. Errors go to standard error,
+the exit status on an error is 1; no half-written file is left.
+</translation>
     </message>
     <message>
         <source>Картинки %1 в браузере не читаются (файл %2): сохраните её как JPEG, PNG или BMP</source>
