@@ -765,6 +765,77 @@ test('a damaged project gets the desktop\'s Russian refusal and the skin stays a
   await page.close();
 });
 
+// The hostile files of the desktop's tests, each given to the page's command for its kind and to
+// the command line's: the same Russian refusal (the file's folder differs: compared by its name),
+// and the page's skin, its saved pair and its undo stack as they were.
+function hostileFiles() {
+  const dir = path.join(work, 'hostile');
+  fs.mkdirSync(dir, {recursive: true});
+  const file = (name, bytes) => {
+    const f = path.join(dir, name);
+    fs.writeFileSync(f, bytes);
+    return f;
+  };
+  const u32 = (...v) => Buffer.concat(v.map((x) => { const b = Buffer.alloc(4); b.writeUInt32LE(x >>> 0); return b; }));
+  // As BmpClaiming(30000, 30000, 300) of raster/test_pictures.h: a header announcing 2.7 GB of pixels.
+  const stride = (30000 * 3 + 3) & ~3;
+  const bmpHead = Buffer.alloc(54 + 300, 0x40);
+  bmpHead.write('BM', 0, 'latin1');
+  [[2, 54 + stride * 30000], [6, 0], [10, 54], [14, 40], [18, 30000], [22, 30000], [30, 0], [34, stride * 30000], [38, 2835], [42, 2835], [46, 0], [50, 0]].forEach(([at, v]) => bmpHead.writeUInt32LE(v >>> 0, at));
+  bmpHead.writeUInt16LE(1, 26);
+  bmpHead.writeUInt16LE(24, 28);
+  // Projects built from a fresh one by python's zipfile: one a later format, one with a name out of its folder.
+  const fresh = path.join(dir, 'fresh.taliwen');
+  cli(['new', '-o', fresh]);
+  const rezip = (name, edit) => {
+    const out = path.join(dir, name);
+    const r = spawnSync('python3', ['-c', `import sys, zipfile
+src = zipfile.ZipFile(sys.argv[1]); dst = zipfile.ZipFile(sys.argv[2], "w")
+for i in src.infolist():
+    data = src.read(i.filename)
+${edit}
+    dst.writestr(i.filename, data)
+dst.close()`, fresh, out], {encoding: 'utf8'});
+    if (r.status !== 0) throw new Error(r.stderr);
+    return out;
+  };
+  return [
+    {what: 'a JPEG cut short', command: 'Загрузить картинку', file: file('cut.jpg', Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10]), Buffer.from('JFIF\0', 'latin1'), Buffer.alloc(40)])), cli: (f) => ['new', '--background', f, '-o', path.join(dir, 'x.taliwen')]},
+    {what: 'a BMP claiming 30000 x 30000', english: true, command: 'Загрузить картинку', file: file('huge.bmp', bmpHead), cli: (f) => ['new', '--background', f, '-o', path.join(dir, 'x.taliwen')]},
+    {what: 'a project of a later format', command: 'menu:Файл/Открыть проект...', file: rezip('later.taliwen', '    if i.filename == "skin.txt": data = data.replace(b"Taliwen project 1", b"Taliwen project 99")'), cli: (f) => ['export', f, '--output', dir]},
+    {what: 'a project with a name out of its folder', command: 'menu:Файл/Открыть проект...', file: rezip('escape.taliwen', '    if i.filename == "Picture.bmp": i.filename = "../Picture.bmp"'), cli: (f) => ['export', f, '--output', dir]},
+    {what: 'a package cut short', command: 'menu:Файл/Взять файлы плеера из пакета...', file: file('short.sis', u32(0x10000000, 0x1000006d, 0x10000419, 0).subarray(0, 14)), cli: (f) => ['player-files', f]},
+    {what: 'a Symbian 9 package as a skin', command: 'menu:Файл/Открыть скин...', file: file('nine.sis', Buffer.concat([u32(0x10201a7a, 0, 0), Buffer.alloc(40)])), cli: (f) => ['new', '--from-skin', f, '-o', path.join(dir, 'y.taliwen')]},
+  ];
+}
+const refusal = (text) => text.trim().replace(/^taliwen: /, '').replace(/\.$/, '').replace(/"(?:\/[^"]*\/)?([^"/]*)"/g, '"$1"');
+
+test('the desktop\'s hostile pictures, projects and packages get its Russian refusals in the page, with nothing changed', async () => {
+  const cases = hostileFiles();
+  const page = await openPage(browser, base);
+  await page.eval('window.showOpenFilePicker = undefined');
+  const before = await pageView(page);
+  const pairBefore = await savePair(page, browser, path.join(work, 'dl-hostile-before'));
+  for (const c of cases) {
+    const r = spawnSync(taliwen, c.cli(c.file), {encoding: 'utf8', cwd: work, env: {...process.env, QT_QPA_PLATFORM: 'offscreen', HOME: path.join(work, 'home')}});
+    assert.notStrictEqual(r.status, 0, `the command line took ${c.what}`);
+    // The desktop's refusal of a damaged BMP is the one text it keeps in English.
+    if (!c.english) assert.match(r.stderr, /[а-яё]/i, `${c.what}: the command line's refusal is not in Russian: ${r.stderr}`);
+    await chooseFile(page, c.command, c.file);
+    await page.until('document.getElementById("messagebox").open', 5000);
+    const v = await pageView(page);
+    assert.strictEqual(refusal(v.boxText), refusal(r.stderr), c.what);
+    if (process.env.TALIWEN_WEB_TEST_SHOW) console.log('  ' + c.what + ': ' + refusal(v.boxText));
+    await click(page, 'OK');
+    const after = await pageView(page);
+    assert.deepStrictEqual([after.places, after.canUndo, after.title, after.boxOpen], [before.places, false, before.title, false], c.what);
+  }
+  const pairAfter = await savePair(page, browser, path.join(work, 'dl-hostile-after'));
+  sameBytes(pairAfter.png, pairBefore.png, 'siemens_iw.png after the refusals');
+  sameBytes(pairAfter.txt, pairBefore.txt, 'siemens_iw.txt after the refusals');
+  await page.close();
+});
+
 test('a project made by the desktop opens in the page and saves the desktop\'s pair', async () => {
   const jpg = makeJpeg('desk', 300, 500);
   const desktop = desktopPair('desk', ['--background', jpg]);
