@@ -98,11 +98,11 @@ class Socket {
 
 class Browser {
   // Starts the browser; `options.offline` nothing, the tests cut the network through the protocol.
-  static async launch({width = 800, height = 800} = {}) {
+  static async launch({width = 800, height = 800, headless = true} = {}) {
     const exe = findBrowser();
     if (!exe) return null;
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'taliwen-chromium-'));
-    const args = ['--headless', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+    const args = [...(headless ? ['--headless'] : []), '--no-first-run', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--disable-default-apps', '--disable-extensions', '--no-default-browser-check',
       '--metrics-recording-only', '--lang=ru', '--accept-lang=ru', '--disable-features=Translate,MediaRouter,OptimizationHints',
       `--user-data-dir=${profile}`, `--window-size=${width},${height}`, '--remote-debugging-port=0', 'about:blank'];
