@@ -77,36 +77,52 @@ Answer QtQuestion::Ask(const std::string& text, bool withCancel) {
   return no == box.clickedButton() || !withCancel ? Answer::No : Answer::Cancel;
 }
 
-RecoveryAnswer QtQuestion::AskRecovery(const std::string& text) {
+namespace {
+
+struct Choice {
+  QString caption;
+  QMessageBox::ButtonRole role;
+};
+
+// A question with three answers; the index of the one clicked (Escape and the close button
+// give `escape`).
+int AskOneOfThree(QWidget* parent, QMessageBox::Icon icon, const std::string& text, const Choice (&choices)[3],
+                  int defaultChoice, int escape) {
   const DialogCursor pointer;
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton,
-                  parent_);
-  QPushButton* restore = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Восстановить"), QMessageBox::AcceptRole);
-  QPushButton* remove = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Удалить"), QMessageBox::DestructiveRole);
-  QPushButton* later = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Позже"), QMessageBox::RejectRole);
-  box.setDefaultButton(restore);
-  // Escape and the window's close button keep the autosave for the next start.
-  box.setEscapeButton(later);
+  QMessageBox box(icon, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton, parent);
+  QPushButton* buttons[3];
+  for (int i = 0; i < 3; ++i) buttons[i] = box.addButton(choices[i].caption, choices[i].role);
+  box.setDefaultButton(buttons[defaultChoice]);
+  box.setEscapeButton(buttons[escape]);
   box.exec();
-  if (box.clickedButton() == restore) return RecoveryAnswer::Restore;
-  if (box.clickedButton() == remove) return RecoveryAnswer::Delete;
-  return RecoveryAnswer::Later;
+  for (int i = 0; i < 3; ++i) {
+    if (box.clickedButton() == buttons[i]) return i;
+  }
+  return escape;
+}
+
+}  // namespace
+
+RecoveryAnswer QtQuestion::AskRecovery(const std::string& text) {
+  // Escape and the window's close button keep the autosave for the next start.
+  const int answer = AskOneOfThree(
+      parent_, QMessageBox::Question, text,
+      {{QCoreApplication::translate("tw::app::Dialogs", "Восстановить"), QMessageBox::AcceptRole},
+       {QCoreApplication::translate("tw::app::Dialogs", "Удалить"), QMessageBox::DestructiveRole},
+       {QCoreApplication::translate("tw::app::Dialogs", "Позже"), QMessageBox::RejectRole}},
+      0, 2);
+  return answer == 0 ? RecoveryAnswer::Restore : answer == 1 ? RecoveryAnswer::Delete : RecoveryAnswer::Later;
 }
 
 ReplaceFileAnswer QtQuestion::AskReplaceFile(const std::string& text) {
-  const DialogCursor pointer;
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Taliwen"), QString::fromStdString(text), QMessageBox::NoButton,
-                  parent_);
-  QPushButton* replace = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Заменить"), QMessageBox::DestructiveRole);
-  QPushButton* saveAs = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Сохранить как..."), QMessageBox::AcceptRole);
-  QPushButton* cancel = box.addButton(QCoreApplication::translate("tw::app::Dialogs", "Отмена"), QMessageBox::RejectRole);
   // Enter does not throw away the other program's work: only a click on "Заменить" does.
-  box.setDefaultButton(cancel);
-  box.setEscapeButton(cancel);
-  box.exec();
-  if (box.clickedButton() == replace) return ReplaceFileAnswer::Replace;
-  if (box.clickedButton() == saveAs) return ReplaceFileAnswer::SaveAs;
-  return ReplaceFileAnswer::Cancel;
+  const int answer = AskOneOfThree(
+      parent_, QMessageBox::Warning, text,
+      {{QCoreApplication::translate("tw::app::Dialogs", "Заменить"), QMessageBox::DestructiveRole},
+       {QCoreApplication::translate("tw::app::Dialogs", "Сохранить как..."), QMessageBox::AcceptRole},
+       {QCoreApplication::translate("tw::app::Dialogs", "Отмена"), QMessageBox::RejectRole}},
+      2, 2);
+  return answer == 0 ? ReplaceFileAnswer::Replace : answer == 1 ? ReplaceFileAnswer::SaveAs : ReplaceFileAnswer::Cancel;
 }
 
 }  // namespace tw::app

@@ -166,15 +166,15 @@
     return c;
   }
 
-  function label(spec) {
+  function label(control) {
     const el = document.createElement('span');
-    el.id = spec.name;
+    el.id = control.name;
     el.className = 'label';
-    el.textContent = spec.text;
-    if (spec.hint) el.title = spec.hint;
-    place(el, spec.place[0], spec.place[1]);
+    el.textContent = control.text;
+    if (control.hint) el.title = control.hint;
+    place(el, control.place[0], control.place[1]);
     win.appendChild(el);
-    controls[spec.name] = el;
+    controls[control.name] = el;
     return el;
   }
 
@@ -211,38 +211,38 @@
     images.guides = guides;
 
     // The windowed controls, in tab order.
-    for (const spec of L.controls) {
-      const [x, y, w, h] = spec.rect;
+    for (const control of L.controls) {
+      const [x, y, w, h] = control.rect;
       let el;
-      if (spec.kind === 'button') {
+      if (control.kind === 'button') {
         el = document.createElement('button');
         el.type = 'button';
-        el.textContent = spec.text;
-        if (w === 0 || h === 0 || spec.name === 'CancelButton') el.hidden = true;
-      } else if (spec.kind === 'checkbox' || spec.kind === 'radio') {
+        el.textContent = control.text;
+        if (w === 0 || h === 0 || control.name === 'CancelButton') el.hidden = true;
+      } else if (control.kind === 'checkbox' || control.kind === 'radio') {
         el = document.createElement('label');
         const input = document.createElement('input');
-        input.type = spec.kind;
-        if (spec.kind === 'radio') input.name = 'button';
+        input.type = control.kind;
+        if (control.kind === 'radio') input.name = 'button';
         el.appendChild(input);
-        el.appendChild(document.createTextNode(spec.text));
+        el.appendChild(document.createTextNode(control.text));
         el.input = input;
-      } else if (spec.kind === 'memo') {
+      } else if (control.kind === 'memo') {
         el = document.createElement('textarea');
-        el.value = spec.text;
+        el.value = control.text;
         el.spellcheck = false;
-        el.setAttribute('aria-label', spec.hint || spec.name);
-      } else if (spec.kind === 'progress') {
+        el.setAttribute('aria-label', control.hint || control.name);
+      } else if (control.kind === 'progress') {
         el = document.createElement('progress');
         el.hidden = true;
       } else {
         continue;
       }
-      el.id = spec.name;
-      if (spec.hint) el.title = spec.hint;
+      el.id = control.name;
+      if (control.hint) el.title = control.hint;
       place(el, x, y, w, h);
       win.appendChild(el);
-      controls[spec.name] = el;
+      controls[control.name] = el;
     }
     controls.RadioButton1.input.checked = true;
 
